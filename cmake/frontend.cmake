@@ -1,0 +1,34 @@
+# The page: built by Vite, every file Brotli-compressed into a generated source.
+
+set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
+set(FRONTEND_DIST ${CMAKE_BINARY_DIR}/frontend-dist)
+set(FRONTEND_STAMP ${CMAKE_BINARY_DIR}/frontend-dist.stamp)
+set(EMBEDDED_ASSETS_CPP ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
+
+find_program(NPM npm REQUIRED)
+file(GLOB_RECURSE FRONTEND_INPUTS CONFIGURE_DEPENDS
+  ${FRONTEND_DIR}/src/* ${FRONTEND_DIR}/public/*)
+list(APPEND FRONTEND_INPUTS ${FRONTEND_DIR}/index.html ${FRONTEND_DIR}/package.json
+  ${FRONTEND_DIR}/package-lock.json ${FRONTEND_DIR}/vite.config.ts ${FRONTEND_DIR}/tailwind.config.js
+  ${FRONTEND_DIR}/postcss.config.js ${FRONTEND_DIR}/tsconfig.json)
+
+add_custom_command(OUTPUT ${FRONTEND_STAMP}
+  COMMAND ${NPM} run --silent build -- --outDir ${FRONTEND_DIST} --emptyOutDir
+  COMMAND ${CMAKE_COMMAND} -E touch ${FRONTEND_STAMP}
+  WORKING_DIRECTORY ${FRONTEND_DIR}
+  DEPENDS ${FRONTEND_INPUTS}
+  COMMENT "Building the page"
+  VERBATIM)
+
+add_executable(embed_assets src/shell/embed_assets.cpp)
+target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI)
+
+add_custom_command(OUTPUT ${EMBEDDED_ASSETS_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND embed_assets ${FRONTEND_DIST} ${EMBEDDED_ASSETS_CPP}
+  DEPENDS ${FRONTEND_STAMP} embed_assets
+  COMMENT "Embedding the page"
+  VERBATIM)
+
+add_library(morvanta_assets STATIC ${EMBEDDED_ASSETS_CPP})
+target_link_libraries(morvanta_assets PUBLIC morvanta_core)

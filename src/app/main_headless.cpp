@@ -1,0 +1,84 @@
+// morvanta-headless: the back end with the page and the command bridge served on
+// 127.0.0.1, for browser tests and machines without a display.
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+#include "app/command_registry.h"
+#include "app/setup.h"
+#include "shell/event_hub.h"
+#include "shell/event_loop.h"
+#include "shell/headless_bridge.h"
+#include "shell/invoke_key.h"
+
+namespace morvanta {
+namespace {
+
+class HeadlessApp final : public AppHandle {
+ public:
+  HeadlessApp(EventLoop& loop, EventHub& hub) : loop_(loop), hub_(hub) {}
+  void emit(std::string_view event, std::string payload_json) override {
+    hub_.publish(PageEvent{std::string(event), std::move(payload_json)});
+  }
+  void post(std::function<void()> fn) override { loop_.post(std::move(fn)); }
+  void exit(int code) override { loop_.quit(code); }
+
+ private:
+  EventLoop& loop_;
+  EventHub& hub_;
+};
+
+// SIGINT and SIGTERM end the loop cleanly; every other thread keeps them blocked.
+void watch_signals(EventLoop& loop) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([set, &loop] {
+    int sig = 0;
+    sigwait(&set, &sig);
+    loop.quit(0);
+  }).detach();
+}
+
+int run_headless() {
+  EventLoop loop;
+  watch_signals(loop);
+  EventHub hub;
+  HeadlessApp app(loop, hub);
+  ManagedState managed;
+  TaskPool pool(16);
+  Dispatcher dispatcher(app, managed, pool);
+  std::string key = new_invoke_key();
+
+  HeadlessBridge bridge(
+      key,
+      [&loop, &dispatcher](std::string command, json::Value args, InvokeResponder respond) {
+        loop.post([&dispatcher, command = std::move(command), args = std::move(args),
+                   respond = std::move(respond)]() mutable {
+          if (command.starts_with("plugin:"))
+            return respond(tl::unexpected(command + " needs the desktop window; morvanta-headless has none"));
+          dispatcher.handle_call(std::move(command), std::move(args), std::move(respond));
+        });
+      },
+      hub);
+
+  loop.post([&] {
+    if (auto r = setup_app(app, managed); !r) fatal("error while running Morvanta", r.error());
+    int port = bridge.start();
+    if (port < 0) fatal("error while running Morvanta", "cannot listen on 127.0.0.1");
+    std::printf("{\"url\":\"http://127.0.0.1:%d/\",\"key\":\"%s\"}\n", port, key.c_str());
+    std::fflush(stdout);
+  });
+  int code = loop.run();
+  bridge.stop();
+  return code;
+}
+
+}  // namespace
+}  // namespace morvanta
+
+int main() { return morvanta::run_headless(); }

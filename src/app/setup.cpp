@@ -1,0 +1,62 @@
+#include "app/setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/folders.h"
+
+namespace morvanta {
+
+void fatal(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+void fatal(std::string_view message, std::string_view error) {
+  std::string line(message);
+  line += ": \"";
+  for (char c : error) {
+    if (c == '"' || c == '\\') line += '\\';
+    line += c;
+  }
+  line += '"';
+  fatal(line);
+}
+
+AppFolders resolve_app_folders() {
+  AppFolders f;
+  f.data = platform::app_data_dir(kBundleIdentifier).value_or(std::filesystem::path("./morvanta_data"));
+  f.database = f.data / "morvanta.db";
+  f.streamCache = f.data / "stream_cache";
+  f.clientLibrary = f.data / "tubelink_cache";
+  f.extractor = f.data / "bin";
+  f.downloads = platform::music_dir().value_or(f.data) / "Morvanta Downloads";
+  return f;
+}
+
+tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed) {
+  (void)app;
+  AppFolders folders = resolve_app_folders();
+
+  auto db = Database::open(folders.database);
+  if (!db) fatal("Failed to initialize SQLite DB", db.error());
+
+  std::error_code ignored;
+  std::filesystem::create_directories(folders.clientLibrary, ignored);
+  std::filesystem::create_directories(folders.extractor, ignored);
+
+  auto music = std::make_shared<MusicService>();
+  music->engineDir = folders.extractor;
+
+  auto state = std::make_shared<AppState>();
+  state->cacheDir = folders.streamCache;
+  state->downloadDir = folders.downloads;
+  state->db = std::move(*db);
+  state->music = std::move(music);
+  managed.manage(std::move(state));
+  return {};
+}
+
+}  // namespace morvanta

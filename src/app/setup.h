@@ -1,0 +1,35 @@
+#pragma once
+// Start-up: folders, database, engine, clients, the managed state.
+
+#include <filesystem>
+
+#include <tl/expected.hpp>
+
+#include "app/app_handle.h"
+#include "app/app_state.h"
+
+namespace morvanta {
+
+inline constexpr const char* kBundleIdentifier = "com.morvanta.app";
+
+struct AppFolders {
+  std::filesystem::path data;
+  std::filesystem::path database;
+  std::filesystem::path streamCache;
+  std::filesystem::path clientLibrary;  // tubelink_cache
+  std::filesystem::path extractor;      // bin
+  std::filesystem::path downloads;
+};
+
+// Derives every folder from the user's data and music folders.
+AppFolders resolve_app_folders();
+
+// Runs setup on the event-loop thread. Fatal failures end the process with their text
+// on standard error; an error returned here is the shell's setup failure.
+tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed);
+
+// Ends the program with a fatal start-up message on standard error.
+[[noreturn]] void fatal(std::string_view message);
+[[noreturn]] void fatal(std::string_view message, std::string_view error);
+
+}  // namespace morvanta

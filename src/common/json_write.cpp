@@ -1,0 +1,74 @@
+#include "common/json_write.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace morvanta::json {
+
+void write_string(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 0xf];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void write_u64(std::string& out, std::uint64_t n) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, end);
+}
+
+void write_i64(std::string& out, std::int64_t n) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, end);
+}
+
+void write_bool(std::string& out, bool b) { out += b ? "true" : "false"; }
+
+namespace {
+
+template <class F>
+void write_float(std::string& out, F f) {
+  if (!std::isfinite(f)) {  // JSON has no NaN or infinity
+    out += "null";
+    return;
+  }
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  out += text;
+  if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+}
+
+}  // namespace
+
+void write_f32(std::string& out, float f) { write_float(out, f); }
+void write_f64(std::string& out, double f) { write_float(out, f); }
+
+void write_key(std::string& out, std::string_view key, bool first) {
+  if (!first) out += ',';
+  write_string(out, key);
+  out += ':';
+}
+
+}  // namespace morvanta::json

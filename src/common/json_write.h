@@ -1,0 +1,32 @@
+#pragma once
+// Byte-exact JSON writing helpers for records whose text is fixed: no whitespace,
+// strings escaped like serde_json (", \, control characters; UTF-8 kept).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvanta::json {
+
+void write_string(std::string& out, std::string_view text);
+void write_u64(std::string& out, std::uint64_t n);
+void write_i64(std::string& out, std::int64_t n);
+void write_bool(std::string& out, bool b);
+// Shortest text that reads back as the same 32-bit float (0.85, 1.0).
+void write_f32(std::string& out, float f);
+// Shortest text that reads back as the same double (2.5, 1.0).
+void write_f64(std::string& out, double f);
+
+// `"key":` after a "," unless this is the object's first member.
+void write_key(std::string& out, std::string_view key, bool first = false);
+
+template <class T, class Writer>
+void write_optional(std::string& out, const std::optional<T>& v, Writer write) {
+  if (v)
+    write(out, *v);
+  else
+    out += "null";
+}
+
+}  // namespace morvanta::json

@@ -1,0 +1,152 @@
+#include "db/database.h"
+
+#include <array>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "common/time.h"
+
+namespace morvanta {
+
+namespace {
+
+constexpr std::array<const char*, 5> kSchema{
+    R"(CREATE TABLE IF NOT EXISTS tracks (
+    id TEXT PRIMARY KEY,
+    title TEXT NOT NULL,
+    artist TEXT NOT NULL,
+    album TEXT NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    cover_url TEXT NOT NULL,
+    source TEXT NOT NULL,
+    quality_tier TEXT NOT NULL,
+    codec TEXT NOT NULL,
+    sample_rate INTEGER,
+    bit_depth INTEGER,
+    bitrate_kbps INTEGER,
+    local_path TEXT,
+    is_downloaded INTEGER NOT NULL DEFAULT 0,
+    is_liked INTEGER NOT NULL DEFAULT 0,
+    added_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS playlists (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    description TEXT NOT NULL DEFAULT '',
+    cover_url TEXT NOT NULL DEFAULT '',
+    created_at TEXT NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS playlist_tracks (
+    playlist_id TEXT NOT NULL,
+    track_id TEXT NOT NULL,
+    position INTEGER NOT NULL,
+    added_at TEXT NOT NULL,
+    PRIMARY KEY (playlist_id, track_id)
+))",
+    R"(CREATE TABLE IF NOT EXISTS play_history (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    track_id TEXT NOT NULL,
+    title TEXT NOT NULL,
+    artist TEXT NOT NULL,
+    album TEXT NOT NULL,
+    cover_url TEXT NOT NULL,
+    quality_tier TEXT NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    played_at TEXT NOT NULL,
+    year INTEGER NOT NULL,
+    month INTEGER NOT NULL,
+    hour INTEGER NOT NULL
+))",
+    R"(CREATE TABLE IF NOT EXISTS user_profiles (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    email TEXT NOT NULL DEFAULT '',
+    avatar_color TEXT NOT NULL DEFAULT '#1db954',
+    is_active INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL
+))",
+};
+
+bool valid_utf8(std::string_view s) {
+  auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = b[i];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((b[i + k] & 0xc0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::filesystem::path& path) {
+  if (path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return tl::unexpected(ec.message());
+  }
+  const std::string& text = path.native();
+  if (!valid_utf8(text)) return tl::unexpected("Invalid path: " + text);
+  auto connection = sql::Connection::open(text);
+  if (!connection) return tl::unexpected(connection.error());
+  auto db = std::make_shared<Database>(std::move(*connection));
+  auto conn = db->lock();
+  sqlite3_busy_timeout(conn->raw(), 5000);
+  // WAL with synchronous=NORMAL: crash-safe and far faster for one-statement writes.
+  {
+    auto stmt = conn->prepare("PRAGMA journal_mode = WAL");
+    if (!stmt) return tl::unexpected(stmt.error());
+    if (auto s = stmt->step(); !s) return tl::unexpected(s.error());
+  }
+  if (auto r = conn->execute("PRAGMA synchronous = NORMAL"); !r) return tl::unexpected(r.error());
+  for (const char* statement : kSchema)
+    if (auto r = conn->execute(statement); !r) return tl::unexpected(r.error());
+  return db;
+}
+
+tl::expected<std::optional<Track>, std::string> Database::get_track_by_id(std::string_view id) {
+  auto conn = lock();
+  auto rows = conn->query(std::string("SELECT ") + kTrackColumns + " FROM tracks WHERE id = ?1",
+                          {sql::param(std::string(id))}, [](sql::Statement& s) { return track_from_row(s.raw()); });
+  if (!rows) return tl::unexpected(rows.error());
+  if (rows->empty()) return std::optional<Track>{};
+  return std::optional<Track>{std::move(rows->front())};
+}
+
+tl::expected<void, std::string> Database::upsert_track(const Track& t) {
+  auto conn = lock();
+  std::string now = now_utc_rfc3339();
+  auto r = conn->execute(
+      "INSERT INTO tracks ("
+      "id, title, artist, album, duration_ms, cover_url, source, "
+      "quality_tier, codec, sample_rate, bit_depth, bitrate_kbps, "
+      "local_path, is_downloaded, is_liked, added_at"
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16) "
+      "ON CONFLICT(id) DO UPDATE SET "
+      "title = excluded.title, "
+      "artist = excluded.artist, "
+      "album = excluded.album, "
+      "duration_ms = CASE WHEN excluded.duration_ms > 0 THEN excluded.duration_ms ELSE tracks.duration_ms END, "
+      "cover_url = CASE WHEN excluded.cover_url != '' THEN excluded.cover_url ELSE tracks.cover_url END, "
+      "quality_tier = excluded.quality_tier, "
+      "codec = excluded.codec, "
+      "sample_rate = COALESCE(excluded.sample_rate, tracks.sample_rate), "
+      "bit_depth = COALESCE(excluded.bit_depth, tracks.bit_depth), "
+      "bitrate_kbps = COALESCE(excluded.bitrate_kbps, tracks.bitrate_kbps), "
+      "local_path = COALESCE(excluded.local_path, tracks.local_path), "
+      "is_downloaded = MAX(tracks.is_downloaded, excluded.is_downloaded), "
+      "is_liked = MAX(tracks.is_liked, excluded.is_liked)",
+      {sql::param(t.id), sql::param(t.title), sql::param(t.artist), sql::param(t.album),
+       sql::param(static_cast<std::int64_t>(t.durationMs)), sql::param(t.coverUrl), sql::param(t.source),
+       sql::param(t.qualityTier), sql::param(t.codec), sql::param(t.sampleRate), sql::param(t.bitDepth),
+       sql::param(t.bitrateKbps), sql::param(t.localPath), sql::param(t.isDownloaded), sql::param(t.isLiked),
+       sql::param(now)});
+  if (!r) return tl::unexpected(r.error());
+  return {};
+}
+
+}  // namespace morvanta

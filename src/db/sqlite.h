@@ -1,0 +1,94 @@
+#pragma once
+// RAII over one SQLite connection and its prepared statements. Errors are texts:
+// SQLite's own message, or the layer's fixed texts.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace morvanta::sql {
+
+// A positional parameter: NULL, a 64-bit integer or a text.
+using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
+
+Param param(bool b);
+Param param(std::string s);
+Param param(const char* s);
+Param param(std::int64_t n);
+template <class T>
+Param param(const std::optional<T>& v) {
+  if (!v) return nullptr;
+  if constexpr (std::is_integral_v<T>)
+    return static_cast<std::int64_t>(*v);
+  else
+    return std::string(*v);
+}
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  ~Statement();
+
+  // Binds ?1, ?2, ... in order; fails when the statement expects another count.
+  tl::expected<void, std::string> bind_all(const std::vector<Param>& params);
+  // True when a row is ready, false when done.
+  tl::expected<bool, std::string> step();
+
+  sqlite3_stmt* raw() const { return stmt_; }
+  std::optional<std::int64_t> column_int(int col) const;
+  std::optional<double> column_double(int col) const;
+  std::optional<std::string> column_text(int col) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Connection {
+ public:
+  static tl::expected<Connection, std::string> open(const std::string& path);
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&&) = delete;
+  ~Connection();
+
+  tl::expected<Statement, std::string> prepare(std::string_view sql);
+  // Runs one statement that yields no rows; answers the number of changed rows.
+  tl::expected<std::int64_t, std::string> execute(std::string_view sql, const std::vector<Param>& params = {});
+  // Runs a query and maps every row; all or nothing.
+  template <class F>
+  auto query(std::string_view sql, const std::vector<Param>& params, F map_row)
+      -> tl::expected<std::vector<decltype(map_row(std::declval<Statement&>()))>, std::string> {
+    using T = decltype(map_row(std::declval<Statement&>()));
+    auto stmt = prepare(sql);
+    if (!stmt) return tl::unexpected(stmt.error());
+    if (auto b = stmt->bind_all(params); !b) return tl::unexpected(b.error());
+    std::vector<T> rows;
+    for (;;) {
+      auto has_row = stmt->step();
+      if (!has_row) return tl::unexpected(has_row.error());
+      if (!*has_row) break;
+      rows.push_back(map_row(*stmt));
+    }
+    return rows;
+  }
+
+  std::string last_error() const;
+  sqlite3* raw() const { return db_; }
+
+ private:
+  explicit Connection(sqlite3* db) : db_(db) {}
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace morvanta::sql
