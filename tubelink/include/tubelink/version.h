@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tubelink {
+
+const char* library_version();
+
+}  // namespace tubelink
