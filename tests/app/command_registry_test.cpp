@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <set>
+
+#include "app/command_registry.h"
+#include "db/track.h"
+#include "temp_dir.h"
+#include "test_tracks.h"
+
+using namespace morvanta;
+
+namespace {
+
+class NoShell final : public AppHandle {
+ public:
+  void emit(std::string_view, std::string) override {}
+  void post(std::function<void()> fn) override { fn(); }
+  void exit(int) override {}
+};
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto state = std::make_shared<AppState>();
+    state->db = *Database::open(dir_.path() / "morvanta.db");
+    db_ = state->db;
+    managed_.manage(state);
+  }
+
+  // Runs a call and waits for its answer: the JSON text, or "error: " and the text.
+  std::string call(const std::string& name, const std::string& args_json) {
+    std::promise<CommandResult> answer;
+    auto args = json::parse(args_json);
+    EXPECT_TRUE(args) << args_json;
+    dispatcher_.handle_call(name, *args, [&answer](CommandResult r) { answer.set_value(std::move(r)); });
+    CommandResult r = answer.get_future().get();
+    return r ? *r : "error: " + r.error();
+  }
+
+  test_support::TempDir dir_;
+  NoShell shell_;
+  ManagedState managed_;
+  TaskPool pool_{2};
+  Dispatcher dispatcher_{shell_, managed_, pool_};
+  std::shared_ptr<Database> db_;
+};
+
+const std::vector<std::string> kAllCommands{
+    "search_music", "prefetch_track", "import_spotify_playlist", "import_spotify_csv", "get_smart_radio",
+    "play_track", "pause_playback", "resume_playback", "seek_playback", "set_volume", "set_eq_bands",
+    "set_bit_perfect", "get_playback_state", "download_track", "scan_local_music", "get_library_tracks",
+    "get_recently_played", "toggle_like_track", "create_playlist", "get_playlists", "add_to_playlist",
+    "get_playlist_tracks", "rename_playlist", "delete_playlist", "remove_from_playlist", "get_profiles",
+    "save_profile", "switch_profile", "get_wrapped_stats", "start_oauth_login", "get_lyrics"};
+
+}  // namespace
+
+TEST_F(Registry, HoldsTheThirtyOneCommandsWithTheEightTasks) {
+  std::set<std::string> tasks;
+  for (const auto& name : kAllCommands) {
+    const CommandEntry* entry = dispatcher_.find(name);
+    ASSERT_NE(entry, nullptr) << name;
+    if (entry->mode == RunMode::Task) tasks.insert(name);
+  }
+  EXPECT_EQ(tasks, (std::set<std::string>{"search_music", "prefetch_track", "import_spotify_playlist",
+                                          "import_spotify_csv", "get_smart_radio", "play_track", "download_track",
+                                          "get_lyrics"}));
+  std::size_t rows = library_commands().size() + playback_commands().size() + online_commands().size() +
+                     account_commands().size();
+  EXPECT_EQ(rows, 31u);
+}
+
+TEST_F(Registry, MatchesWholeNamesExactly) {
+  for (const char* name : {"Get_library_tracks", "get_library_tracks ", "get_library", "get_library_tracks_all",
+                           "", "GET_PLAYLISTS"}) {
+    EXPECT_EQ(call(name, "{}"), std::string("error: Command ") + name + " not found");
+  }
+}
+
+TEST_F(Registry, ArgumentErrorsNameTheKeyTheCommandAndTheDetail) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"get_recently_played", R"({"limit":-1})",
+            "error: invalid args `limit` for command `get_recently_played`: invalid value: integer `-1`, expected u64"},
+           {"get_recently_played", R"({"limit":2.5})",
+            "error: invalid args `limit` for command `get_recently_played`: invalid type: floating point `2.5`, "
+            "expected u64"},
+           {"get_recently_played", R"({})",
+            "error: invalid args `limit` for command `get_recently_played`: command get_recently_played missing "
+            "required key limit"},
+           {"get_recently_played", R"({"limit":null})",
+            "error: invalid args `limit` for command `get_recently_played`: invalid type: null, expected u64"},
+           {"get_library_tracks", R"({"filter":5})",
+            "error: invalid args `filter` for command `get_library_tracks`: invalid type: integer `5`, expected a "
+            "string"},
+           {"get_library_tracks", R"([])",
+            "error: invalid args `filter` for command `get_library_tracks`: command get_library_tracks missing "
+            "required key filter"},
+           {"toggle_like_track", R"({"track":{"id":"x"},"liked":true})",
+            "error: invalid args `track` for command `toggle_like_track`: missing field `title`"},
+           {"get_recently_played", R"({"limit":0})", "[]"},
+           {"get_library_tracks", R"({"filter":"liked","extra":1})", "[]"},
+       }) {
+    EXPECT_EQ(call(c.command, c.args), c.expected) << c.command << " " << c.args;
+  }
+}
+
+TEST_F(Registry, AnArgumentErrorStoresNothing) {
+  std::string track = track_to_json(test_support::service_track("t1"));
+  EXPECT_EQ(call("toggle_like_track", R"({"track":)" + track + "}"),
+            "error: invalid args `liked` for command `toggle_like_track`: command toggle_like_track missing "
+            "required key liked");
+  EXPECT_FALSE(db_->get_track_by_id("t1")->has_value());
+}
+
+TEST_F(Registry, LikeThenListRoundTrip) {
+  std::string track = track_to_json(test_support::service_track("t1"));
+  EXPECT_EQ(call("toggle_like_track", R"({"track":)" + track + R"(,"liked":true})"), "null");
+  Track liked = test_support::service_track("t1");
+  liked.isLiked = true;
+  EXPECT_EQ(call("get_library_tracks", R"({"filter":"liked"})"), "[" + track_to_json(liked) + "]");
+}
+
+TEST(RegistryState, MissingStateFailsWithTheShellText) {
+  NoShell shell;
+  ManagedState empty;
+  Invocation call("get_profiles", json::Object{}, shell, empty);
+  EXPECT_EQ(call.state().error(),
+            "state not managed for field `state` on command `get_profiles`. You must call `.manage()` before using "
+            "this command");
+}
+
+TEST(RegistryState, TheFirstRegisteredStateStays) {
+  ManagedState managed;
+  auto first = std::make_shared<AppState>();
+  EXPECT_TRUE(managed.manage(first));
+  EXPECT_FALSE(managed.manage(std::make_shared<AppState>()));
+  EXPECT_EQ(managed.get(), first);
+}
