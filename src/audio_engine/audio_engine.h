@@ -1,0 +1,82 @@
+#pragma once
+// The one handle through which the rest of the back end reaches the audio engine
+// thread: the sending side of its command channel, the shared PlaybackState, the
+// equaliser settings and the play-request generation.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include <tl/expected.hpp>
+
+#include "audio_engine/command_channel.h"
+#include "audio_engine/playback_state.h"
+#include "db/track.h"
+#include "eq/eq_settings.h"
+
+namespace morvanta {
+
+namespace audio_command {
+struct Play {
+  std::filesystem::path path;
+  Track track;
+};
+struct Pause {};
+struct Resume {};
+struct TogglePause {};
+struct Seek {
+  std::uint64_t positionMs = 0;
+};
+struct SetVolume {
+  float volume = 0;
+};
+}  // namespace audio_command
+
+using AudioCommand = std::variant<audio_command::Play, audio_command::Pause, audio_command::Resume,
+                                  audio_command::TogglePause, audio_command::Seek, audio_command::SetVolume>;
+
+using AudioCommandSender = ChannelSender<AudioCommand>;
+using AudioCommandReceiver = ChannelReceiver<AudioCommand>;
+
+class AudioEngine {
+ public:
+  // `engineThread` is the thread that receives on the other end of `sender`; it ends
+  // when this handle (the last sender) goes, and the destructor waits for that.
+  AudioEngine(AudioCommandSender sender, std::shared_ptr<SharedPlaybackState> state, EqSettings eq,
+              std::thread engineThread = {});
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  // Queues the command; "sending on a closed channel" once the engine thread has ended.
+  tl::expected<void, std::string> send(AudioCommand command) const;
+
+  // A copy of the playback state, taken under its lock.
+  PlaybackState snapshot() const { return state_->snapshot(); }
+  SharedPlaybackState& state() const { return *state_; }
+
+  // Clamps each gain to -12..12, stores them and raises the generation.
+  void set_eq_gains(const EqGains& gains) const { eq_.store_gains(gains); }
+  EqGains eq_gains() const;
+  std::uint64_t eq_generation() const { return eq_.generation->load(); }
+  void set_bit_perfect(bool enabled) const { eq_.bitPerfect->store(enabled, std::memory_order_relaxed); }
+  bool bit_perfect() const { return eq_.bitPerfect->load(std::memory_order_relaxed); }
+
+  // Play requests: each raises the generation; a request is current while nothing newer began.
+  std::uint64_t begin_play_request() const { return playGeneration_.fetch_add(1) + 1; }
+  bool is_current_play_request(std::uint64_t generation) const { return playGeneration_.load() == generation; }
+
+ private:
+  std::optional<AudioCommandSender> sender_;
+  std::shared_ptr<SharedPlaybackState> state_;
+  EqSettings eq_;
+  mutable std::atomic<std::uint64_t> playGeneration_{0};
+  std::thread engineThread_;
+};
+
+}  // namespace morvanta
