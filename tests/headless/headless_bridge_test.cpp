@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "headless_process.h"
+#include "db/track.h"
+#include "temp_dir.h"
+#include "test_tracks.h"
+
+using namespace morvanta;
+using morvanta::test_support::HeadlessProcess;
+using morvanta::test_support::TempDir;
+
+namespace {
+
+class Headless : public ::testing::Test {
+ protected:
+  TempDir data_;
+  HeadlessProcess app_{MORVANTA_HEADLESS, data_.path()};
+};
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST_F(Headless, PrintsTheReadyLineAndCreatesItsFolders) {
+  EXPECT_TRUE(std::regex_match(app_.ready_line(),
+                               std::regex(R"(\{"url":"http://127\.0\.0\.1:\d+/","key":"[0-9a-f]{32}"\}\n)")))
+      << app_.ready_line();
+  auto dir = data_.path() / "com.morvanta.app";
+  EXPECT_TRUE(std::filesystem::exists(dir / "morvanta.db"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "tubelink_cache"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "stream_cache"));
+}
+
+TEST_F(Headless, RefusesAWrongKeyAndAForeignHost) {
+  auto c = app_.client();
+  auto no_key = c.Post("/ipc/get_playlists", "{}", "application/json");
+  ASSERT_TRUE(no_key);
+  EXPECT_EQ(no_key->status, 403);
+  auto wrong_key = c.Post("/ipc/get_playlists", {{"X-Invoke-Key", std::string(32, '0')}}, "{}", "application/json");
+  EXPECT_EQ(wrong_key->status, 403);
+  auto events = c.Get("/events?key=nope");
+  EXPECT_EQ(events->status, 403);
+
+  auto foreign = c.Post("/ipc/get_library_tracks", {{"X-Invoke-Key", app_.key()}, {"Host", "evil.example:80"}},
+                        R"({"filter":""})", "application/json");
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  auto page = c.Get("/", {{"Host", "attacker.test"}});
+  EXPECT_EQ(page->status, 403);
+}
+
+TEST_F(Headless, AnswersErrorsAsPlainText) {
+  struct Case {
+    const char* command;
+    const char* body;
+    int status;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"get_Library_tracks", "{}", 400, "Command get_Library_tracks not found"},
+           {"get_recently_played", R"({"limit":-1})", 400,
+            "invalid args `limit` for command `get_recently_played`: invalid value: integer `-1`, expected u64"},
+           {"get_library_tracks", "{not json", 400, nullptr},
+           {"get_library_tracks", R"({"filter":"lossless"})", 200, "[]"},
+       }) {
+    auto [status, body] = app_.invoke(c.command, c.body);
+    EXPECT_EQ(status, c.status) << c.command;
+    if (c.text) {
+      EXPECT_EQ(body, c.text) << c.command;
+    }
+  }
+}
+
+TEST_F(Headless, LikeThenList) {
+  Track t = test_support::service_track("abc123");
+  auto [status, body] = app_.invoke("toggle_like_track", R"({"track":)" + track_to_json(t) + R"(,"liked":true})");
+  ASSERT_EQ(status, 200) << body;
+  EXPECT_EQ(body, "null");
+  t.isLiked = true;
+  auto [list_status, list] = app_.invoke("get_library_tracks", R"({"filter":"liked"})");
+  EXPECT_EQ(list_status, 200);
+  EXPECT_EQ(list, "[" + track_to_json(t) + "]");
+}
+
+TEST_F(Headless, EventStreamConnects) {
+  httplib::Client c("127.0.0.1", app_.port());
+  std::string received;
+  auto res = c.Get(("/events?key=" + app_.key()).c_str(), [&](const char* data, size_t n) {
+    received.append(data, n);
+    return false;  // the first chunk is enough
+  });
+  EXPECT_NE(received.find(": connected"), std::string::npos) << received;
+}
+
+TEST_F(Headless, ServesTheEmbeddedPageDecompressed) {
+  auto c = app_.client();
+  auto index = c.Get("/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 200);
+  EXPECT_EQ(index->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(index->body, read_file(std::filesystem::path(FRONTEND_DIST) / "index.html"));
+  std::smatch script;
+  ASSERT_TRUE(std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)")));
+  auto js = c.Get(script.str().c_str());
+  ASSERT_TRUE(js);
+  EXPECT_EQ(js->status, 200);
+  EXPECT_EQ(js->body, read_file(std::filesystem::path(FRONTEND_DIST) / script.str().substr(1)));
+  EXPECT_EQ(c.Get("/nothing-here.js")->status, 404);
+}
+
+TEST(HeadlessStartup, EndsWithTheDatabaseTextWhenTheFileCannotOpen) {
+  TempDir data;
+  std::filesystem::create_directories(data.path() / "com.morvanta.app" / "morvanta.db");
+  std::string command = "XDG_DATA_HOME='" + data.path().string() + "' '" MORVANTA_HEADLESS "' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out)) text += buf;
+  int status = pclose(out);
+  EXPECT_EQ(text.rfind("Failed to initialize SQLite DB: \"", 0), 0u) << text;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Starts morvanta-headless in a temporary data folder and talks to its bridge.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "common/json_value.h"
+
+extern char** environ;
+
+namespace morvanta::test_support {
+
+class HeadlessProcess {
+ public:
+  // Extra environment entries ("NAME=value") are added to the test's own.
+  HeadlessProcess(const std::filesystem::path& program, const std::filesystem::path& data_home,
+                  std::vector<std::string> extra_env = {}) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> env{"XDG_DATA_HOME=" + data_home.string()};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
+    for (auto& e : extra_env) env.push_back(std::move(e));
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
+      throw std::runtime_error("cannot start " + path);
+    }
+    stdout_ = fdopen(out[0], "r");
+    char line[512];
+    if (!std::fgets(line, sizeof line, stdout_)) throw std::runtime_error("no ready line");
+    ready_line_ = line;
+    auto ready = json::parse(ready_line_);
+    if (!ready) throw std::runtime_error("bad ready line: " + ready_line_);
+    url_ = ready->find("url")->as_string();
+    key_ = ready->find("key")->as_string();
+    port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+  }
+
+  ~HeadlessProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (stdout_) std::fclose(stdout_);
+  }
+
+  HeadlessProcess(const HeadlessProcess&) = delete;
+  HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+  // Sends SIGTERM and answers the exit status.
+  int stop() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(30, 0);
+    return c;
+  }
+
+  // POST /ipc/<command> with the key; answers the status and the body.
+  std::pair<int, std::string> invoke(const std::string& command, const std::string& args_json) const {
+    auto c = client();
+    auto res = c.Post(("/ipc/" + command).c_str(), {{"X-Invoke-Key", key_}}, args_json, "application/json");
+    if (!res) return {0, "no answer"};
+    return {res->status, res->body};
+  }
+
+  const std::string& ready_line() const { return ready_line_; }
+  const std::string& url() const { return url_; }
+  const std::string& key() const { return key_; }
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* stdout_ = nullptr;
+  std::string ready_line_;
+  std::string url_;
+  std::string key_;
+  int port_ = 0;
+};
+
+}  // namespace morvanta::test_support
