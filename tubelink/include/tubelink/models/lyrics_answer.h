@@ -1,0 +1,31 @@
+#pragma once
+// The answer of the lyrics page ("browse" with a lyrics browse id).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/json_read.h"
+
+namespace tubelink {
+
+// "musicDescriptionShelfRenderer": the lyrics text and its footer.
+struct LyricsShelf {
+  std::string description;
+  std::string footer;
+};
+
+// One section of the list: a lyrics shelf or none.
+using LyricsSection = std::optional<LyricsShelf>;
+
+// The contents: a section list, or a message of the service in its place.
+struct LyricsMessage {
+  std::string text;
+};
+using LyricsContents = std::variant<std::vector<LyricsSection>, LyricsMessage>;
+
+morvanta::json::ReadResult<LyricsContents> read_music_lyrics(std::string_view text);
+
+}  // namespace tubelink
