@@ -1,0 +1,102 @@
+#pragma once
+// Pure parsers for the localised texts of the service's answers (view counts,
+// durations, album kinds, durations in words) and small helpers over rich-text runs.
+// All are thread-safe; the two fixed patterns are compiled once on first use.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <re2/re2.h>
+
+#include "tubelink/dictionary.h"
+#include "tubelink/language.h"
+#include "tubelink/linked_text.h"
+
+namespace tubelink {
+
+// ‘1.2M views’ -> 1200000 in en, ‘1,2 Mio. Aufrufe’ in de, ‘No views’ -> 0. On failure
+// appends "could not parse numstr `{text}`" to `warnings` and answers none.
+std::optional<std::uint64_t> parse_large_number(std::string_view text, LanguageCode language,
+                                                std::vector<std::string>& warnings);
+
+// ‘3:45’ -> 225, ‘1:02:03’ or ‘1.02.03’ -> 3723; none without an h:mm:ss-like part.
+std::optional<std::uint32_t> parse_duration_text(std::string_view text);
+
+// The album type named by the whole (trimmed, lower-cased) text; `Album` when unknown.
+AlbumType lookup_album_type(std::string_view text, LanguageCode language);
+
+// Words (or single characters for ja, ko and zh-*) of a text, one at a time.
+class TokenStream {
+ public:
+  TokenStream(std::string_view text, bool characters) : text_(text), characters_(characters) {}
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  bool characters_;
+};
+
+TokenStream split_into_tokens(std::string_view text, LanguageCode language);
+
+// The next (unit, count) of the stream; a count-only word sets the next unit's factor.
+std::optional<std::pair<TimeUnit, std::uint32_t>> next_time_unit(TokenStream& tokens,
+                                                                 const WordMap<TimeUnitWord>& words);
+
+// The ASCII digits of the text read as one number (‘© 2019’ -> 2019); none on overflow.
+std::optional<std::uint16_t> parse_digits_u16(std::string_view text);
+std::optional<std::uint64_t> parse_digits_u64(std::string_view text);
+
+// "(?:(\d+)[:.])?(\d{1,2})[:.](\d{2})" with Unicode digits.
+const re2::RE2& duration_pattern();
+// "^https://i.ytimg.com/vi/([A-Za-z0-9_-]{11})/": the video id of a thumbnail address.
+const re2::RE2& thumbnail_video_id_pattern();
+
+// Lower case by the full Unicode mapping (ICU).
+std::string to_lower_unicode(std::string_view text);
+
+struct AlbumRef {
+  std::string id;  // browse id
+  std::string name;
+  bool operator==(const AlbumRef&) const = default;
+};
+
+struct ArtistRef {
+  std::string name;
+  std::optional<std::string> id;  // channel id when the run links to an artist or channel
+  bool operator==(const ArtistRef&) const = default;
+};
+
+std::optional<AlbumRef> album_ref_from_run(LinkedText run);
+std::optional<std::pair<std::string, std::string>> channel_ref_from_run(LinkedText run);  // (id, name)
+std::optional<std::pair<std::string, std::string>> find_channel_ref(std::vector<LinkedText> runs);
+std::optional<std::string> channel_handle_from_runs(const std::optional<std::vector<LinkedText>>& runs);
+std::optional<std::string> channel_handle_or_runs(std::optional<std::string> handle,
+                                                  const std::optional<std::vector<LinkedText>>& runs);
+std::optional<bool> starts_with_youtube(const std::optional<LinkedText>& run);
+bool artists_contain_id(const std::vector<ArtistRef>& artists, const std::optional<std::string>& id);
+
+std::optional<std::uint64_t> first_run_number(const std::optional<std::vector<LinkedText>>& runs,
+                                              LanguageCode language, std::vector<std::string>& warnings);
+std::optional<AlbumType> first_run_album_type(const std::optional<std::vector<LinkedText>>& runs,
+                                              LanguageCode language);
+std::optional<std::uint16_t> first_run_digits_u16(const std::optional<std::vector<LinkedText>>& runs);
+std::optional<std::uint64_t> first_run_digits_u64(const std::optional<std::vector<LinkedText>>& runs);
+
+// Groups of runs between " • " separators; empty groups are dropped.
+std::vector<std::vector<LinkedText>> split_text_runs(std::vector<LinkedText> runs);
+
+struct MappedArtists {
+  std::vector<ArtistRef> artists;
+  bool byVariousArtists = false;
+};
+MappedArtists map_artists(std::vector<LinkedText> group);
+
+// The text without its first four bytes when it is longer than three and starts with them.
+std::string strip_id_prefix(std::string_view text, std::string_view prefix);
+
+}  // namespace tubelink
