@@ -14,7 +14,7 @@
 
 #include "tubelink/dictionary.h"
 #include "tubelink/language.h"
-#include "tubelink/linked_text.h"
+#include "tubelink/models/navigation.h"
 
 namespace tubelink {
 

@@ -115,7 +115,7 @@ std::optional<T> parse_digits(std::string_view text) {
 }
 
 std::string_view first_text(const std::vector<LinkedText>& runs) {
-  return runs.empty() ? std::string_view() : std::string_view(linked_text_text(runs.front()));
+  return runs.empty() ? std::string_view() : std::string_view(runs.front().text);
 }
 
 }  // namespace
@@ -213,25 +213,22 @@ std::optional<std::pair<TimeUnit, std::uint32_t>> next_time_unit(TokenStream& to
 std::optional<std::uint16_t> parse_digits_u16(std::string_view text) { return parse_digits<std::uint16_t>(text); }
 std::optional<std::uint64_t> parse_digits_u64(std::string_view text) { return parse_digits<std::uint64_t>(text); }
 
-const std::string& linked_text_text(const LinkedText& run) {
-  return std::visit([](const auto& r) -> const std::string& { return r.text; }, run);
+namespace {
+
+bool is_browse_to(const LinkedText& run, PageKind a, PageKind b) {
+  return run.kind == LinkedText::Kind::BrowseLink && (run.pageKind == a || run.pageKind == b);
 }
 
-std::string& linked_text_text(LinkedText& run) {
-  return std::visit([](auto& r) -> std::string& { return r.text; }, run);
-}
+}  // namespace
 
 std::optional<AlbumRef> album_ref_from_run(LinkedText run) {
-  auto* link = std::get_if<BrowseLink>(&run);
-  if (!link || link->pageKind != PageKind::AlbumPage) return std::nullopt;
-  return AlbumRef{std::move(link->target), std::move(link->text)};
+  if (!is_browse_to(run, PageKind::AlbumPage, PageKind::AlbumPage)) return std::nullopt;
+  return AlbumRef{std::move(run.target), std::move(run.text)};
 }
 
 std::optional<std::pair<std::string, std::string>> channel_ref_from_run(LinkedText run) {
-  auto* link = std::get_if<BrowseLink>(&run);
-  if (!link || (link->pageKind != PageKind::ArtistPage && link->pageKind != PageKind::ChannelPage))
-    return std::nullopt;
-  return std::pair{std::move(link->target), std::move(link->text)};
+  if (!is_browse_to(run, PageKind::ArtistPage, PageKind::ChannelPage)) return std::nullopt;
+  return std::pair{std::move(run.target), std::move(run.text)};
 }
 
 std::optional<std::pair<std::string, std::string>> find_channel_ref(std::vector<LinkedText> runs) {
@@ -242,7 +239,7 @@ std::optional<std::pair<std::string, std::string>> find_channel_ref(std::vector<
 
 std::optional<std::string> channel_handle_from_runs(const std::optional<std::vector<LinkedText>>& runs) {
   if (!runs || runs->empty()) return std::nullopt;
-  const std::string& text = linked_text_text(runs->front());
+  const std::string& text = runs->front().text;
   if (text.empty() || text.front() != '@') return std::nullopt;
   return text;
 }
@@ -255,8 +252,7 @@ std::optional<std::string> channel_handle_or_runs(std::optional<std::string> han
 
 std::optional<bool> starts_with_youtube(const std::optional<LinkedText>& run) {
   if (!run) return std::nullopt;
-  const auto* plain = std::get_if<PlainText>(&*run);
-  return plain && std::string_view(plain->text).starts_with("YouTube");
+  return run->kind == LinkedText::Kind::Plain && std::string_view(run->text).starts_with("YouTube");
 }
 
 bool artists_contain_id(const std::vector<ArtistRef>& artists, const std::optional<std::string>& id) {
@@ -292,7 +288,7 @@ std::vector<std::vector<LinkedText>> split_text_runs(std::vector<LinkedText> run
   std::vector<std::vector<LinkedText>> groups;
   std::vector<LinkedText> current;
   for (LinkedText& run : runs) {
-    if (linked_text_text(run) == " \u2022 ") {
+    if (run.text == " \u2022 ") {
       if (!current.empty()) groups.push_back(std::move(current));
       current.clear();
     } else {
@@ -307,13 +303,12 @@ MappedArtists map_artists(std::vector<LinkedText> group) {
   MappedArtists out;
   for (std::size_t i = 0; i < group.size(); ++i) {
     LinkedText& run = group[i];
-    if (auto* link = std::get_if<BrowseLink>(&run);
-        link && (link->pageKind == PageKind::ArtistPage || link->pageKind == PageKind::ChannelPage)) {
-      out.artists.push_back({std::move(link->text), std::move(link->target)});
+    if (is_browse_to(run, PageKind::ArtistPage, PageKind::ChannelPage)) {
+      out.artists.push_back({std::move(run.text), std::move(run.target)});
       continue;
     }
     if (i % 2 == 1) continue;  // a separator such as ' & '
-    std::string& text = linked_text_text(run);
+    std::string& text = run.text;
     if (text == "Various Artists") {
       out.byVariousArtists = true;
       continue;

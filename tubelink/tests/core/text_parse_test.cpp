@@ -163,9 +163,14 @@ TEST(DictionaryTest, EveryLanguageHasEveryUnitAndAlbumType) {
 }
 
 LinkedText browse(std::string text, std::string target, PageKind kind) {
-  return BrowseLink{std::move(text), std::move(target), kind};
+  LinkedText run;
+  run.kind = LinkedText::Kind::BrowseLink;
+  run.text = std::move(text);
+  run.target = std::move(target);
+  run.pageKind = kind;
+  return run;
 }
-LinkedText plain(std::string text) { return PlainText{std::move(text)}; }
+LinkedText plain(std::string text) { return LinkedText::plain(std::move(text)); }
 
 TEST(RunsTest, SplitAndMapArtists) {
   std::vector<LinkedText> runs = {plain(" \u2022 "), browse("A", "UC1", PageKind::ArtistPage), plain(" & "),
