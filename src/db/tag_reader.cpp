@@ -1,0 +1,232 @@
+#include "db/tag_reader.h"
+
+#include <taglib/aifffile.h>
+#include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+
+namespace morvanta {
+
+namespace {
+
+std::string utf8(const TagLib::String& s) { return s.to8Bit(true); }
+
+EmbeddedPicture picture_of(const TagLib::String& mime, const TagLib::ByteVector& data) {
+  return {utf8(mime), std::string(data.data(), data.size())};
+}
+
+// The fields of one tag, by its own item keys.
+struct TagFields {
+  std::optional<std::string> title, artist, album;
+  std::optional<EmbeddedPicture> picture;
+};
+
+TagFields read_id3v2(TagLib::ID3v2::Tag& tag) {
+  const auto& frames = tag.frameListMap();
+  auto text = [&](const char* id) -> std::optional<std::string> {
+    auto it = frames.find(id);
+    if (it == frames.end() || it->second.isEmpty()) return std::nullopt;
+    auto* frame = dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(it->second.front());
+    if (!frame) return std::nullopt;
+    return utf8(frame->fieldList().toString("/"));
+  };
+  TagFields f{text("TIT2"), text("TPE1"), text("TALB"), std::nullopt};
+  if (auto it = frames.find("APIC"); it != frames.end() && !it->second.isEmpty())
+    if (auto* apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(it->second.front()))
+      f.picture = picture_of(apic->mimeType(), apic->picture());
+  return f;
+}
+
+// ID3v1's fixed fields cannot tell empty from absent.
+TagFields read_id3v1(TagLib::ID3v1::Tag& tag) {
+  auto text = [](const TagLib::String& s) -> std::optional<std::string> {
+    if (s.isEmpty()) return std::nullopt;
+    return utf8(s);
+  };
+  return {text(tag.title()), text(tag.artist()), text(tag.album()), std::nullopt};
+}
+
+TagFields read_ape(TagLib::APE::Tag& tag) {
+  const auto& items = tag.itemListMap();
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    auto it = items.find(key);
+    if (it == items.end() || it->second.type() != TagLib::APE::Item::Text) return std::nullopt;
+    return utf8(it->second.values().toString("/"));
+  };
+  return {text("TITLE"), text("ARTIST"), text("ALBUM"), std::nullopt};
+}
+
+// Vorbis comments; FLAC keeps its pictures in metadata blocks of the file, Ogg in the comment.
+TagFields read_xiph(TagLib::Ogg::XiphComment& tag, TagLib::List<TagLib::FLAC::Picture*> pictures) {
+  const auto& fields = tag.fieldListMap();
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    auto it = fields.find(key);
+    if (it == fields.end() || it->second.isEmpty()) return std::nullopt;
+    return utf8(it->second.front());
+  };
+  TagFields f{text("TITLE"), text("ARTIST"), text("ALBUM"), std::nullopt};
+  if (pictures.isEmpty()) pictures = tag.pictureList();
+  if (!pictures.isEmpty()) f.picture = picture_of(pictures.front()->mimeType(), pictures.front()->data());
+  return f;
+}
+
+TagFields read_riff_info(TagLib::RIFF::Info::Tag& tag) {
+  const auto fields = tag.fieldListMap();
+  auto text = [&](const char* id) -> std::optional<std::string> {
+    auto it = fields.find(id);
+    if (it == fields.end()) return std::nullopt;
+    return utf8(it->second);
+  };
+  return {text("INAM"), text("IART"), text("IPRD"), std::nullopt};
+}
+
+const char* cover_art_mime(TagLib::MP4::CoverArt::Format format) {
+  switch (format) {
+    case TagLib::MP4::CoverArt::JPEG: return "image/jpeg";
+    case TagLib::MP4::CoverArt::PNG: return "image/png";
+    case TagLib::MP4::CoverArt::GIF: return "image/gif";
+    case TagLib::MP4::CoverArt::BMP: return "image/bmp";
+    default: return "";
+  }
+}
+
+TagFields read_mp4(TagLib::MP4::Tag& tag) {
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    if (!tag.contains(key)) return std::nullopt;
+    auto values = tag.item(key).toStringList();
+    if (values.isEmpty()) return std::nullopt;
+    return utf8(values.front());
+  };
+  TagFields f{text("\251nam"), text("\251ART"), text("\251alb"), std::nullopt};
+  if (tag.contains("covr")) {
+    auto covers = tag.item("covr").toCoverArtList();
+    if (!covers.isEmpty())
+      f.picture = picture_of(cover_art_mime(covers.front().format()), covers.front().data());
+  }
+  return f;
+}
+
+std::optional<std::uint32_t> known(int value) {
+  if (value <= 0) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+AudioFileInfo with_properties(TagFields tags, const TagLib::AudioProperties& props, int bits_per_sample) {
+  AudioFileInfo info;
+  info.title = std::move(tags.title);
+  info.artist = std::move(tags.artist);
+  info.album = std::move(tags.album);
+  info.picture = std::move(tags.picture);
+  info.durationMs = static_cast<std::uint64_t>(std::max(props.lengthInMilliseconds(), 0));
+  info.sampleRate = known(props.sampleRate());
+  info.bitsPerSample = known(bits_per_sample);
+  info.bitrateKbps = known(props.bitrate());
+  return info;
+}
+
+template <class File>
+bool readable(File& file) {
+  return file.isValid() && file.audioProperties();
+}
+
+std::optional<AudioFileInfo> read_flac(const char* path) {
+  TagLib::FLAC::File file(path, TagLib::ID3v2::FrameFactory::instance());
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.hasXiphComment())
+    tags = read_xiph(*file.xiphComment(), file.pictureList());
+  else if (file.hasID3v2Tag())
+    tags = read_id3v2(*file.ID3v2Tag());
+  else if (file.hasID3v1Tag())
+    tags = read_id3v1(*file.ID3v1Tag());
+  return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
+}
+
+std::optional<AudioFileInfo> read_mpeg(const char* path) {
+  TagLib::MPEG::File file(path, TagLib::ID3v2::FrameFactory::instance());
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.hasID3v2Tag())
+    tags = read_id3v2(*file.ID3v2Tag());
+  else if (file.hasAPETag())
+    tags = read_ape(*file.APETag());
+  else if (file.hasID3v1Tag())
+    tags = read_id3v1(*file.ID3v1Tag());
+  return with_properties(std::move(tags), *file.audioProperties(), 0);
+}
+
+std::optional<AudioFileInfo> read_wav(const char* path) {
+  TagLib::RIFF::WAV::File file(path);
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.hasInfoTag())
+    tags = read_riff_info(*file.InfoTag());
+  else if (file.hasID3v2Tag())
+    tags = read_id3v2(*file.ID3v2Tag());
+  return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
+}
+
+std::optional<AudioFileInfo> read_aiff(const char* path) {
+  TagLib::RIFF::AIFF::File file(path);
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.hasID3v2Tag()) tags = read_id3v2(*file.tag());
+  return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
+}
+
+std::optional<AudioFileInfo> read_mp4(const char* path) {
+  TagLib::MP4::File file(path);
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.hasMP4Tag()) tags = read_mp4(*file.tag());
+  return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
+}
+
+template <class File>
+std::optional<AudioFileInfo> read_ogg_stream(const char* path, int bits_per_sample = 0) {
+  File file(path);
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.tag()) tags = read_xiph(*file.tag(), {});
+  return with_properties(std::move(tags), *file.audioProperties(), bits_per_sample);
+}
+
+// An .ogg file may carry Vorbis, Opus or FLAC.
+std::optional<AudioFileInfo> read_ogg(const char* path) {
+  if (auto info = read_ogg_stream<TagLib::Ogg::Vorbis::File>(path)) return info;
+  if (auto info = read_ogg_stream<TagLib::Ogg::Opus::File>(path)) return info;
+  TagLib::Ogg::FLAC::File file(path);
+  if (!readable(file)) return std::nullopt;
+  TagFields tags;
+  if (file.hasXiphComment()) tags = read_xiph(*file.tag(), {});
+  return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
+}
+
+}  // namespace
+
+std::optional<AudioFileInfo> read_audio_file(const std::string& path, AudioFormat format) {
+  const char* p = path.c_str();
+  switch (format) {
+    case AudioFormat::Flac: return read_flac(p);
+    case AudioFormat::Wav: return read_wav(p);
+    case AudioFormat::Aiff: return read_aiff(p);
+    case AudioFormat::Mp4: return read_mp4(p);
+    case AudioFormat::Mpeg: return read_mpeg(p);
+    case AudioFormat::Ogg: return read_ogg(p);
+    case AudioFormat::Opus: return read_ogg_stream<TagLib::Ogg::Opus::File>(p);
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvanta
