@@ -155,7 +155,8 @@ std::optional<AudioFileInfo> read_flac(const char* path) {
 
 std::optional<AudioFileInfo> read_mpeg(const char* path) {
   TagLib::MPEG::File file(path, TagLib::ID3v2::FrameFactory::instance());
-  if (!readable(file)) return std::nullopt;
+  // The reader accepts a file without a single MPEG frame; that is no audio.
+  if (!readable(file) || file.audioProperties()->sampleRate() <= 0) return std::nullopt;
   TagFields tags;
   if (file.hasID3v2Tag())
     tags = read_id3v2(*file.ID3v2Tag());

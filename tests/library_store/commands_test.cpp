@@ -1,0 +1,108 @@
+// The library commands as the page calls them: argument texts, answers as JSON.
+
+#include <string>
+
+#include "app/command_registry.h"
+#include "db/playlists.h"
+#include "test_support.h"
+
+namespace morvanta {
+namespace {
+
+class NullApp final : public AppHandle {
+ public:
+  void emit(std::string_view, std::string) override {}
+  void post(std::function<void()> fn) override { fn(); }
+  void exit(int) override {}
+};
+
+class LibraryCommandsTest : public testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    auto state = std::make_shared<AppState>();
+    state->db = db_;
+    managed_.manage(state);
+  }
+  CommandResult call(const std::string& name, const std::string& args) {
+    auto parsed = json::parse(args);
+    EXPECT_TRUE(parsed) << parsed.error();
+    CommandResult result = answer_error("no answer");
+    dispatcher_.handle_call(name, *parsed, [&](CommandResult r) { result = std::move(r); });
+    return result;
+  }
+  std::string ok(const std::string& name, const std::string& args) {
+    auto r = call(name, args);
+    EXPECT_TRUE(r) << name << ": " << r.error();
+    return r.value_or("");
+  }
+
+  NullApp app_;
+  ManagedState managed_;
+  TaskPool pool_{1};
+  Dispatcher dispatcher_{app_, managed_, pool_};
+};
+
+TEST_F(LibraryCommandsTest, ArgumentErrorsComeBeforeTheBody) {
+  const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+      {{"create_playlist", R"({"name":"x"})"},
+       "invalid args `description` for command `create_playlist`: command create_playlist missing required key description"},
+      {{"add_to_playlist", R"({"playlistId":"p"})"},
+       "invalid args `track` for command `add_to_playlist`: command add_to_playlist missing required key track"},
+      {{"save_profile", R"({"id":5,"name":"a","email":"b","avatarColor":"c"})"},
+       "invalid args `id` for command `save_profile`: invalid type: integer `5`, expected a string"},
+      {{"save_profile", R"({"name":"a","email":"b"})"},
+       "invalid args `avatarColor` for command `save_profile`: command save_profile missing required key avatarColor"},
+      {{"get_wrapped_stats", R"({"year":"2026"})"},
+       "invalid args `year` for command `get_wrapped_stats`: invalid type: string \"2026\", expected i32"},
+      {{"get_wrapped_stats", R"({"year":2147483648})"},
+       "invalid args `year` for command `get_wrapped_stats`: invalid value: integer `2147483648`, expected i32"},
+      {{"scan_local_music", R"({"folderPath":null})"},
+       "invalid args `folderPath` for command `scan_local_music`: invalid type: null, expected a string"},
+      {{"scan_local_music", R"({"folderPath":"/no/such/folder"})"}, "Folder not found: /no/such/folder"},
+  };
+  for (const auto& [command, expected] : cases) {
+    auto r = call(command.first, command.second);
+    ASSERT_FALSE(r) << command.first;
+    EXPECT_EQ(r.error(), expected);
+  }
+  EXPECT_EQ(ok("get_playlists", "{}"), "[]");  // nothing was created on the way
+}
+
+TEST_F(LibraryCommandsTest, PlaylistRoundTrip) {
+  auto created = json::parse(ok("create_playlist", R"({"name":"Road","description":""})")).value();
+  std::string id = created.find("id")->as_string();
+  Track track = testing::make_track("v1", "https://img/1");
+  std::string track_json = track_to_json(track);
+  EXPECT_EQ(ok("add_to_playlist", R"({"playlistId":")" + id + R"(","track":)" + track_json + "}"), "null");
+  EXPECT_EQ(ok("get_playlist_tracks", R"({"playlistId":")" + id + R"("})"), tracks_to_json({track}));
+  EXPECT_EQ(ok("rename_playlist", R"({"playlistId":")" + id + R"(","name":"Trip"})"), "null");
+  Playlist listed{id, "Trip", "", "https://img/1", {"https://img/1"}, 1, created.find("createdAt")->as_string()};
+  EXPECT_EQ(ok("get_playlists", "{}"), "[" + playlist_to_json(listed) + "]");
+  EXPECT_EQ(ok("remove_from_playlist", R"({"playlistId":")" + id + R"(","trackId":"v1"})"), "null");
+  EXPECT_EQ(ok("get_playlist_tracks", R"({"playlistId":")" + id + R"("})"), "[]");
+  EXPECT_EQ(ok("delete_playlist", R"({"playlistId":")" + id + R"("})"), "null");
+  EXPECT_EQ(ok("get_playlists", "{}"), "[]");
+}
+
+TEST_F(LibraryCommandsTest, ProfilesAndWrapped) {
+  EXPECT_EQ(ok("get_profiles", "{}"),
+            R"([{"id":"default","name":"Morvanta Listener","email":"","avatarColor":"#1db954","isActive":true}])");
+  EXPECT_EQ(ok("save_profile", R"({"id":"default","name":"Me","email":"me@x","avatarColor":"#fff"})"),
+            R"({"id":"default","name":"Me","email":"me@x","avatarColor":"#fff","isActive":true})");
+  auto saved = json::parse(ok("save_profile", R"({"id":null,"name":"Two","email":"","avatarColor":"#000"})")).value();
+  EXPECT_EQ(saved.find("id")->as_string().size(), 36u);
+  EXPECT_EQ(ok("switch_profile", R"({"id":"default"})"), "null");
+  auto profiles = json::parse(ok("get_profiles", "{}")).value().as_array();
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_TRUE(profiles[0].find("isActive")->as_bool());
+  EXPECT_FALSE(profiles[1].find("isActive")->as_bool());
+  EXPECT_EQ(ok("get_wrapped_stats", R"({"year":-1})").rfind(R"({"year":-1,"totalMinutes":0,)", 0), 0u);
+}
+
+TEST_F(LibraryCommandsTest, ScanOfAFolderWithoutAudioIsEmpty) {
+  testing::TempDir empty;
+  EXPECT_EQ(ok("scan_local_music", R"({"folderPath":")" + empty.path().string() + R"("})"), "[]");
+}
+
+}  // namespace
+}  // namespace morvanta

@@ -1,0 +1,291 @@
+#include "db/folder_scan.h"
+
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/wavfile.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace morvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+void run(const std::string& command) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// A tone written by ffmpeg; `extra` adds codec and metadata options.
+void ffmpeg_tone(const fs::path& out, int rate, const std::string& extra, const fs::path& cover = {}) {
+  std::string inputs = "-f lavfi -i sine=frequency=440:duration=0.3:sample_rate=" + std::to_string(rate);
+  std::string maps;
+  if (!cover.empty()) {
+    inputs += " -i " + quoted(cover);
+    maps = " -map 0:a -map 1:v -c:v copy -disposition:v attached_pic";
+  }
+  run("ffmpeg -nostdin -v error -y " + inputs + maps + " " + extra + " " + quoted(out));
+}
+
+void sox_tone(const fs::path& out, int rate, int bits) {
+  run("sox -n -r " + std::to_string(rate) + " -b " + std::to_string(bits) + " " + quoted(out) + " synth 0.2 sine 440");
+}
+
+void add_flac_picture(const fs::path& file, const std::string& mime) {
+  TagLib::FLAC::File f(file.c_str(), TagLib::ID3v2::FrameFactory::instance());
+  auto* picture = new TagLib::FLAC::Picture;
+  picture->setType(TagLib::FLAC::Picture::FrontCover);
+  picture->setMimeType(mime);
+  picture->setData(TagLib::ByteVector("\x01\x02\x03", 3));
+  f.addPicture(picture);
+  if (!f.save()) throw std::runtime_error("cannot tag " + file.string());
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// One folder with every case the scan meets; built once, read by every test.
+void build_library(const fs::path& root) {
+  fs::path cover = root / "cover.png";
+  run("ffmpeg -nostdin -v error -y -f lavfi -i color=red:s=8x8 -frames:v 1 " + quoted(cover));
+  ffmpeg_tone(root / "tagged.flac", 44100,
+              "-sample_fmt s16 -metadata title=Tagged -metadata artist='The Band' -metadata album='The Album'", cover);
+  sox_tone(root / "hires96.flac", 96000, 16);
+  sox_tone(root / "deep24.flac", 44100, 24);
+  sox_tone(root / "e48000.flac", 48000, 16);
+  sox_tone(root / "e48001.flac", 48001, 16);
+  sox_tone(root / "Song.FLAC", 44100, 16);
+  sox_tone(root / "plain.wav", 44100, 16);
+  sox_tone(root / "info.wav", 44100, 24);
+  {
+    TagLib::RIFF::WAV::File f((root / "info.wav").c_str());
+    f.InfoTag()->setTitle("Info Title");
+    f.ID3v2Tag()->setTitle("Id3 Title");
+    f.ID3v2Tag()->setArtist("Id3 Artist");
+    if (!f.save()) throw std::runtime_error("cannot tag info.wav");
+  }
+  ffmpeg_tone(root / "both.mp3", 44100, "-c:a libmp3lame -b:a 128k");
+  {
+    TagLib::MPEG::File f((root / "both.mp3").c_str(), TagLib::ID3v2::FrameFactory::instance());
+    f.ID3v2Tag(true)->setTitle("V2 Title");
+    f.ID3v1Tag(true)->setTitle("V1 Title");
+    f.ID3v1Tag(true)->setArtist("V1 Artist");
+    auto* empty_album = new TagLib::ID3v2::TextIdentificationFrame("TALB", TagLib::String::UTF8);
+    empty_album->setText("");
+    f.ID3v2Tag()->addFrame(empty_album);
+    if (!f.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
+                TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate))
+      throw std::runtime_error("cannot tag both.mp3");
+  }
+  ffmpeg_tone(root / "v1only.mp3", 44100, "-c:a libmp3lame -id3v2_version 0");
+  {
+    TagLib::MPEG::File f((root / "v1only.mp3").c_str(), TagLib::ID3v2::FrameFactory::instance());
+    f.ID3v1Tag(true)->setTitle("V1");
+    if (!f.save(TagLib::MPEG::File::ID3v1, TagLib::File::StripOthers, TagLib::ID3v2::v4,
+                TagLib::File::DoNotDuplicate))
+      throw std::runtime_error("cannot tag v1only.mp3");
+  }
+  ffmpeg_tone(root / "song.m4a", 44100, "-c:a aac -metadata title=Aac -metadata artist=M4", cover);
+  ffmpeg_tone(root / "alac.m4a", 44100, "-c:a alac -sample_fmt s16p");
+  ffmpeg_tone(root / "song.ogg", 44100, "-c:a libvorbis -metadata title=Vorbis");
+  ffmpeg_tone(root / "song.opus", 48000, "-c:a libopus -metadata title=Opus -metadata album=OA");
+  ffmpeg_tone(root / "song.aiff", 44100, "-c:a pcm_s16be -write_id3v2 1 -metadata title=Aiff");
+  sox_tone(root / "nomime.flac", 44100, 16);
+  add_flac_picture(root / "nomime.flac", "");
+  sox_tone(root / "weird.flac", 44100, 16);
+  add_flac_picture(root / "weird.flac", "text/html");
+
+  // Left out: unreadable, unknown extension, a folder, a broken link.
+  fs::copy_file(root / "tagged.flac", root / "broken.flac");
+  fs::resize_file(root / "broken.flac", 40);
+  write_bytes(root / "notes.txt", "not audio");
+  write_bytes(root / "noise.mp3", std::string(4096, 'x'));
+  fs::copy_file(root / "song.aiff", root / "song.aif");
+  fs::create_directory(root / "folder.flac");
+  fs::create_symlink("missing.flac", root / "dangling.flac");
+  fs::remove(cover);
+
+  // Links: a file link counts as that file, a directory reached twice is read twice, cycles end.
+  fs::create_symlink("tagged.flac", root / "link.flac");
+  fs::create_directories(root / "sub" / "deeper");
+  fs::copy_file(root / "song.opus", root / "sub" / "deeper" / "inner.opus");
+  fs::create_directory_symlink("sub", root / "alias");
+  fs::create_directory_symlink("..", root / "sub" / "deeper" / "up");
+  fs::create_directory_symlink(".", root / "self");
+}
+
+class FolderScanTest : public testing::DatabaseTest {
+ protected:
+  static void SetUpTestSuite() {
+    library_ = std::make_unique<testing::TempDir>();
+    build_library(library_->path());
+  }
+  static void TearDownTestSuite() { library_.reset(); }
+
+  static std::string root() { return library_->path().string(); }
+
+  std::vector<Track> scan(const std::string& folder) {
+    auto tracks = scan_local_music(*db_, folder);
+    EXPECT_TRUE(tracks) << tracks.error();
+    return tracks.value_or(std::vector<Track>{});
+  }
+  // By path below the library.
+  std::map<std::string, Track> scan_library() {
+    std::map<std::string, Track> by_path;
+    for (Track& t : scan(root())) {
+      std::string relative = t.localPath.value().substr(root().size() + 1);
+      EXPECT_TRUE(by_path.emplace(relative, std::move(t)).second) << relative;
+    }
+    return by_path;
+  }
+  std::int64_t stored_rows() {
+    return db_->lock()->query("SELECT COUNT(*) FROM tracks", {}, [](sql::Statement& s) { return *s.column_int(0); })
+        .value()
+        .front();
+  }
+
+  static inline std::unique_ptr<testing::TempDir> library_;
+};
+
+struct ScanCase {
+  const char* path;
+  const char* title;
+  const char* artist;
+  const char* album;
+  const char* tier;
+  const char* codec;
+  std::optional<std::uint32_t> sample_rate;
+  std::optional<std::uint8_t> bit_depth;
+  const char* cover_prefix;  // "" for no cover
+};
+
+constexpr const char* kJpegData = "data:image/jpeg;base64,AQID";
+
+const ScanCase kScanCases[] = {
+    {"tagged.flac", "Tagged", "The Band", "The Album", "LOSSLESS", "FLAC", 44100, 16, "data:image/png;base64,iVBORw0KGgo"},
+    {"hires96.flac", "hires96", "Unknown Artist", "Local Library", "HI-RES", "FLAC", 96000, 16, ""},
+    {"deep24.flac", "deep24", "Unknown Artist", "Local Library", "HI-RES", "FLAC", 44100, 24, ""},
+    {"e48000.flac", "e48000", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 48000, 16, ""},
+    {"e48001.flac", "e48001", "Unknown Artist", "Local Library", "HI-RES", "FLAC", 48001, 16, ""},
+    {"Song.FLAC", "Song", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
+    {"plain.wav", "plain", "Unknown Artist", "Local Library", "LOSSLESS", "WAV", 44100, 16, ""},
+    {"info.wav", "Info Title", "Unknown Artist", "Local Library", "HI-RES", "WAV", 44100, 24, ""},
+    {"both.mp3", "V2 Title", "Unknown Artist", "", "HIGH", "MP3", 44100, std::nullopt, ""},
+    {"v1only.mp3", "V1", "Unknown Artist", "Local Library", "HIGH", "MP3", 44100, std::nullopt, ""},
+    {"song.m4a", "Aac", "M4", "Local Library", "HIGH", "M4A", 44100, 16, "data:image/png;base64,"},
+    {"alac.m4a", "alac", "Unknown Artist", "Local Library", "HIGH", "M4A", 44100, 16, ""},
+    {"song.ogg", "Vorbis", "Unknown Artist", "Local Library", "HIGH", "OGG", 44100, std::nullopt, ""},
+    {"song.opus", "Opus", "Unknown Artist", "OA", "HIGH", "OPUS", 48000, std::nullopt, ""},
+    {"song.aiff", "Aiff", "Unknown Artist", "Local Library", "LOSSLESS", "AIFF", 44100, 16, ""},
+    {"nomime.flac", "nomime", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
+    {"weird.flac", "weird", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
+    {"link.flac", "Tagged", "The Band", "The Album", "LOSSLESS", "FLAC", 44100, 16, "data:image/png;"},
+    {"sub/deeper/inner.opus", "Opus", "Unknown Artist", "OA", "HIGH", "OPUS", 48000, std::nullopt, ""},
+    {"alias/deeper/inner.opus", "Opus", "Unknown Artist", "OA", "HIGH", "OPUS", 48000, std::nullopt, ""},
+};
+
+TEST_F(FolderScanTest, EveryFileBecomesItsTrack) {
+  auto tracks = scan_library();
+  for (const ScanCase& c : kScanCases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(tracks.contains(c.path));
+    const Track& t = tracks.at(c.path);
+    EXPECT_EQ(t.title, c.title);
+    EXPECT_EQ(t.artist, c.artist);
+    EXPECT_EQ(t.album, c.album);
+    EXPECT_EQ(t.qualityTier, c.tier);
+    EXPECT_EQ(t.codec, c.codec);
+    EXPECT_EQ(t.sampleRate, c.sample_rate);
+    EXPECT_EQ(t.bitDepth, c.bit_depth);
+    if (*c.cover_prefix)
+      EXPECT_EQ(t.coverUrl.rfind(c.cover_prefix, 0), 0u) << t.coverUrl;
+    else
+      EXPECT_EQ(t.coverUrl, "");
+    EXPECT_EQ(t.source, "local");
+    EXPECT_EQ(t.id, local_track_id(root() + "/" + c.path));
+    EXPECT_TRUE(t.isDownloaded);
+    EXPECT_GT(t.durationMs, 150u);
+    EXPECT_LT(t.durationMs, 400u);
+  }
+}
+
+TEST_F(FolderScanTest, AnswersExactlyTheReadableAudioFiles) {
+  auto tracks = scan_library();
+  std::vector<std::string> paths;
+  for (const auto& [path, track] : tracks) paths.push_back(path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"Song.FLAC", "alac.m4a", "alias/deeper/inner.opus", "both.mp3",
+                                             "deep24.flac", "e48000.flac", "e48001.flac", "hires96.flac",
+                                             "info.wav", "link.flac", "nomime.flac", "plain.wav", "song.aiff",
+                                             "song.m4a", "song.ogg", "song.opus", "sub/deeper/inner.opus",
+                                             "tagged.flac", "v1only.mp3", "weird.flac"}));
+  EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(paths.size()));
+  EXPECT_GT(tracks.at("both.mp3").bitrateKbps.value_or(0), 100u);
+  EXPECT_EQ(tracks.at("plain.wav").bitrateKbps, 706u);  // 44100 Hz x 16 bits, one channel, rounded
+}
+
+TEST_F(FolderScanTest, RescanKeepsIdsRowsAndLikes) {
+  auto first = scan(root());
+  auto liked_id = local_track_id(root() + "/tagged.flac");
+  exec("UPDATE tracks SET is_liked = 1 WHERE id = '" + liked_id + "'");
+  auto second = scan(root());
+  ASSERT_EQ(first.size(), second.size());
+  std::map<std::string, bool> liked;
+  for (const Track& t : second) liked[t.id] = t.isLiked;
+  for (const Track& t : first) ASSERT_TRUE(liked.contains(t.id)) << t.localPath.value();
+  EXPECT_TRUE(liked.at(liked_id));
+  EXPECT_EQ(std::count_if(second.begin(), second.end(), [](const Track& t) { return t.isLiked; }), 1);
+  EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(first.size()));
+  EXPECT_TRUE(db_->get_track_by_id(liked_id).value()->isLiked);
+}
+
+TEST_F(FolderScanTest, TrailingSeparatorIsNotDoubled) {
+  auto tracks = scan(root() + "/sub/");
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].localPath, root() + "/sub/deeper/inner.opus");
+}
+
+TEST_F(FolderScanTest, SingleFileIsAWalkOfOne) {
+  auto tracks = scan(root() + "/tagged.flac");
+  ASSERT_EQ(tracks.size(), 1u);
+  EXPECT_EQ(tracks[0].title, "Tagged");
+  EXPECT_EQ(scan(root() + "/broken.flac").size(), 0u);
+  EXPECT_EQ(scan(root() + "/folder.flac").size(), 0u);
+  EXPECT_EQ(stored_rows(), 1);
+}
+
+TEST_F(FolderScanTest, MissingFolderIsAnError) {
+  for (std::string path : {root() + "/nothing", std::string(""), root() + std::string("\0x", 2)}) {
+    auto r = scan_local_music(*db_, path);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Folder not found: " + path);
+  }
+  EXPECT_EQ(stored_rows(), 0);
+}
+
+TEST(LocalTrackId, IsFnv1a64InLowerCaseHex) {
+  EXPECT_EQ(local_track_id(""), "local_cbf29ce484222325");
+  EXPECT_EQ(local_track_id("a"), "local_af63dc4c8601ec8c");
+  EXPECT_EQ(local_track_id("foobar"), "local_85944171f73967e8");
+}
+
+TEST(CoverDataUrl, KeepsImageTypesAndSendsOthersAsJpeg) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"image/png", "image/png"},   {"image/gif", "image/gif"},   {"image/webp", "image/webp"},
+      {"image/bmp", "image/bmp"},   {"image/jpeg", "image/jpeg"}, {"IMAGE/PNG", "image/png"},
+      {"", "image/jpeg"},           {"image/svg+xml", "image/jpeg"}, {"text/html;x", "image/jpeg"}};
+  for (auto [mime, sent] : cases) EXPECT_EQ(cover_data_url(mime, "ab"), std::string("data:") + sent + ";base64,YWI=") << mime;
+}
+
+}  // namespace
+}  // namespace morvanta
