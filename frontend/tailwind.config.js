@@ -1,6 +1,32 @@
 /** @type {import('tailwindcss').Config} */
 export default {
   content: ["./index.html", "./src/**/*.{ts,tsx}"],
-  theme: { extend: {} },
+  theme: {
+    extend: {
+      colors: {
+        accent: "rgb(var(--accent-rgb) / <alpha-value>)",
+        ui: {
+          base: "#121212",
+          elevated: "#181818",
+          highlight: "#242424",
+          subdued: "#a7a7a7",
+        },
+      },
+      fontFamily: {
+        sans: [
+          "Plus Jakarta Sans",
+          "Inter",
+          "-apple-system",
+          "BlinkMacSystemFont",
+          "Segoe UI",
+          "Roboto",
+          "sans-serif",
+        ],
+      },
+      transitionTimingFunction: {
+        std: "var(--ease-std)",
+      },
+    },
+  },
   plugins: [],
 };

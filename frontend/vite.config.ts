@@ -2,6 +2,16 @@ import { defineConfig } from "vite";
 
 export default defineConfig({
   base: "/",
-  build: { target: "es2022", assetsInlineLimit: 0 },
-  test: { environment: "jsdom" },
+  build: {
+    target: "es2022",
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      onwarn(warning: { code?: string }, warn: (w: unknown) => void) {
+        // lucide-react marks its modules "use client"; meaningless in a plain bundle.
+        if (warning.code === "MODULE_LEVEL_DIRECTIVE") return;
+        warn(warning);
+      },
+    },
+  },
+  test: { environment: "jsdom", include: ["src/**/*.test.{ts,tsx}"], setupFiles: ["src/test/setup.ts"] },
 } as never);

@@ -1,0 +1,195 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import App from "./App";
+import { bridge, deferred, type Deferred } from "./test/scriptedBridge";
+import { track } from "./test/tracks";
+import type { PlaybackState, Track } from "./lib/types";
+
+const tracks = ["a", "b", "c", "d", "e"].map((id) => track(id, { title: `Song ${id}` }));
+
+const flush = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+const stateOf = (t: Track, fields: Partial<PlaybackState> = {}): PlaybackState => ({
+  currentTrack: t,
+  isPlaying: true,
+  positionMs: 0,
+  durationMs: t.durationMs,
+  volume: 0.85,
+  isLoading: false,
+  error: null,
+  ...fields,
+});
+
+let plays: { track: Track; answer: Deferred<PlaybackState> }[];
+
+async function openLikedSongs() {
+  render(<App />);
+  await flush();
+  fireEvent.click(screen.getByTestId("library-item-liked"));
+  await flush(500);
+}
+
+const rows = () => screen.getAllByTestId("track-row");
+const playerTitle = () => screen.queryByTestId("player-title")?.textContent;
+const toast = () => screen.queryByRole("status")?.textContent ?? null;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  plays = [];
+  bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) => (filter === "liked" ? tracks : []));
+  bridge.answer("get_recently_played", []);
+  bridge.answer("get_playlists", []);
+  bridge.answer("get_profiles", []);
+  bridge.answer("play_track", ({ track: t }: Record<string, unknown>) => {
+    const answer = deferred<PlaybackState>();
+    plays.push({ track: t as Track, answer });
+    return answer.promise;
+  });
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("playing from a collection", () => {
+  it("plays a double-clicked row at once with the shown list as queue", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[1]);
+    expect(plays.map((p) => p.track.id)).toEqual(["b"]);
+    expect(playerTitle()).toBe("Song b");
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[1])));
+    expect(screen.getByTestId("player-play").title).toBe("Pause");
+  });
+
+  it("sends one play_track for three quick skips, the last one", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
+    for (const expected of ["Song b", "Song c", "Song d"]) {
+      fireEvent.click(screen.getByTitle("Next"));
+      expect(playerTitle()).toBe(expected);
+      await flush(60);
+    }
+    expect(plays).toHaveLength(1);
+    await flush(180);
+    expect(plays.map((p) => p.track.id)).toEqual(["a", "d"]);
+  });
+
+  it("never lets a late answer overwrite a newer one", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    fireEvent.doubleClick(rows()[2]);
+    expect(plays.map((p) => p.track.id)).toEqual(["a", "c"]);
+    await act(async () => plays[1].answer.resolve(stateOf(tracks[2])));
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
+    expect(playerTitle()).toBe("Song c");
+    await act(async () => plays[0].answer.reject("late failure"));
+    expect(toast()).toBeNull();
+  });
+
+  it("shows a failed play and stops loading", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    await act(async () => plays[0].answer.reject("decoder broke"));
+    expect(toast()).toBe("Playback failed: decoder broke");
+    expect(screen.getByTestId("player-play").title).toBe("Play");
+    expect(playerTitle()).toBe("Song a");
+  });
+
+  it("follows engine events and moves on when a track ends", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[3]);
+    await act(async () => bridge.emit("playback-state", stateOf(tracks[3], { positionMs: 61000 })));
+    expect(screen.getByTestId("player-position").textContent).toBe("1:01");
+    await act(async () => bridge.emit("track-ended", null));
+    await flush(180);
+    expect(plays.map((p) => p.track.id)).toEqual(["d", "e"]);
+  });
+
+  it("previous from the first entry plays the last", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    fireEvent.click(screen.getByTitle("Previous"));
+    await flush(180);
+    expect(plays.map((p) => p.track.id)).toEqual(["a", "e"]);
+  });
+
+  it("extends the queue with smart radio after the last entry", async () => {
+    const radio = [tracks[0], track("r1", { title: "Radio one" }), track("r2")];
+    bridge.answer("get_smart_radio", radio);
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[4]);
+    fireEvent.click(screen.getByTitle("Next"));
+    await flush();
+    expect(bridge.callsOf("get_smart_radio")[0].args).toEqual({ videoId: "e" });
+    expect(plays.map((p) => p.track.id)).toEqual(["e", "r1"]);
+  });
+
+  it("prefetches the neighbours of the current track", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[2]);
+    await flush();
+    expect(bridge.callsOf("prefetch_track").map((c) => (c.args.track as Track).id)).toEqual(["d", "e", "b"]);
+  });
+});
+
+describe("toasts and the context menu", () => {
+  it("clears a replacing toast when the first toast's time is up", async () => {
+    await openLikedSongs();
+    fireEvent.contextMenu(rows()[0], { clientX: 50, clientY: 60 });
+    fireEvent.click(within(screen.getByTestId("track-context-menu")).getByText("Add to queue"));
+    expect(toast()).toBe('Added "Song a" to queue');
+    await flush(2000);
+    fireEvent.contextMenu(rows()[1], { clientX: 50, clientY: 60 });
+    fireEvent.click(within(screen.getByTestId("track-context-menu")).getByText("Add to queue"));
+    expect(toast()).toBe('Added "Song b" to queue');
+    await flush(1200);
+    expect(toast()).toBeNull();
+  });
+
+  it("closes the context menu at a click elsewhere and on Escape", async () => {
+    await openLikedSongs();
+    fireEvent.contextMenu(rows()[0], { clientX: 50, clientY: 60 });
+    fireEvent.click(screen.getByTestId("track-context-menu"));
+    expect(screen.queryByTestId("track-context-menu")).not.toBeNull();
+    fireEvent.click(document.body);
+    expect(screen.queryByTestId("track-context-menu")).toBeNull();
+    fireEvent.contextMenu(rows()[0], { clientX: 50, clientY: 60 });
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByTestId("track-context-menu")).toBeNull();
+  });
+
+  it("likes through the back end and refreshes the library", async () => {
+    await openLikedSongs();
+    const before = bridge.callsOf("get_playlists").length;
+    fireEvent.click(within(rows()[0]).getByTitle("Save to Liked Songs"));
+    await flush();
+    expect(bridge.callsOf("toggle_like_track")[0].args).toEqual({ track: tracks[0], liked: true });
+    expect(bridge.callsOf("get_playlists").length).toBe(before + 1);
+    expect(toast()).toBe("Added to Liked Songs");
+  });
+});
+
+describe("global keys", () => {
+  it("toggles playback with Space except while typing", async () => {
+    bridge.answer("pause_playback", stateOf(tracks[0], { isPlaying: false }));
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
+    const input = document.createElement("input");
+    document.body.appendChild(input);
+    fireEvent.keyDown(input, { code: "Space", key: " " });
+    expect(bridge.callsOf("pause_playback")).toHaveLength(0);
+    fireEvent.keyDown(window, { code: "Space", key: " " });
+    await flush();
+    expect(bridge.callsOf("pause_playback")).toHaveLength(1);
+    input.remove();
+  });
+
+  it("mutes with M to 0 and back to 0.85", async () => {
+    await openLikedSongs();
+    fireEvent.keyDown(window, { key: "m" });
+    fireEvent.keyDown(window, { key: "M" });
+    expect(bridge.callsOf("set_volume").map((c) => c.args.volume)).toEqual([0, 0.85]);
+  });
+});

@@ -1,0 +1,236 @@
+// What plays: the page owns the queue; the back end plays one track at a time.
+
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { PlaybackState, Track } from "../lib/types";
+import { INITIAL_PLAYBACK } from "../lib/types";
+import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours } from "../lib/queue";
+import { firstArtist } from "../lib/format";
+import {
+  getSmartRadio,
+  isShell,
+  onPlaybackState,
+  onTrackEnded,
+  pausePlayback,
+  playTrack,
+  prefetchTrack,
+  resumePlayback,
+  searchMusic,
+  seekPlayback,
+  setVolume,
+} from "../lib/shell";
+
+const moodRadioLabel = (track: Track) => `Mood Radio • Based on "${track.title}"`;
+
+/** Keeps a reference in step with a value, for code that must read it fresh. */
+function useMirror<T>(value: T) {
+  const ref = useRef(value);
+  useEffect(() => {
+    ref.current = value;
+  }, [value]);
+  return ref;
+}
+
+export function usePlaybackController(showToast: (text: string) => void) {
+  const [queue, setQueueState] = useState<Track[]>([]);
+  const [smartRadioLabel, setSmartRadioLabel] = useState<string | null>(null);
+  const [shuffle, setShuffle] = useState(false);
+  const [repeat, setRepeat] = useState(false);
+  const [playback, setPlaybackState] = useState<PlaybackState>(INITIAL_PLAYBACK);
+
+  const queueRef = useMirror(queue);
+  const playbackRef = useMirror(playback);
+  const shuffleRef = useMirror(shuffle);
+  const repeatRef = useMirror(repeat);
+  const playRequestId = useRef(0);
+  const pendingPlay = useRef<number | null>(null);
+
+  // Async code reads the mirrors before React re-renders, so writes go to both.
+  const setQueue = useCallback((next: Track[]) => {
+    queueRef.current = next;
+    setQueueState(next);
+  }, [queueRef]);
+  const setPlayback = useCallback(
+    (update: (current: PlaybackState) => PlaybackState) => {
+      const next = update(playbackRef.current);
+      playbackRef.current = next;
+      setPlaybackState(next);
+    },
+    [playbackRef],
+  );
+
+  const requestPlay = useCallback(
+    (track: Track, list?: Track[], withRadio = false, delayMs = 0) => {
+      if (pendingPlay.current !== null) {
+        window.clearTimeout(pendingPlay.current);
+        pendingPlay.current = null;
+      }
+      const request = ++playRequestId.current;
+      const isLatest = () => request === playRequestId.current;
+
+      if (withRadio && track.source === "ytmusic" && isShell) {
+        setQueue([track]);
+        setSmartRadioLabel(moodRadioLabel(track));
+        getSmartRadio(track.id).then(
+          (radio) => {
+            if (radio.length > 0 && isLatest()) setQueue([track, ...radio]);
+          },
+          () => {
+            if (isLatest() && list && list.length > 0) {
+              setQueue(list);
+              setSmartRadioLabel(null);
+            }
+          },
+        );
+      } else if (list && list.length > 0) {
+        setQueue(list);
+        setSmartRadioLabel(null);
+      }
+
+      setPlayback((current) => ({
+        ...current,
+        currentTrack: track,
+        positionMs: 0,
+        durationMs: track.durationMs > 0 ? track.durationMs : current.durationMs,
+        isLoading: true,
+        error: null,
+      }));
+
+      if (!isShell) {
+        showToast("Open in Morvanta Desktop window to stream audio");
+        return;
+      }
+
+      const play = () => {
+        pendingPlay.current = null;
+        if (!isLatest()) return;
+        playTrack(track).then(
+          (state) => {
+            if (isLatest()) setPlayback(() => state);
+          },
+          (error) => {
+            if (!isLatest()) return;
+            showToast(`Playback failed: ${error}`);
+            setPlayback((current) => ({ ...current, isLoading: false, isPlaying: false }));
+          },
+        );
+      };
+      if (delayMs > 0) pendingPlay.current = window.setTimeout(play, delayMs);
+      else play();
+    },
+    [setPlayback, setQueue, showToast],
+  );
+
+  const extendWithRadio = useCallback(
+    async (current: Track, fallback: Track, delayMs: number) => {
+      showToast(`Smart Radio: queueing more tracks like "${current.title}"`);
+      // A track chosen while the radio call runs wins over the extension.
+      const request = playRequestId.current;
+      const overtaken = () => request !== playRequestId.current;
+      try {
+        const radio =
+          current.source === "ytmusic"
+            ? await getSmartRadio(current.id)
+            : await searchMusic(`${firstArtist(current.artist)} radio mix`);
+        if (overtaken()) return;
+        const fresh = newRadioTracks(queueRef.current, radio);
+        if (fresh.length > 0) {
+          const extended = [...queueRef.current, ...fresh];
+          setQueue(extended);
+          setSmartRadioLabel(moodRadioLabel(current));
+          requestPlay(fresh[0], extended);
+          return;
+        }
+      } catch {
+        // Falls through to wrapping around.
+      }
+      if (overtaken()) return;
+      requestPlay(fallback, queueRef.current, false, delayMs);
+    },
+    [queueRef, requestPlay, setQueue, showToast],
+  );
+
+  const playNext = useCallback(() => {
+    const choice = chooseNext(queueRef.current, playbackRef.current.currentTrack, {
+      shuffle: shuffleRef.current,
+      repeat: repeatRef.current,
+      inShell: isShell,
+      random: Math.random,
+    });
+    if (choice.kind === "play") requestPlay(choice.track, queueRef.current, false, choice.delayMs);
+    else if (choice.kind === "extend") void extendWithRadio(choice.current, choice.fallback, 180);
+  }, [extendWithRadio, playbackRef, queueRef, repeatRef, requestPlay, shuffleRef]);
+
+  const playPrevious = useCallback(() => {
+    const track = choosePrevious(queueRef.current, playbackRef.current.currentTrack);
+    if (track) requestPlay(track, queueRef.current, false, 180);
+  }, [playbackRef, queueRef, requestPlay]);
+
+  const togglePlayPause = useCallback(() => {
+    if (!isShell || !playbackRef.current.currentTrack) return;
+    const call = playbackRef.current.isPlaying ? pausePlayback() : resumePlayback();
+    call.then(
+      (state) => setPlayback(() => state),
+      () => undefined,
+    );
+  }, [playbackRef, setPlayback]);
+
+  const seek = useCallback(
+    (positionMs: number) => {
+      setPlayback((current) => ({ ...current, positionMs }));
+      if (isShell) seekPlayback(positionMs).catch(() => undefined);
+    },
+    [setPlayback],
+  );
+
+  const changeVolume = useCallback(
+    (volume: number) => {
+      setPlayback((current) => ({ ...current, volume }));
+      if (isShell) setVolume(volume).catch(() => undefined);
+    },
+    [setPlayback],
+  );
+
+  const appendToQueue = useCallback(
+    (tracks: Track[]) => setQueue([...queueRef.current, ...tracks]),
+    [queueRef, setQueue],
+  );
+
+  // Engine events: its state always wins over the optimistic one.
+  const playNextRef = useMirror(playNext);
+  useEffect(() => {
+    let active = true;
+    const unlisteners: (() => void)[] = [];
+    const keep = (unlisten: () => void) => (active ? unlisteners.push(unlisten) : unlisten());
+    onPlaybackState((state) => setPlayback(() => state)).then(keep);
+    onTrackEnded(() => playNextRef.current()).then(keep);
+    return () => {
+      active = false;
+      unlisteners.forEach((unlisten) => unlisten());
+    };
+  }, [playNextRef, setPlayback]);
+
+  const currentId = playback.currentTrack?.id;
+  useEffect(() => {
+    if (!isShell) return;
+    prefetchNeighbours(queue, playbackRef.current.currentTrack).forEach((track) => void prefetchTrack(track));
+  }, [currentId, queue, playbackRef]);
+
+  return {
+    playback,
+    setPlayback,
+    queue,
+    smartRadioLabel,
+    shuffle,
+    repeat,
+    playbackRef,
+    requestPlay,
+    playNext,
+    playPrevious,
+    togglePlayPause,
+    seek,
+    changeVolume,
+    appendToQueue,
+    toggleShuffle: useCallback(() => setShuffle((on) => !on), []),
+    toggleRepeat: useCallback(() => setRepeat((on) => !on), []),
+  };
+}

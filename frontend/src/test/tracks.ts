@@ -1,0 +1,35 @@
+import type { Playlist, Track } from "../lib/types";
+
+export function track(id: string, fields: Partial<Track> = {}): Track {
+  return {
+    id,
+    title: `Title ${id}`,
+    artist: `Artist ${id}`,
+    album: `Album ${id}`,
+    durationMs: 180000,
+    coverUrl: "",
+    source: "ytmusic",
+    qualityTier: "HIGH",
+    codec: "AAC",
+    sampleRate: null,
+    bitDepth: null,
+    bitrateKbps: null,
+    localPath: null,
+    isDownloaded: false,
+    isLiked: false,
+    ...fields,
+  };
+}
+
+export function playlist(id: string, fields: Partial<Playlist> = {}): Playlist {
+  return {
+    id,
+    name: `Playlist ${id}`,
+    description: "",
+    coverUrl: "",
+    mosaicCovers: [],
+    trackCount: 0,
+    createdAt: "2026-01-01T00:00:00Z",
+    ...fields,
+  };
+}
