@@ -20,6 +20,8 @@ const CommandEntry* Dispatcher::find(std::string_view name) const {
 
 void Dispatcher::handle_call(std::string name, json::Value args, Responder respond) {
   if (!find(name)) return respond(answer_error(command_not_found(name)));
+  // The page's argument object is a map: a key given twice counts once, with its last value.
+  json::collapse_duplicate_keys(args);
   dispatch_command(std::move(name), std::move(args), std::move(respond));
 }
 

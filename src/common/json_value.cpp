@@ -219,6 +219,26 @@ tl::expected<Value, std::string> parse(std::string_view text, ParseOptions optio
   return builder.take();
 }
 
+void collapse_duplicate_keys(Value& value) {
+  if (value.is_array()) {
+    for (Value& item : value.as_array()) collapse_duplicate_keys(item);
+    return;
+  }
+  if (!value.is_object()) return;
+  Object& members = value.as_object();
+  Object kept;
+  kept.reserve(members.size());
+  for (Member& m : members) {
+    auto same = std::find_if(kept.begin(), kept.end(), [&](const Member& k) { return k.first == m.first; });
+    if (same != kept.end())
+      same->second = std::move(m.second);
+    else
+      kept.push_back(std::move(m));
+  }
+  for (Member& m : kept) collapse_duplicate_keys(m.second);
+  members = std::move(kept);
+}
+
 std::string to_text(const Value& value) {
   std::string out;
   write_value(out, value);

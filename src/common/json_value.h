@@ -78,6 +78,10 @@ struct ParseOptions {
 // Parses one complete JSON text. The error is a readable message with the position.
 tl::expected<Value, std::string> parse(std::string_view text, ParseOptions options = {});
 
+// Keeps one member per key at every level, as a JSON object map does: the last value,
+// at the place of the key's first appearance.
+void collapse_duplicate_keys(Value& value);
+
 // Compact JSON text of a value (members in stored order, duplicates included).
 std::string to_text(const Value& value);
 

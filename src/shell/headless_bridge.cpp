@@ -1,5 +1,6 @@
 #include "shell/headless_bridge.h"
 
+#include <atomic>
 #include <future>
 
 #include <httplib.h>
@@ -96,8 +97,14 @@ int HeadlessBridge::start() {
 
   int port = srv.bind_to_any_port("127.0.0.1");
   if (port <= 0) return -1;
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  return port;
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([this, finished] {
+    server_->listen_after_bind();
+    *finished = true;
+  });
+  // stop() only reaches a server that already runs: wait for it before answering.
+  while (!server_->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return *finished ? -1 : port;
 }
 
 void HeadlessBridge::stop() {

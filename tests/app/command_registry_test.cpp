@@ -127,6 +127,12 @@ TEST_F(Registry, LikeThenListRoundTrip) {
   EXPECT_EQ(call("get_library_tracks", R"({"filter":"liked"})"), "[" + track_to_json(liked) + "]");
 }
 
+TEST_F(Registry, AKeyGivenTwiceCountsWithItsLastValue) {
+  std::string track = track_to_json(test_support::service_track("t1"));
+  EXPECT_EQ(call("toggle_like_track", R"({"liked":false,"track":)" + track + R"(,"liked":true})"), "null");
+  EXPECT_TRUE((**db_->get_track_by_id("t1")).isLiked);
+}
+
 TEST(RegistryState, MissingStateFailsWithTheShellText) {
   NoShell shell;
   ManagedState empty;

@@ -76,3 +76,9 @@ TEST(JsonValue, NamesValuesLikeTheReaderMessages) {
     EXPECT_EQ(v->unexpected(), c.expected) << c.text;
   }
 }
+
+TEST(JsonValue, CollapsingDuplicateKeysKeepsTheLastValueAtTheFirstPlace) {
+  auto v = parse(R"({"a":1,"b":{"x":1,"x":2},"a":[{"y":1,"y":false}]})");
+  collapse_duplicate_keys(*v);
+  EXPECT_EQ(to_text(*v), R"({"a":[{"y":false}],"b":{"x":2}})");
+}
