@@ -8,6 +8,7 @@
 
 #include "app/command_registry.h"
 #include "app/setup.h"
+#include "shell/call_router.h"
 #include "shell/event_hub.h"
 #include "shell/event_loop.h"
 #include "shell/headless_bridge.h"
@@ -29,6 +30,11 @@ class HeadlessApp final : public AppHandle {
   EventLoop& loop_;
   EventHub& hub_;
 };
+
+// Every plugin needs the window, the tray or the native dialogs this program has not.
+void refuse_plugin_command(std::string command, json::Value, Responder respond) {
+  respond(answer_error(command + " needs the desktop window; morvanta-headless has none"));
+}
 
 // SIGINT and SIGTERM end the loop cleanly; every other thread keeps them blocked.
 void watch_signals(EventLoop& loop) {
@@ -59,9 +65,7 @@ int run_headless() {
       [&loop, &dispatcher](std::string command, json::Value args, InvokeResponder respond) {
         loop.post([&dispatcher, command = std::move(command), args = std::move(args),
                    respond = std::move(respond)]() mutable {
-          if (command.starts_with("plugin:"))
-            return respond(tl::unexpected(command + " needs the desktop window; morvanta-headless has none"));
-          dispatcher.handle_call(std::move(command), std::move(args), std::move(respond));
+          route_page_call(dispatcher, refuse_plugin_command, std::move(command), std::move(args), std::move(respond));
         });
       },
       hub);
