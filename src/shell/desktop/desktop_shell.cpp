@@ -1,0 +1,238 @@
+#include "shell/desktop/desktop_shell.h"
+
+#include <atomic>
+
+#include "shell/desktop/bridge_script.h"
+#include "shell/desktop/edge_resize.h"
+#include "shell/invoke_key.h"
+
+namespace morvanta::desktop {
+
+struct DesktopShell::State {
+  ShellOptions options;
+  BridgeHandler handler;
+  std::function<bool()> closeHandler;
+  std::optional<ButtonPress> lastPress;
+  WebKitWebContext* context = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::unique_ptr<EdgeResize> edges;
+};
+
+namespace {
+
+template <class T>
+struct GObjectDeleter {
+  void operator()(T* p) const { g_object_unref(p); }
+};
+
+gboolean run_posted(gpointer data) {
+  auto* fn = static_cast<std::function<void()>*>(data);
+  (*fn)();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto* state = static_cast<DesktopShell::State*>(data);
+  std::optional<Asset> asset = state->options.assets(webkit_uri_scheme_request_get_path(request));
+  if (!asset) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* body = new std::string(std::move(asset->body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)),
+                                   asset->mime_type.c_str());
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+std::string js_string(JSCValue* object, const char* property) {
+  JSCValue* v = jsc_value_object_get_property(object, property);
+  std::string out;
+  if (v && jsc_value_is_string(v)) {
+    char* s = jsc_value_to_string(v);
+    out = s;
+    g_free(s);
+  }
+  if (v) g_object_unref(v);
+  return out;
+}
+
+// Answers one page call; the reply is "1" + JSON answer or "0" + error text.
+void reply_to_page(WebKitScriptMessageReply* reply, JSCContext* context, const CommandResult& result) {
+  std::string text = result ? "1" + *result : "0" + result.error();
+  JSCValue* value = jsc_value_new_string(context, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+  auto* state = static_cast<DesktopShell::State*>(data);
+  JSCContext* context = jsc_value_get_context(message);
+  if (!jsc_value_is_object(message)) {
+    reply_to_page(reply, context, answer_error("invalid bridge message"));
+    return TRUE;
+  }
+  if (!invoke_key_matches(state->options.invokeKey, js_string(message, "key"))) {
+    reply_to_page(reply, context, answer_error("invalid invoke key"));
+    return TRUE;
+  }
+  std::string command = js_string(message, "command");
+  auto args = json::parse(js_string(message, "args"));
+  if (!args) {
+    reply_to_page(reply, context, answer_error("invalid JSON arguments: " + args.error()));
+    return TRUE;
+  }
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(context);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  Responder respond = [reply, context, answered](CommandResult result) {
+    if (answered->exchange(true)) return;
+    post_to_main([reply, context, result = std::move(result)] {
+      reply_to_page(reply, context, result);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  };
+  state->handler(std::move(command), std::move(*args), std::move(respond));
+  return TRUE;
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* state = static_cast<DesktopShell::State*>(data);
+  return state->closeHandler && state->closeHandler() ? TRUE : FALSE;
+}
+
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* state = static_cast<DesktopShell::State*>(data);
+  if (event->type == GDK_BUTTON_PRESS)
+    state->lastPress = ButtonPress{event->button, static_cast<int>(event->x_root), static_cast<int>(event->y_root),
+                                   event->time};
+  return FALSE;
+}
+
+WebKitWebContext* new_web_context(const std::filesystem::path& data_dir) {
+  std::string base = (data_dir / "webkit").string();
+  std::string cache = (data_dir / "webkit" / "cache").string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  return context;
+}
+
+void set_window_icon(GtkWindow* window, std::span<const unsigned char> png) {
+  if (png.empty()) return;
+  GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+  g_object_unref(stream);
+  if (!pixbuf) return;
+  gtk_window_set_default_icon(pixbuf);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+}  // namespace
+
+void post_to_main(std::function<void()> fn) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(fn)), delete_posted);
+}
+
+DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_(std::make_shared<State>()) {
+  State& s = *state_;
+  s.options = std::move(options);
+  s.handler = std::move(handler);
+  const WindowConfig& cfg = s.options.window;
+
+  s.context = new_web_context(s.options.dataDir);
+  webkit_web_context_register_uri_scheme(s.context, kScheme, serve_asset, &s, nullptr);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string script_text = bridge_user_script(s.options.invokeKey);
+  const gchar* allow[] = {"morvanta://*/*", nullptr};
+  WebKitUserScript* script = webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-with-reply-received::morvanta", G_CALLBACK(on_script_message), &s);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandlerName, nullptr);
+
+  s.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context, "user-content-manager",
+                                        content, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(s.view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+  s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(s.window);
+  gtk_widget_set_name(s.window, cfg.label.c_str());
+  gtk_window_set_title(window, cfg.title.c_str());
+  gtk_window_set_default_size(window, cfg.width, cfg.height);
+  GdkGeometry hints{};
+  hints.min_width = cfg.minWidth;
+  hints.min_height = cfg.minHeight;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, cfg.resizable);
+  gtk_window_set_decorated(window, cfg.decorations);
+  if (cfg.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  set_window_icon(window, s.options.iconPng);
+  gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
+  g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete_event), &s);
+  g_signal_connect(s.view, "button-press-event", G_CALLBACK(on_button_press), &s);
+  if (!cfg.decorations && cfg.resizable) s.edges = std::make_unique<EdgeResize>(window, GTK_WIDGET(s.view));
+
+  std::string url = std::string(kPageOrigin) + cfg.url;
+  webkit_web_view_load_uri(s.view, url.c_str());
+  gtk_widget_show_all(s.window);
+  gtk_window_present(window);
+}
+
+DesktopShell::~DesktopShell() {
+  if (state_->window) gtk_widget_destroy(state_->window);
+  if (state_->context) g_object_unref(state_->context);
+}
+
+GtkWindow* DesktopShell::window() const { return GTK_WINDOW(state_->window); }
+WebKitWebView* DesktopShell::web_view() const { return state_->view; }
+const WindowConfig& DesktopShell::config() const { return state_->options.window; }
+
+void DesktopShell::emit(std::string_view event, std::string payload_json) {
+  std::weak_ptr<State> weak = state_;
+  post_to_main([weak, name = std::string(event), payload = std::move(payload_json)] {
+    auto state = weak.lock();
+    if (!state) return;
+    GVariantDict args;
+    g_variant_dict_init(&args, nullptr);
+    g_variant_dict_insert(&args, "name", "s", name.c_str());
+    g_variant_dict_insert(&args, "payload", "s", payload.c_str());
+    // Fire and forget: an event the page cannot take is dropped.
+    webkit_web_view_call_async_javascript_function(state->view, kDeliverEventBody.data(),
+                                                   static_cast<gssize>(kDeliverEventBody.size()),
+                                                   g_variant_dict_end(&args), nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr);
+  });
+}
+
+void DesktopShell::set_close_handler(std::function<bool()> handler) { state_->closeHandler = std::move(handler); }
+
+std::optional<ButtonPress> DesktopShell::last_button_press() const { return state_->lastPress; }
+
+bool DesktopShell::shows_local_content() const {
+  const gchar* uri = webkit_web_view_get_uri(state_->view);
+  return uri && g_str_has_prefix(uri, kPageOrigin);
+}
+
+}  // namespace morvanta::desktop

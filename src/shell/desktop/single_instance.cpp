@@ -1,0 +1,199 @@
+#include "shell/desktop/single_instance.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <glib-unix.h>
+
+#include "common/json_read.h"
+#include "common/json_value.h"
+#include "common/json_write.h"
+
+namespace morvanta::desktop {
+namespace {
+
+constexpr std::size_t kMaxMessage = 256 * 1024;
+constexpr int kReadTimeoutMs = 2000;
+constexpr int kAckTimeoutMs = 10000;
+constexpr std::string_view kAck = "ok\n";
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() { int fd = fd_; fd_ = -1; return fd; }
+
+ private:
+  int fd_;
+};
+
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+tl::expected<sockaddr_un, std::string> address_of(const std::filesystem::path& socket) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string& path = socket.native();
+  if (path.size() >= sizeof addr.sun_path) return tl::unexpected("socket path too long: " + path);
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return addr;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads until the peer closes its side, within the timeout and the size bound.
+tl::expected<std::string, std::string> read_all(int fd, int timeout_ms, std::size_t limit) {
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, timeout_ms);
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0) return tl::unexpected(std::string("timed out"));
+    if (r < 0) return tl::unexpected(errno_text("poll"));
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return tl::unexpected(errno_text("recv"));
+    if (n == 0) return out;
+    out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > limit) return tl::unexpected(std::string("message too long"));
+  }
+}
+
+// Hands the launch over; false when nobody listens on the socket.
+tl::expected<bool, std::string> hand_over(const sockaddr_un& addr, const Launch& launch) {
+  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return tl::unexpected(errno_text("socket"));
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == ECONNREFUSED || errno == ENOENT) return false;
+    return tl::unexpected(errno_text("connect"));
+  }
+  if (!write_all(fd.get(), encode_launch(launch)) || ::shutdown(fd.get(), SHUT_WR) != 0)
+    return tl::unexpected(errno_text("send"));
+  auto ack = read_all(fd.get(), kAckTimeoutMs, 64);
+  if (!ack) return tl::unexpected("the running copy did not answer: " + ack.error());
+  if (*ack != kAck) return tl::unexpected(std::string("the running copy refused the hand-over"));
+  return true;
+}
+
+bool peer_is_this_user(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
+}
+
+}  // namespace
+
+std::filesystem::path instance_socket_path(std::string_view identifier) {
+  return std::filesystem::path(g_get_user_runtime_dir()) / std::string(identifier) / "instance.sock";
+}
+
+std::string encode_launch(const Launch& launch) {
+  std::string out = "{";
+  json::write_key(out, "args", true);
+  out += '[';
+  for (std::size_t i = 0; i < launch.args.size(); ++i) {
+    if (i) out += ',';
+    json::write_string(out, launch.args[i]);
+  }
+  out += ']';
+  json::write_key(out, "cwd");
+  json::write_string(out, launch.cwd);
+  out += '}';
+  return out;
+}
+
+tl::expected<Launch, std::string> decode_launch(std::string_view text) {
+  auto doc = json::parse(text);
+  if (!doc) return tl::unexpected(doc.error());
+  const json::Value* args = doc->find("args");
+  const json::Value* cwd = doc->find("cwd");
+  if (!args || !cwd) return tl::unexpected(std::string("incomplete hand-over message"));
+  auto arg_list = json::read_array(*args, json::read_string);
+  auto dir = json::read_string(*cwd);
+  if (!arg_list) return tl::unexpected(arg_list.error());
+  if (!dir) return tl::unexpected(dir.error());
+  return Launch{std::move(*arg_list), std::move(*dir)};
+}
+
+tl::expected<SingleInstance::Acquired, std::string> SingleInstance::acquire(const std::filesystem::path& socket,
+                                                                            const Launch& launch) {
+  auto addr = address_of(socket);
+  if (!addr) return tl::unexpected(addr.error());
+  std::error_code ec;
+  std::filesystem::create_directories(socket.parent_path(), ec);
+  ::chmod(socket.parent_path().c_str(), 0700);
+
+  // Two rounds: a copy that starts at the same moment may win the bind in between.
+  for (int round = 0; round < 2; ++round) {
+    auto handed = hand_over(*addr, launch);
+    if (!handed) return tl::unexpected(handed.error());
+    if (*handed) return Acquired{HandedOver{}};
+
+    // Nobody answers: whatever socket file is left belongs to a copy that has ended.
+    ::unlink(socket.c_str());
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return tl::unexpected(errno_text("socket"));
+    mode_t old_mask = ::umask(0177);
+    int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr);
+    int bind_errno = errno;
+    ::umask(old_mask);
+    if (bound != 0) {
+      if (bind_errno == EADDRINUSE) continue;
+      errno = bind_errno;
+      return tl::unexpected(errno_text("bind"));
+    }
+    if (::listen(fd.get(), 8) != 0) return tl::unexpected(errno_text("listen"));
+    return Acquired{std::unique_ptr<SingleInstance>(new SingleInstance(socket, fd.release()))};
+  }
+  return tl::unexpected("cannot take the single-instance socket " + socket.string());
+}
+
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::serve(std::function<void(Launch)> on_second_instance) {
+  on_second_instance_ = std::move(on_second_instance);
+  if (fd_ >= 0 && !watch_) watch_ = g_unix_fd_add(fd_, G_IO_IN, on_readable, this);
+}
+
+void SingleInstance::release() {
+  if (watch_) g_source_remove(watch_);
+  watch_ = 0;
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(socket_.c_str());
+}
+
+gboolean SingleInstance::on_readable(gint listen_fd, GIOCondition, gpointer data) {
+  auto* self = static_cast<SingleInstance*>(data);
+  for (;;) {
+    Fd peer(::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC));
+    if (peer.get() < 0) break;
+    if (!peer_is_this_user(peer.get())) continue;
+    auto message = read_all(peer.get(), kReadTimeoutMs, kMaxMessage);
+    if (!message) continue;
+    auto launch = decode_launch(*message);
+    if (!launch) continue;
+    write_all(peer.get(), kAck);
+    if (self->on_second_instance_) self->on_second_instance_(std::move(*launch));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace morvanta::desktop

@@ -1,0 +1,58 @@
+#pragma once
+// One running copy per user: the first launch listens on a Unix-domain socket under
+// $XDG_RUNTIME_DIR; a later launch connects, hands over its arguments and working
+// directory, and ends once the running copy has taken them.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <glib.h>
+#include <tl/expected.hpp>
+
+namespace morvanta::desktop {
+
+struct Launch {
+  std::vector<std::string> args;
+  std::string cwd;
+};
+
+// The hand-over socket for this identifier: <runtime dir>/<identifier>/instance.sock.
+std::filesystem::path instance_socket_path(std::string_view identifier);
+
+class SingleInstance {
+ public:
+  struct HandedOver {};
+  using Acquired = std::variant<std::unique_ptr<SingleInstance>, HandedOver>;
+
+  // Becomes the running copy, or hands `launch` to the one already running.
+  static tl::expected<Acquired, std::string> acquire(const std::filesystem::path& socket, const Launch& launch);
+
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // Serves later launches on the GLib main loop; only peers of this user are heard.
+  void serve(std::function<void(Launch)> on_second_instance);
+  // Closes and removes the socket, so that a relaunch can take it.
+  void release();
+
+ private:
+  SingleInstance(std::filesystem::path socket, int fd) : socket_(std::move(socket)), fd_(fd) {}
+  static gboolean on_readable(gint fd, GIOCondition, gpointer self);
+
+  std::filesystem::path socket_;
+  int fd_ = -1;
+  guint watch_ = 0;
+  std::function<void(Launch)> on_second_instance_;
+};
+
+// The hand-over message and its reading (exposed for tests).
+std::string encode_launch(const Launch& launch);
+tl::expected<Launch, std::string> decode_launch(std::string_view text);
+
+}  // namespace morvanta::desktop
