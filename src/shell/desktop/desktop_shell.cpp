@@ -201,6 +201,7 @@ DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_
 }
 
 DesktopShell::~DesktopShell() {
+  state_->edges.reset();
   if (state_->window) gtk_widget_destroy(state_->window);
   if (state_->context) g_object_unref(state_->context);
 }

@@ -1,0 +1,212 @@
+// Runs under Xvfb with a session bus (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "app/tray_window.h"
+#include "shell/desktop/edge_resize.h"
+#include "shell/permissions.h"
+#include "temp_dir.h"
+#include "test_page_shell.h"
+
+using namespace morvanta;
+using morvanta::test_support::TempDir;
+using morvanta::test_support::TestPageShell;
+using morvanta::test_support::page_with_script;
+
+namespace {
+
+class GtkEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: run under xvfb-run"; }
+};
+const auto* const gtk_environment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// Each call's outcome as the page sees it: {"ok": answer} or {"err": text}.
+constexpr const char* kSettle = R"JS(
+const settle = (p) => p.then((ok) => ({ ok }), (err) => ({ err }));
+)JS";
+
+// What a dispatcher without managed state answers, settled like the page does.
+json::Value dispatcher_answer(const std::string& command) {
+  struct : AppHandle {
+    void emit(std::string_view, std::string) override {}
+    void post(std::function<void()>) override {}
+    void exit(int) override {}
+  } app;
+  ManagedState managed;
+  TaskPool pool(1);
+  Dispatcher dispatcher(app, managed, pool);
+  std::promise<CommandResult> answer;
+  dispatcher.handle_call(command, json::Object{}, [&](CommandResult r) { answer.set_value(std::move(r)); });
+  CommandResult r = answer.get_future().get();
+  if (r) return json::Object{{"ok", *json::parse(*r)}};
+  return json::Object{{"err", r.error()}};
+}
+
+std::string text_of(const json::Value& v) { return v.is_string() ? v.as_string() : "<not a string>"; }
+
+}  // namespace
+
+TEST(DesktopBridge, AnswersCommandsThroughTheDispatcherAndThePlugins) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(
+    const b = window.__MORVANTA_BRIDGE__;
+    Promise.all([
+      settle(b.invoke('plugin:window|title')),
+      settle(b.invoke('plugin:app|version')),
+      settle(b.invoke('get_Playlists')),
+      settle(b.invoke('get_playlists')),
+      settle(b.invoke('plugin:window|set_title', { title: 'x' })),
+      settle(b.invoke('plugin:process|restart')),
+      settle(b.invoke('plugin:shell|open', { path: 'file:///etc/passwd' })),
+    ]).then(report);
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  const auto& r = t.reports[0].as_array();
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(text_of(*r[0].find("ok")), "Morvanta");
+  EXPECT_EQ(text_of(*r[1].find("ok")), "0.1.10");
+  EXPECT_EQ(text_of(*r[2].find("err")), "Command get_Playlists not found");
+  // The dispatcher's own answer comes back unchanged.
+  EXPECT_EQ(r[3], dispatcher_answer("get_playlists"));
+  EXPECT_EQ(text_of(*r[4].find("err")), plugin_command_refused("plugin:window|set_title"));
+  EXPECT_TRUE(r[5].find("ok") && r[5].find("ok")->is_null());
+  EXPECT_EQ(text_of(*r[6].find("err")), "only http, https, mailto and tel addresses open");
+  EXPECT_TRUE(t.run_until([&] { return t.restarts == 1; }));
+}
+
+TEST(DesktopBridge, RefusesCallsWithoutTheRunsKey) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(
+    const channel = window.webkit.messageHandlers.morvanta;
+    Promise.all([
+      channel.postMessage({ key: '0'.repeat(32), command: 'report', args: '{"value":"forged"}' }),
+      channel.postMessage({ command: 'report', args: '{"value":"forged"}' }),
+      channel.postMessage('report'),
+    ]).then(report);
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  ASSERT_EQ(t.reports.size(), 1u) << "a forged call reached the handler";
+  const auto& r = t.reports[0].as_array();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(text_of(r[0]), "0invalid invoke key");
+  EXPECT_EQ(text_of(r[1]), "0invalid invoke key");
+  EXPECT_EQ(text_of(r[2]), "0invalid bridge message");
+}
+
+TEST(DesktopBridge, DeliversEventsFromOtherThreadsToListeners) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(R"JS(
+    const b = window.__MORVANTA_BRIDGE__;
+    const seen = [];
+    const stop = b.listen('ping', (p) => seen.push(['dropped', p]));
+    stop();
+    b.listen('ping', (p) => { seen.push(p); if (seen.length === 2) report(seen); });
+    report('ready');
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  std::thread([&] {
+    t.app().emit("ping", R"({"n":1,"text":"caf\u00e9 \"quoted\""})");
+    t.app().emit("other", "1");
+    t.app().emit("ping", "[2]");
+  }).join();
+  ASSERT_TRUE(t.wait_for_reports(2));
+  const auto& seen = t.reports[1].as_array();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(text_of(*seen[0].find("text")), "caf\xc3\xa9 \"quoted\"");
+  EXPECT_EQ(seen[1], json::Value(json::Array{json::Value(2)}));
+}
+
+TEST(DesktopBridge, ARemotePageGetsNoBridge) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script("report('loaded');"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  WebKitWebView* view = t.shell().web_view();
+  webkit_web_view_load_html(view, "<p>remote</p>", "https://example.invalid/");
+  ASSERT_TRUE(t.run_until([&] { return !webkit_web_view_is_loading(view) && !t.shell().shows_local_content(); }));
+  std::string answer;
+  webkit_web_view_evaluate_javascript(
+      view, "typeof window.__MORVANTA_BRIDGE__ + ',' + typeof (window.webkit && window.webkit.messageHandlers.morvanta)",
+      -1, nullptr, nullptr, nullptr,
+      +[](GObject* v, GAsyncResult* res, gpointer out) {
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(v), res, nullptr);
+        char* s = value ? jsc_value_to_string(value) : g_strdup("error");
+        *static_cast<std::string*>(out) = s;
+        g_free(s);
+        if (value) g_object_unref(value);
+      },
+      &answer);
+  ASSERT_TRUE(t.run_until([&] { return !answer.empty(); }));
+  EXPECT_EQ(answer.substr(0, answer.find(',')), "undefined");
+}
+
+TEST(DesktopWindow, ClosingHidesTheWindowAndKeepsIt) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script("report('loaded');"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  GtkWindow* window = t.shell().window();
+
+  struct Control final : WindowControl {
+    GtkWindow* w;
+    explicit Control(GtkWindow* w) : w(w) {}
+    Status unminimize() override { gtk_window_deiconify(w); return {}; }
+    Status show() override { gtk_widget_show(GTK_WIDGET(w)); return {}; }
+    Status focus() override { gtk_window_present(w); return {}; }
+    Status hide() override { gtk_widget_hide(GTK_WIDGET(w)); return {}; }
+  } control(window);
+  t.shell().set_close_handler([&] { return on_window_event(control, WindowEvent::CloseRequested).preventClose; });
+
+  g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+  gtk_window_close(window);
+  t.run_until([] { return false; }, std::chrono::seconds(1));
+  ASSERT_NE(window, nullptr) << "the window was destroyed";
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(window)));
+  on_second_instance([&]() -> WindowControl* { return &control; }, {"--ignored"}, "/");
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window)));
+  g_object_remove_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+}
+
+TEST(DesktopWindow, TheConfiguredSizeHoldsItsMinimum) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script("report('loaded');"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  GtkWindow* window = t.shell().window();
+  int w = 0, h = 0;
+  gtk_window_get_size(window, &w, &h);
+  EXPECT_EQ(w, 1320);
+  EXPECT_EQ(h, 840);
+  EXPECT_STREQ(gtk_window_get_title(window), "Morvanta");
+  EXPECT_FALSE(gtk_window_get_decorated(window));
+  gtk_window_resize(window, 400, 300);
+  t.run_until([&] {
+    gtk_window_get_size(window, &w, &h);
+    return w != 1320;
+  }, std::chrono::seconds(2));
+  gtk_window_get_size(window, &w, &h);
+  EXPECT_EQ(w, 960);
+  EXPECT_EQ(h, 640);
+}
+
+TEST(EdgeResize, FindsTheEdgeUnderThePointer) {
+  struct Case {
+    double x, y;
+    std::optional<GdkWindowEdge> edge;
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 0, GDK_WINDOW_EDGE_NORTH_WEST},
+           {5, 400, GDK_WINDOW_EDGE_WEST},
+           {6, 400, std::nullopt},
+           {500, 400, std::nullopt},
+           {999, 2, GDK_WINDOW_EDGE_NORTH_EAST},
+           {500, 1, GDK_WINDOW_EDGE_NORTH},
+           {994, 400, GDK_WINDOW_EDGE_EAST},
+           {993, 400, std::nullopt},
+           {500, 799, GDK_WINDOW_EDGE_SOUTH},
+           {0, 799, GDK_WINDOW_EDGE_SOUTH_WEST},
+           {999, 799, GDK_WINDOW_EDGE_SOUTH_EAST},
+       }) {
+    EXPECT_EQ(desktop::edge_at(c.x, c.y, 1000, 800), c.edge) << c.x << "," << c.y;
+  }
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Drives the real `morvanta` under Xvfb with a session bus (the CMake test adds both).
+# Usage: program_test.sh <case> <morvanta> <x_close_window> <local_storage_probe>
+set -euo pipefail
+case_name=$1 morvanta=$2 x_close=$3 probe=$4
+
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The window id of the visible-or-not toplevel titled exactly "Morvanta".
+window_id() { xwininfo -root -tree | awk '/"Morvanta": \("morvanta" "Morvanta"\)/ {print $1; exit}'; }
+map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
+
+wait_for() {  # wait_for <seconds> <command...>
+  local limit=$(( $1 * 10 )); shift
+  for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+start() {
+  "$morvanta" >"$work/log" 2>&1 &
+  pid=$!
+  wait_for 20 test -S "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" || fail "no single-instance socket"
+  wait_for 20 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
+  win=$(window_id)
+  wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "window not shown"
+}
+
+# Colours in the window's area of a screenshot: a blank page has one or two.
+screenshot_colours() {
+  import -window root "$work/shot.png"
+  local geometry
+  geometry=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print w "x" h "+" x "+" y}')
+  convert "$work/shot.png" -crop "$geometry" +repage -format %k info:
+}
+
+# The item's owner on the bus answers the StatusNotifierItem calls.
+sni_call() {  # sni_call <method> <args...>
+  local name
+  for name in $(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+                  --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
+    if out=$(gdbus call --session --dest "$name" --object-path /org/ayatana/NotificationItem/morvanta "$@" 2>/dev/null); then
+      echo "$out"
+      return 0
+    fi
+  done
+  return 1
+}
+
+case "$case_name" in
+  window)
+    start
+    info=$(xwininfo -id "$win")
+    grep -q 'Width: 1320' <<<"$info" || fail "width: $info"
+    grep -q 'Height: 840' <<<"$info" || fail "height: $info"
+    # Centred on the 1600x1000 screen.
+    grep -q 'Absolute upper-left X:  140' <<<"$info" || fail "not centred: $info"
+    grep -q 'Absolute upper-left Y:  80' <<<"$info" || fail "not centred: $info"
+    hints=$(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)
+    grep -q 'minimum size: 960 by 640' <<<"$hints" || fail "minimum size: $hints"
+    # Motif hints: flags 0x2 (decorations given), decorations 0.
+    grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints" || fail "decorated: $hints"
+    xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)\|Icon (128 x 128)' || fail "no window icon"
+    ;;
+  renders)
+    start
+    # The page draws text on its background once its script has run.
+    wait_for 20 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
+      || fail "the page did not render: $(screenshot_colours) colours"
+    ;;
+  close-hides)
+    start
+    "$x_close" "$win"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
+    kill -0 "$pid" || fail "the program ended on close"
+    # A left click on the tray icon (the protocol's Activate) brings it back.
+    sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
+    tooltip=$(sni_call --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip)
+    grep -q 'Morvanta — Hi-Res Music Player' <<<"$tooltip" || fail "tooltip: $tooltip"
+    ;;
+  second-instance)
+    start
+    "$x_close" "$win"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
+    timeout 20 "$morvanta" --some-argument >"$work/second.log" 2>&1 || fail "second launch exited $?"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not brought forward"
+    [[ $(xwininfo -root -tree | grep -c '"Morvanta": ("morvanta"') == 1 ]] || fail "a second window opened"
+    kill -0 "$pid" || fail "the first copy ended"
+    ;;
+  quit)
+    start
+    kill -TERM "$pid"
+    code=0; wait "$pid" || code=$?
+    pid=
+    [[ $code == 0 ]] || fail "exit code $code"
+    [[ ! -e "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" ]] || fail "socket left behind"
+    ;;
+  local-storage)
+    first=$("$probe" "$work/data")
+    second=$("$probe" "$work/data")
+    [[ "$first" == 0 && "$second" == 1 ]] || fail "local storage counted $first then $second"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "PASS: $case_name"

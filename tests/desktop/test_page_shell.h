@@ -1,0 +1,102 @@
+#pragma once
+// A DesktopShell serving one hand-written test page through the same scheme handler
+// and bridge as the program, with the program's routing behind it. The page reports
+// through the command "report"; tests run the GTK main loop until it has.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "app/command_registry.h"
+#include "common/json_value.h"
+#include "shell/call_router.h"
+#include "shell/desktop/desktop_plugins.h"
+#include "shell/desktop/desktop_shell.h"
+#include "shell/invoke_key.h"
+#include "shell/updater/updater.h"
+
+namespace morvanta::test_support {
+
+class RecordingApp final : public AppHandle {
+ public:
+  void emit(std::string_view event, std::string payload_json) override {
+    if (shell) shell->emit(event, std::move(payload_json));
+  }
+  void post(std::function<void()> fn) override { desktop::post_to_main(std::move(fn)); }
+  void exit(int code) override { exitCodes.push_back(code); }
+  desktop::DesktopShell* shell = nullptr;
+  std::vector<int> exitCodes;
+};
+
+inline std::string page_with_script(const std::string& script) {
+  return "<!doctype html><html><head><title>test</title></head><body style=\"background:#123\">"
+         "<h1 style=\"color:#fff\">Test page</h1><script>\n"
+         "const report = (value) => window.__MORVANTA_BRIDGE__.invoke('report', {value});\n" +
+         script + "\n</script></body></html>";
+}
+
+class TestPageShell {
+ public:
+  TestPageShell(const std::filesystem::path& data_dir, std::string page_html)
+      : key_(new_invoke_key()), html_(std::move(page_html)), pool_(2), dispatcher_(app_, managed_, pool_),
+        updater_(UpdaterOptions{}) {
+    WindowConfig window = build_app_context().window;
+    shell_ = std::make_unique<desktop::DesktopShell>(
+        desktop::ShellOptions{.window = window,
+                              .dataDir = data_dir,
+                              .iconPng = {},
+                              .invokeKey = key_,
+                              .assets = [this](std::string_view path) -> std::optional<Asset> {
+                                if (path == "/index.html") return Asset{"text/html", html_};
+                                return std::nullopt;
+                              }},
+        [this](std::string command, json::Value args, Responder respond) {
+          if (command == "report") {
+            const json::Value* v = args.find("value");
+            reports.push_back(v ? *v : json::Value());
+            return respond(answer_null());
+          }
+          route_page_call(
+              dispatcher_,
+              [this](std::string c, json::Value a, Responder r) { plugins_->handle(std::move(c), std::move(a), std::move(r)); },
+              std::move(command), std::move(args), std::move(respond));
+        });
+    app_.shell = shell_.get();
+    plugins_ = std::make_unique<desktop::DesktopPlugins>(*shell_, app_, pool_, updater_, build_app_context().package,
+                                                         [this] { ++restarts; });
+  }
+
+  // Runs the main loop until `done` holds or the time is up; answers `done()`.
+  bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end)
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+    return done();
+  }
+  bool wait_for_reports(std::size_t n) { return run_until([&] { return reports.size() >= n; }); }
+
+  desktop::DesktopShell& shell() { return *shell_; }
+  RecordingApp& app() { return app_; }
+  const std::string& key() const { return key_; }
+
+  std::vector<json::Value> reports;
+  int restarts = 0;
+
+ private:
+  std::string key_;
+  std::string html_;
+  RecordingApp app_;
+  ManagedState managed_;
+  TaskPool pool_;
+  Dispatcher dispatcher_;
+  Updater updater_;
+  std::unique_ptr<desktop::DesktopShell> shell_;
+  std::unique_ptr<desktop::DesktopPlugins> plugins_;
+};
+
+}  // namespace morvanta::test_support
