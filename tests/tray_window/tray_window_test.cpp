@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/tray_window.h"
+#include "audio_engine/audio_engine.h"
+
+using namespace morvanta;
+
+namespace {
+
+// Records the window operations in order; each can be made to fail.
+class FakeWindow final : public WindowControl {
+ public:
+  std::vector<std::string> calls;
+  bool failing = false;
+  Status unminimize() override { return record("unminimize"); }
+  Status show() override { return record("show"); }
+  Status focus() override { return record("focus"); }
+  Status hide() override { return record("hide"); }
+
+ private:
+  Status record(const char* what) {
+    calls.emplace_back(what);
+    if (failing) return tl::unexpected(std::string("window gone"));
+    return {};
+  }
+};
+
+class FakeApp final : public AppHandle {
+ public:
+  void emit(std::string_view, std::string) override {}
+  void post(std::function<void()>) override {}
+  void exit(int code) override { exits.push_back(code); }
+  std::vector<int> exits;
+};
+
+}  // namespace
+
+TEST(TrayMenu, HasTheThreeEntriesAndTheTooltip) {
+  ASSERT_EQ(kTrayMenu.size(), 3u);
+  EXPECT_EQ(kTrayMenu[0].id, "show");
+  EXPECT_EQ(kTrayMenu[0].text, "Open Morvanta");
+  EXPECT_EQ(kTrayMenu[1].id, "toggle");
+  EXPECT_EQ(kTrayMenu[1].text, "Play / Pause");
+  EXPECT_EQ(kTrayMenu[2].id, "quit");
+  EXPECT_EQ(kTrayMenu[2].text, "Quit Morvanta");
+  EXPECT_EQ(kTrayTooltip, "Morvanta \xE2\x80\x94 Hi-Res Music Player");
+}
+
+TEST(TrayMenu, EachEntryDoesItsOneThing) {
+  struct Case {
+    std::string_view id;
+    std::vector<std::string> windowCalls;
+    std::vector<int> exits;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"show", {"show", "focus"}, {}},  // no restore from minimised
+           {"quit", {}, {0}},
+           {"toggle", {}, {}},
+           {"Show", {}, {}},
+           {"", {}, {}},
+       }) {
+    FakeWindow window;
+    FakeApp app;
+    TrayMenuHandler handler(nullptr, app, [&]() -> WindowControl* { return &window; });
+    handler.on_tray_menu_event(c.id);
+    EXPECT_EQ(window.calls, c.windowCalls) << c.id;
+    EXPECT_EQ(app.exits, c.exits) << c.id;
+  }
+}
+
+TEST(TrayMenu, ToggleQueuesTogglePauseAndIgnoresAnEndedEngine) {
+  auto [sender, receiver] = make_channel<AudioCommand>();
+  auto engine = std::make_shared<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(),
+                                              EqSettings{});
+  FakeApp app;
+  TrayMenuHandler handler(engine, app, [] { return nullptr; });
+  handler.on_tray_menu_event("toggle");
+  auto got = receiver.receive_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+  ASSERT_EQ(got.index(), 0u);
+  EXPECT_TRUE(std::holds_alternative<audio_command::TogglePause>(std::get<0>(got)));
+
+  // The engine thread has ended: the send fails and the failure is dropped.
+  { auto gone = std::move(receiver); }
+  handler.on_tray_menu_event("toggle");
+  EXPECT_TRUE(app.exits.empty());
+}
+
+TEST(TrayIcon, OnlyALeftClickReleaseShowsTheWindow) {
+  using K = TrayIconEvent::Kind;
+  struct Case {
+    TrayIconEvent event;
+    bool shows;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{K::Click, MouseButton::Left, ButtonState::Up}, true},
+           {{K::Click, MouseButton::Left, ButtonState::Down}, false},
+           {{K::Click, MouseButton::Right, ButtonState::Up}, false},
+           {{K::Click, MouseButton::Middle, ButtonState::Up}, false},
+           {{K::DoubleClick, MouseButton::Left, ButtonState::Up}, false},
+           {{K::Enter, MouseButton::Left, ButtonState::Up}, false},
+           {{K::Move, MouseButton::Left, ButtonState::Up}, false},
+           {{K::Leave, MouseButton::Left, ButtonState::Up}, false},
+       }) {
+    FakeWindow window;
+    on_tray_icon_event([&]() -> WindowControl* { return &window; }, c.event);
+    std::vector<std::string> expected;
+    if (c.shows) expected = {"show", "focus"};
+    EXPECT_EQ(window.calls, expected);
+  }
+  on_tray_icon_event([] { return nullptr; }, {K::Click, MouseButton::Left, ButtonState::Up});
+}
+
+TEST(SecondInstance, RestoresShowsAndFocusesEvenWhenAStepFails) {
+  for (bool failing : {false, true}) {
+    FakeWindow window;
+    window.failing = failing;
+    on_second_instance([&]() -> WindowControl* { return &window; }, {"--x"}, "/tmp");
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"unminimize", "show", "focus"}));
+  }
+  on_second_instance([] { return nullptr; }, {}, "");
+}
+
+TEST(WindowEvent, ACloseRequestHidesAndIsCancelledOtherEventsPass) {
+  FakeWindow window;
+  EXPECT_TRUE(on_window_event(window, WindowEvent::CloseRequested).preventClose);
+  EXPECT_EQ(window.calls, std::vector<std::string>{"hide"});
+  window.calls.clear();
+  window.failing = true;
+  EXPECT_TRUE(on_window_event(window, WindowEvent::CloseRequested).preventClose);
+  EXPECT_FALSE(on_window_event(window, WindowEvent::Other).preventClose);
+  EXPECT_EQ(window.calls, std::vector<std::string>{"hide"});
+}
