@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
+#include "audio_engine/engine_thread.h"
+#include "audio_engine/portaudio_output.h"
+#include "audio_engine/stream_cache.h"
 #include "platform/folders.h"
 
 namespace morvanta {
@@ -37,11 +41,19 @@ AppFolders resolve_app_folders() {
 }
 
 tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed) {
-  (void)app;
   AppFolders folders = resolve_app_folders();
+
+  try {
+    std::thread([cacheDir = folders.streamCache] { trim_stream_cache(cacheDir); }).detach();
+  } catch (const std::system_error&) {
+    fatal("failed to spawn thread");
+  }
 
   auto db = Database::open(folders.database);
   if (!db) fatal("Failed to initialize SQLite DB", db.error());
+
+  auto engine = start_audio_engine(app, *db, open_portaudio_output);
+  if (!engine) fatal(engine.error());
 
   std::error_code ignored;
   std::filesystem::create_directories(folders.clientLibrary, ignored);
@@ -54,6 +66,7 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed)
   state->cacheDir = folders.streamCache;
   state->downloadDir = folders.downloads;
   state->db = std::move(*db);
+  state->engine = std::move(*engine);
   state->music = std::move(music);
   managed.manage(std::move(state));
   return {};

@@ -1,0 +1,147 @@
+#include "audio_engine/audio_output.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace morvanta {
+
+namespace {
+
+// Samples asked of the source at a time; sources answer whole frames.
+constexpr std::size_t kReadSamples = 8192;
+
+}  // namespace
+
+Player::Player(OutputFormat format) : format_(format) {}
+
+Player::~Player() { swr_free(&convert_); }
+
+void Player::append(std::unique_ptr<SampleSource> source) {
+  std::lock_guard lock(mutex_);
+  source_ = std::move(source);
+  sourceEnded_ = false;
+  failure_.reset();
+  pending_.clear();
+  pendingPos_ = 0;
+  reset_conversion();
+}
+
+void Player::stop() {
+  std::unique_ptr<SampleSource> dropped;
+  std::lock_guard lock(mutex_);
+  dropped = std::move(source_);
+  sourceEnded_ = true;
+  pending_.clear();
+  pendingPos_ = 0;
+}
+
+tl::expected<void, std::string> Player::seek(std::chrono::milliseconds position) {
+  std::lock_guard lock(mutex_);
+  if (!source_ || sourceEnded_) return {};
+  if (auto r = source_->seek(position); !r) return r;
+  pending_.clear();
+  pendingPos_ = 0;
+  reset_conversion();
+  return {};
+}
+
+bool Player::has_unfinished_source() const {
+  std::lock_guard lock(mutex_);
+  return source_ && !(sourceEnded_ && pendingPos_ >= pending_.size());
+}
+
+std::optional<std::string> Player::failure() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+void Player::reset_conversion() {
+  swr_free(&convert_);
+  convertRate_ = 0;
+  convertChannels_ = 0;
+}
+
+void Player::convert_block(std::span<const float> input, std::uint32_t rate, std::uint16_t channels) {
+  if (rate == format_.sampleRate && channels == format_.channels) {
+    pending_.assign(input.begin(), input.end());
+    return;
+  }
+  if (!convert_ || rate != convertRate_ || channels != convertChannels_) {
+    reset_conversion();
+    AVChannelLayout in{}, out{};
+    av_channel_layout_default(&in, channels);
+    av_channel_layout_default(&out, format_.channels);
+    int r = swr_alloc_set_opts2(&convert_, &out, AV_SAMPLE_FMT_FLT, static_cast<int>(format_.sampleRate), &in,
+                                AV_SAMPLE_FMT_FLT, static_cast<int>(rate), 0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    if (r < 0 || swr_init(convert_) < 0) {
+      swr_free(&convert_);
+      pending_.clear();
+      return;
+    }
+    convertRate_ = rate;
+    convertChannels_ = channels;
+  }
+  const int inFrames = static_cast<int>(input.size() / channels);
+  const int outFrames = swr_get_out_samples(convert_, inFrames);
+  pending_.resize(static_cast<std::size_t>(std::max(outFrames, 0)) * format_.channels);
+  auto* dst = reinterpret_cast<std::uint8_t*>(pending_.data());
+  const auto* src = reinterpret_cast<const std::uint8_t*>(input.data());
+  int got = swr_convert(convert_, &dst, outFrames, input.empty() ? nullptr : &src, inFrames);
+  pending_.resize(static_cast<std::size_t>(std::max(got, 0)) * format_.channels);
+}
+
+bool Player::fill_pending() {
+  pending_.clear();
+  pendingPos_ = 0;
+  if (!source_ || sourceEnded_) return false;
+  input_.resize(kReadSamples);
+  const std::size_t n = source_->read(input_);
+  if (n == 0) {
+    // Drain what the resampler still holds, then the source is done.
+    if (convert_) convert_block({}, convertRate_, convertChannels_);
+    sourceEnded_ = true;
+    failure_ = source_->failure();
+    return !pending_.empty();
+  }
+  convert_block(std::span<const float>(input_.data(), n), source_->sample_rate(), source_->channels());
+  return true;
+}
+
+void Player::render_add(std::span<float> out) {
+  if (paused_.load()) return;
+  std::lock_guard lock(mutex_);
+  const float volume = volume_.load();
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (pendingPos_ >= pending_.size() && !fill_pending()) break;
+    const std::size_t n = std::min(out.size() - i, pending_.size() - pendingPos_);
+    const float* src = pending_.data() + pendingPos_;
+    for (std::size_t k = 0; k < n; ++k) out[i + k] += src[k] * volume;
+    pendingPos_ += n;
+    i += n;
+  }
+}
+
+std::shared_ptr<Player> PlayerMixer::make_player() {
+  auto player = std::make_shared<Player>(format_);
+  std::lock_guard lock(mutex_);
+  std::erase_if(players_, [](const std::weak_ptr<Player>& p) { return p.expired(); });
+  players_.push_back(player);
+  return player;
+}
+
+void PlayerMixer::mix(std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  std::lock_guard lock(mutex_);
+  for (auto& weak : players_)
+    if (auto player = weak.lock()) player->render_add(out);
+}
+
+}  // namespace morvanta

@@ -1,0 +1,301 @@
+#include "audio_engine/decoder_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace morvanta {
+
+std::string os_error_text(int error_number) {
+  return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
+}
+
+namespace {
+
+constexpr int kStreamBufferBytes = 64 * 1024;
+constexpr std::uint32_t kMinSampleRate = 8000;
+
+std::string av_error_text(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct IoContextFree {
+  void operator()(AVIOContext* io) const {
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct FormatClose {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct SwrFree {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+int read_file(void* opaque, std::uint8_t* buf, int size) {
+  auto* file = static_cast<std::FILE*>(opaque);
+  std::size_t n = std::fread(buf, 1, static_cast<std::size_t>(size), file);
+  if (n == 0) return std::ferror(file) ? AVERROR(EIO) : AVERROR_EOF;
+  return static_cast<int>(n);
+}
+
+std::int64_t seek_file(void* opaque, std::int64_t offset, int whence) {
+  auto* file = static_cast<std::FILE*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    off_t here = ftello(file);
+    if (fseeko(file, 0, SEEK_END) != 0) return AVERROR(errno);
+    off_t size = ftello(file);
+    fseeko(file, here, SEEK_SET);
+    return size;
+  }
+  if (fseeko(file, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
+  return ftello(file);
+}
+
+}  // namespace
+
+struct DecoderSource::Ffmpeg {
+  std::unique_ptr<std::FILE, FileCloser> file;
+  std::unique_ptr<AVIOContext, IoContextFree> io;
+  std::unique_ptr<AVFormatContext, FormatClose> format;
+  std::unique_ptr<AVCodecContext, CodecFree> codec;
+  std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
+  std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
+  int streamIndex = -1;
+  bool flushed = false;  // the end-of-stream flush has been sent to the decoder
+
+  // Converts any decoded frame to interleaved floats; rebuilt when the frame's form changes.
+  std::unique_ptr<SwrContext, SwrFree> convert;
+  AVChannelLayout convertLayout{};
+  int convertFormat = -1;
+  int convertRate = 0;
+
+  ~Ffmpeg() { av_channel_layout_uninit(&convertLayout); }
+
+  // Interleaved floats of the current frame appended to `out`; false when it cannot be converted.
+  bool convert_frame(std::vector<float>& out, AVChannelLayout& layout) {
+    const AVFrame& f = *frame;
+    if (f.format == AV_SAMPLE_FMT_FLT) {
+      const auto* samples = reinterpret_cast<const float*>(f.data[0]);
+      out.assign(samples, samples + static_cast<std::size_t>(f.nb_samples) * layout.nb_channels);
+      return true;
+    }
+    if (f.format == AV_SAMPLE_FMT_FLTP) {
+      const std::size_t channels = static_cast<std::size_t>(layout.nb_channels);
+      out.resize(static_cast<std::size_t>(f.nb_samples) * channels);
+      for (std::size_t c = 0; c < channels; ++c) {
+        const auto* plane = reinterpret_cast<const float*>(f.extended_data[c]);
+        for (int i = 0; i < f.nb_samples; ++i) out[static_cast<std::size_t>(i) * channels + c] = plane[i];
+      }
+      return true;
+    }
+    if (!convert || f.format != convertFormat || f.sample_rate != convertRate ||
+        av_channel_layout_compare(&layout, &convertLayout) != 0) {
+      SwrContext* s = nullptr;
+      if (swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_FLT, f.sample_rate, &layout,
+                              static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr) < 0)
+        return false;
+      convert.reset(s);
+      if (swr_init(s) < 0) {
+        convert.reset();
+        return false;
+      }
+      av_channel_layout_uninit(&convertLayout);
+      av_channel_layout_copy(&convertLayout, &layout);
+      convertFormat = f.format;
+      convertRate = f.sample_rate;
+    }
+    out.resize(static_cast<std::size_t>(f.nb_samples) * layout.nb_channels);
+    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out.data());
+    int got = swr_convert(convert.get(), &dst, f.nb_samples, const_cast<const std::uint8_t**>(f.extended_data),
+                          f.nb_samples);
+    if (got < 0) return false;
+    out.resize(static_cast<std::size_t>(got) * layout.nb_channels);
+    return true;
+  }
+};
+
+DecoderSource::DecoderSource(std::unique_ptr<Ffmpeg> ffmpeg) : ffmpeg_(std::move(ffmpeg)) {}
+DecoderSource::~DecoderSource() = default;
+
+tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open(const std::filesystem::path& path) {
+  // FFmpeg's own log lines would go to standard error; its errors reach us as values.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  auto ff = std::make_unique<Ffmpeg>();
+  ff->file.reset(std::fopen(path.c_str(), "rb"));
+  if (!ff->file) return tl::unexpected("Failed to open audio file: " + os_error_text(errno));
+
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kStreamBufferBytes));
+  if (!buffer) return tl::unexpected(std::string("Unsupported audio container: out of memory"));
+  ff->io.reset(avio_alloc_context(buffer, kStreamBufferBytes, 0, ff->file.get(), read_file, nullptr, seek_file));
+  if (!ff->io) {
+    av_free(buffer);
+    return tl::unexpected(std::string("Unsupported audio container: out of memory"));
+  }
+
+  // The path goes along only as the probe's name hint; the reads go through our stream.
+  // A guess from the name alone is no container.
+  const AVInputFormat* container = nullptr;
+  int score = av_probe_input_buffer2(ff->io.get(), &container, path.c_str(), nullptr, 0, 0);
+  if (score < 0) return tl::unexpected("Unsupported audio container: " + av_error_text(score));
+  if (score <= AVPROBE_SCORE_RETRY) return tl::unexpected("Unsupported audio container: " + av_error_text(AVERROR_INVALIDDATA));
+  AVFormatContext* format = avformat_alloc_context();
+  if (!format) return tl::unexpected(std::string("Unsupported audio container: out of memory"));
+  format->pb = ff->io.get();
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (int r = avformat_open_input(&format, path.c_str(), container, nullptr); r < 0)
+    return tl::unexpected("Unsupported audio container: " + av_error_text(r));
+  ff->format.reset(format);
+  if (int r = avformat_find_stream_info(format, nullptr); r < 0)
+    return tl::unexpected("Unsupported audio container: " + av_error_text(r));
+
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVCodecParameters* p = format->streams[i]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_AUDIO && p->codec_id != AV_CODEC_ID_NONE) {
+      ff->streamIndex = static_cast<int>(i);
+      break;
+    }
+  }
+  if (ff->streamIndex < 0) return tl::unexpected(std::string("No playable audio track found"));
+  AVStream* stream = format->streams[ff->streamIndex];
+
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec)
+    return tl::unexpected("Unsupported audio codec: no decoder for " +
+                          std::string(avcodec_get_name(stream->codecpar->codec_id)));
+  ff->codec.reset(avcodec_alloc_context3(codec));
+  if (!ff->codec) return tl::unexpected(std::string("Unsupported audio codec: out of memory"));
+  if (int r = avcodec_parameters_to_context(ff->codec.get(), stream->codecpar); r < 0)
+    return tl::unexpected("Unsupported audio codec: " + av_error_text(r));
+  ff->codec->pkt_timebase = stream->time_base;
+  if (int r = avcodec_open2(ff->codec.get(), codec, nullptr); r < 0)
+    return tl::unexpected("Unsupported audio codec: " + av_error_text(r));
+
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (static_cast<int>(i) != ff->streamIndex) format->streams[i]->discard = AVDISCARD_ALL;
+
+  std::optional<std::chrono::nanoseconds> total;
+  if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.den > 0) {
+    total = std::chrono::nanoseconds(av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000000}));
+  } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+    total = std::chrono::nanoseconds(av_rescale(format->duration, 1000000000, AV_TIME_BASE));
+  }
+
+  std::unique_ptr<DecoderSource> source(new DecoderSource(std::move(ff)));
+  source->totalDuration_ = total;
+  auto first = source->decode_next_buffer();
+  if (!first) return tl::unexpected(std::move(first.error()));
+  if (*first == Refill::End) return tl::unexpected(std::string("Audio file contains no decodable frames"));
+  return source;
+}
+
+tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buffer() {
+  Ffmpeg& ff = *ffmpeg_;
+  AVCodecContext* codec = ff.codec.get();
+  for (;;) {
+    // Frames the decoder already holds come first.
+    int r = avcodec_receive_frame(codec, ff.frame.get());
+    if (r == 0) {
+      AVChannelLayout layout{};
+      if (ff.frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || ff.frame->ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&layout, std::max(1, ff.frame->ch_layout.nb_channels));
+      else
+        av_channel_layout_copy(&layout, &ff.frame->ch_layout);
+      const int rate = ff.frame->sample_rate;
+      const bool converted = ff.frame->nb_samples > 0 && ff.convert_frame(buffer_, layout);
+      const int channels = layout.nb_channels;
+      av_channel_layout_uninit(&layout);
+      av_frame_unref(ff.frame.get());
+      if (!converted || buffer_.empty()) continue;  // empty blocks are skipped
+      position_ = 0;
+      channels_ = static_cast<std::uint16_t>(std::max(1, channels));
+      sampleRate_ = rate > static_cast<int>(kMinSampleRate) ? static_cast<std::uint32_t>(rate) : kMinSampleRate;
+      return Refill::Block;
+    }
+    if (r == AVERROR_EOF) return Refill::End;
+    if (r == AVERROR_INVALIDDATA) continue;  // a corrupt packet costs only itself
+    if (r != AVERROR(EAGAIN)) {
+      if (r == AVERROR(EIO)) return Refill::End;
+      return tl::unexpected("Decode error: " + av_error_text(r));
+    }
+    if (ff.flushed) return Refill::End;
+
+    // The decoder wants input: the next packet of our track, or the end-of-stream flush.
+    r = av_read_frame(ff.format.get(), ff.packet.get());
+    if (r < 0) {
+      ff.flushed = true;
+      avcodec_send_packet(codec, nullptr);
+      continue;
+    }
+    if (ff.packet->stream_index != ff.streamIndex) {
+      av_packet_unref(ff.packet.get());
+      continue;
+    }
+    r = avcodec_send_packet(codec, ff.packet.get());
+    av_packet_unref(ff.packet.get());
+    if (r == 0 || r == AVERROR_INVALIDDATA) continue;
+    if (r == AVERROR(EIO)) return Refill::End;
+    return tl::unexpected("Decode error: " + av_error_text(r));
+  }
+}
+
+std::size_t DecoderSource::read(std::span<float> out) {
+  if (position_ >= buffer_.size()) {
+    if (ended_) return 0;
+    auto refill = decode_next_buffer();
+    if (!refill || *refill == Refill::End) {
+      if (!refill) failure_ = std::move(refill.error());
+      ended_ = true;
+      buffer_.clear();
+      position_ = 0;
+      return 0;
+    }
+  }
+  std::size_t n = std::min(out.size(), buffer_.size() - position_);
+  if (n >= channels_) n -= n % channels_;  // whole frames
+  std::copy_n(buffer_.data() + position_, n, out.data());
+  position_ += n;
+  return n;
+}
+
+tl::expected<void, std::string> DecoderSource::seek(std::chrono::milliseconds position) {
+  Ffmpeg& ff = *ffmpeg_;
+  AVStream* stream = ff.format->streams[ff.streamIndex];
+  std::int64_t ts = av_rescale_q(position.count(), AVRational{1, 1000}, stream->time_base);
+  if (stream->start_time != AV_NOPTS_VALUE) ts += stream->start_time;
+  if (av_seek_frame(ff.format.get(), ff.streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
+    return tl::unexpected(std::string("Seeking is not supported by source: DecoderSource"));
+  avcodec_flush_buffers(ff.codec.get());
+  ff.flushed = false;
+  ended_ = false;
+  failure_.reset();
+  buffer_.clear();
+  position_ = 0;
+  return {};
+}
+
+}  // namespace morvanta

@@ -1,0 +1,56 @@
+#pragma once
+// Decodes an audio file with FFmpeg into interleaved 32-bit float samples.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "audio_engine/sample_source.h"
+
+namespace morvanta {
+
+class DecoderSource final : public SampleSource {
+ public:
+  // Probes the file (the extension helps the probe), picks the first audio track with
+  // a codec and decodes the first block. Errors:
+  //   "Failed to open audio file: {}", "Unsupported audio container: {}",
+  //   "No playable audio track found", "Unsupported audio codec: {}",
+  //   "Decode error: {}", "Audio file contains no decodable frames"
+  static tl::expected<std::unique_ptr<DecoderSource>, std::string> open(const std::filesystem::path& path);
+  ~DecoderSource() override;
+
+  std::size_t read(std::span<float> out) override;
+  std::size_t current_block_length() const override { return buffer_.size() - position_; }
+  std::uint16_t channels() const override { return channels_; }
+  std::uint32_t sample_rate() const override { return sampleRate_; }
+  std::optional<std::chrono::nanoseconds> total_duration() const override { return totalDuration_; }
+  tl::expected<void, std::string> seek(std::chrono::milliseconds position) override;
+  std::optional<std::string> failure() const override { return failure_; }
+
+  struct Ffmpeg;  // the FFmpeg objects, owned
+
+ private:
+  explicit DecoderSource(std::unique_ptr<Ffmpeg> ffmpeg);
+
+  enum class Refill { Block, End };
+  // Decodes the next block into the buffer; an error text is a decode failure.
+  tl::expected<Refill, std::string> decode_next_buffer();
+
+  std::unique_ptr<Ffmpeg> ffmpeg_;
+  std::vector<float> buffer_;
+  std::size_t position_ = 0;
+  std::optional<std::chrono::nanoseconds> totalDuration_;
+  std::uint32_t sampleRate_ = 8000;
+  std::uint16_t channels_ = 1;
+  bool ended_ = false;
+  std::optional<std::string> failure_;
+};
+
+// "{} (os error {})" as the system describes errno.
+std::string os_error_text(int error_number);
+
+}  // namespace morvanta

@@ -1,0 +1,66 @@
+#pragma once
+// The ten-band peaking equaliser as a sample source wrapped around a decoder.
+// It rereads the shared gains only when their generation has changed (tested every
+// 256 samples); a flat curve or the bit-perfect switch passes samples through as
+// they are, without filters or clamp.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio_engine/sample_source.h"
+#include "eq/eq_settings.h"
+
+namespace morvanta {
+
+// One RBJ peaking biquad, coefficients already divided by a0. Identity: b0 1, rest 0.
+struct EqCoefficients {
+  float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  bool operator==(const EqCoefficients&) const = default;
+};
+
+// The band's coefficients for a gain at a sample rate; identity when the band lies at
+// or above 0.45 of the rate or the gain is below 0.05 dB.
+EqCoefficients peaking_coefficients(float frequency, float gainDb, float sampleRate);
+
+class EqSource final : public SampleSource {
+ public:
+  EqSource(std::unique_ptr<SampleSource> inner, EqSettings settings);
+
+  std::size_t read(std::span<float> out) override;
+  std::size_t current_block_length() const override { return inner_->current_block_length(); }
+  std::uint16_t channels() const override { return inner_->channels(); }
+  std::uint32_t sample_rate() const override { return inner_->sample_rate(); }
+  std::optional<std::chrono::nanoseconds> total_duration() const override { return inner_->total_duration(); }
+  // The filter state is kept across a seek.
+  tl::expected<void, std::string> seek(std::chrono::milliseconds position) override {
+    return inner_->seek(position);
+  }
+  std::optional<std::string> failure() const override { return inner_->failure(); }
+
+  bool flat() const { return flat_; }
+  const std::array<EqCoefficients, kEqBandCount>& coefficients() const { return bands_; }
+
+ private:
+  struct History {
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  };
+
+  void refresh_coefficients();
+  float filter(float x, std::size_t channel);
+
+  std::unique_ptr<SampleSource> inner_;
+  EqSettings settings_;
+  std::array<EqCoefficients, kEqBandCount> bands_{};
+  // One history per channel and band: channels never share filter state.
+  std::vector<std::array<History, kEqBandCount>> history_;
+  std::uint64_t cachedGeneration_ = 0;
+  std::size_t channels_;
+  std::size_t nextChannel_ = 0;
+  std::uint64_t sampleCounter_ = 0;
+  float sampleRate_;
+  bool flat_ = true;
+};
+
+}  // namespace morvanta

@@ -1,0 +1,115 @@
+#include "audio_engine/decoder_source.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "audio_fixtures.h"
+#include "temp_dir.h"
+
+namespace morvanta {
+namespace {
+
+using test_support::make_sine;
+using test_support::TempDir;
+
+std::size_t count_samples(SampleSource& source) {
+  std::vector<float> buf(4096);
+  std::size_t total = 0;
+  while (std::size_t n = source.read(buf)) total += n;
+  return total;
+}
+
+TEST(DecoderSource, DecodesEveryContainerAndCodecOfThePlatformList) {
+  struct Row {
+    const char* file;
+    const char* options;
+    int rate;
+    int channels;
+  };
+  TempDir dir;
+  for (const Row& row : {
+           Row{"a.flac", "-c:a flac -sample_fmt s32", 96000, 2},
+           Row{"a.wav", "-c:a pcm_s16le", 44100, 2},
+           Row{"a.aiff", "-c:a pcm_s16be", 44100, 1},
+           Row{"alac.m4a", "-c:a alac", 44100, 2},
+           Row{"aac.m4a", "-c:a aac -b:a 128k", 44100, 2},
+           Row{"a.mp3", "-c:a libmp3lame -b:a 128k", 44100, 2},
+           Row{"a.ogg", "-c:a libvorbis", 44100, 2},
+           Row{"a.opus", "-c:a libopus -b:a 96k", 48000, 2},
+           Row{"opus.webm", "-c:a libopus -b:a 96k", 48000, 2},
+       }) {
+    const auto path = dir.path() / row.file;
+    ASSERT_TRUE(make_sine(path, 1.0, row.rate, row.channels, row.options)) << row.file;
+    auto source = DecoderSource::open(path);
+    ASSERT_TRUE(source) << row.file << ": " << source.error();
+    EXPECT_EQ((*source)->channels(), row.channels) << row.file;
+    EXPECT_EQ((*source)->sample_rate(), static_cast<std::uint32_t>(row.rate)) << row.file;
+    const double frames = static_cast<double>(count_samples(**source)) / row.channels;
+    // Lossy codecs are trimmed gaplessly: within 50 ms of the second.
+    EXPECT_NEAR(frames / row.rate, 1.0, 0.05) << row.file;
+    EXPECT_FALSE((*source)->failure()) << row.file;
+  }
+}
+
+TEST(DecoderSource, LosslessSamplesAreExactAndDurationIsKnown) {
+  TempDir dir;
+  const auto wav = dir.path() / "a.wav";
+  const auto flac = dir.path() / "a.flac";
+  ASSERT_TRUE(make_sine(wav, 2.0, 44100, 2, "-c:a pcm_s16le"));
+  ASSERT_TRUE(make_sine(flac, 2.0, 44100, 2, "-c:a flac"));
+  auto a = DecoderSource::open(wav);
+  auto b = DecoderSource::open(flac);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ((*b)->total_duration(), std::chrono::nanoseconds(2'000'000'000));
+  std::vector<float> x(44100 * 2 * 2), y(x.size());
+  std::size_t nx = 0, ny = 0;
+  while (std::size_t n = (*a)->read(std::span(x).subspan(nx))) nx += n;
+  while (std::size_t n = (*b)->read(std::span(y).subspan(ny))) ny += n;
+  EXPECT_EQ(nx, x.size());
+  EXPECT_EQ(x, y);
+}
+
+TEST(DecoderSource, SeekGoesToTheRequestedTime) {
+  TempDir dir;
+  const auto flac = dir.path() / "a.flac";
+  ASSERT_TRUE(make_sine(flac, 4.0, 48000, 2, "-c:a flac"));
+  auto source = DecoderSource::open(flac);
+  ASSERT_TRUE(source);
+  ASSERT_TRUE((*source)->seek(std::chrono::milliseconds(3000)));
+  const double left = static_cast<double>(count_samples(**source)) / 2 / 48000;
+  EXPECT_NEAR(left, 1.0, 0.1);
+}
+
+TEST(DecoderSource, OpenFailuresHaveTheirTexts) {
+  TempDir dir;
+  const auto garbage = dir.path() / "noise.flac";
+  std::ofstream(garbage) << std::string(20000, 'x');
+  const auto video = dir.path() / "video.mkv";
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=black:s=16x16:d=0.2 "
+                         "-c:v ffv1 '" + video.string() + "'").c_str()),
+            0);
+  const auto empty = dir.path() / "empty.wav";
+  ASSERT_TRUE(make_sine(empty, 0.1, 44100, 1, "-t 0 -c:a pcm_s16le"));
+
+  struct Row {
+    std::filesystem::path path;
+    std::string text;  // the whole text, or its start when it ends in ": "
+  };
+  for (const Row& row : {
+           Row{dir.path() / "missing.flac", "Failed to open audio file: No such file or directory (os error 2)"},
+           Row{garbage, "Unsupported audio container: "},
+           Row{video, "No playable audio track found"},
+           Row{empty, "Audio file contains no decodable frames"},
+       }) {
+    auto source = DecoderSource::open(row.path);
+    ASSERT_FALSE(source) << row.path;
+    if (row.text.ends_with(": "))
+      EXPECT_TRUE(source.error().starts_with(row.text) && source.error().size() > row.text.size()) << source.error();
+    else
+      EXPECT_EQ(source.error(), row.text);
+  }
+}
+
+}  // namespace
+}  // namespace morvanta

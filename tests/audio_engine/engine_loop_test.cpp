@@ -1,0 +1,325 @@
+#include "audio_engine/engine_thread.h"
+
+#include <gtest/gtest.h>
+
+#include "audio_engine/decoder_source.h"
+#include "audio_engine/manual_output.h"
+#include "audio_fixtures.h"
+#include "common/json_read.h"
+#include "temp_dir.h"
+
+namespace morvanta {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::RecordedEvent;
+using test_support::RecordingApp;
+using test_support::TempDir;
+
+struct HistoryRow {
+  std::string trackId;
+  std::int64_t durationMs;
+  std::string playedAt;
+  std::int64_t year, month, hour;
+};
+
+class EngineLoopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    files_ = new TempDir;
+    // Two seconds in the output's own format, and a long quiet one for seeking.
+    ASSERT_TRUE(test_support::make_sine(short_file(), 2.0, 48000, 2, "-c:a flac"));
+    ASSERT_TRUE(test_support::make_sine(long_file(), 70.0, 8000, 1, "-c:a flac"));
+  }
+  static void TearDownTestSuite() { delete files_; }
+  static std::filesystem::path short_file() { return files_->path() / "short.flac"; }
+  static std::filesystem::path long_file() { return files_->path() / "long.flac"; }
+
+  void SetUp() override {
+    auto opened = Database::open(dir_.path() / "morvanta.db");
+    ASSERT_TRUE(opened);
+    db_ = *opened;
+    loop_ = std::make_unique<EngineLoop>(output_, context());
+  }
+
+  EngineContext context(SourceOpener opener = decoder_source_opener()) {
+    return EngineContext{app_, state_, eq_, db_, clock_.as_clock(), std::move(opener)};
+  }
+
+  static Track track(std::string id = "local_00ff", std::uint64_t durationMs = 2000) {
+    Track t;
+    t.id = std::move(id);
+    t.title = "Sine";
+    t.artist = "Generator";
+    t.album = "Tests";
+    t.durationMs = durationMs;
+    t.source = "local";
+    t.qualityTier = "LOSSLESS";
+    t.codec = "FLAC";
+    return t;
+  }
+
+  // Applies the command and the tick that follows it, as the thread does.
+  void send(AudioCommand command) {
+    if (loop_->handle(std::move(command))) loop_->tick();
+  }
+  void play(const std::filesystem::path& file, Track t = track()) {
+    send(audio_command::Play{file, std::move(t)});
+  }
+  void tick_after(std::chrono::milliseconds d) {
+    clock_.advance(d);
+    loop_->tick();
+  }
+
+  std::vector<HistoryRow> history() {
+    auto rows = db_->lock()->query(
+        "SELECT track_id, duration_ms, played_at, year, month, hour FROM play_history ORDER BY id", {},
+        [](sql::Statement& s) {
+          return HistoryRow{*s.column_text(0), *s.column_int(1), *s.column_text(2),
+                            *s.column_int(3),  *s.column_int(4), *s.column_int(5)};
+        });
+    EXPECT_TRUE(rows);
+    return rows ? *rows : std::vector<HistoryRow>{};
+  }
+
+  std::vector<float> pull(std::size_t samples) {
+    std::vector<float> out(samples);
+    output_.pull(out);
+    return out;
+  }
+
+  static inline TempDir* files_ = nullptr;
+  TempDir dir_;
+  std::shared_ptr<Database> db_;
+  RecordingApp app_;
+  std::shared_ptr<SharedPlaybackState> state_ = std::make_shared<SharedPlaybackState>();
+  EqSettings eq_;
+  FakeClock clock_;
+  ManualOutput output_{OutputFormat{48000, 2}};
+  std::unique_ptr<EngineLoop> loop_;
+};
+
+std::vector<std::string> names(const std::vector<RecordedEvent>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events) out.push_back(e.name);
+  return out;
+}
+
+TEST_F(EngineLoopTest, PlayLoadsTheTrackAndEmitsTwice) {
+  state_->update([](PlaybackState& s) { s.isLoading = true; });
+  play(short_file(), track("local_1", 0));
+  auto events = app_.take();
+  ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "playback-state"}));
+  PlaybackState s = state_->snapshot();
+  EXPECT_TRUE(s.isPlaying);
+  EXPECT_FALSE(s.isLoading);
+  EXPECT_EQ(s.durationMs, 2000u) << "the decoder's length wins over the track's";
+  ASSERT_TRUE(s.currentTrack);
+  EXPECT_EQ(s.currentTrack->id, "local_1");
+  EXPECT_EQ(events[1].payload, playback_state_to_json(s));
+}
+
+TEST_F(EngineLoopTest, CommandsWithoutATrackAreIgnoredAndVolumeIsOnlyStored) {
+  for (AudioCommand c : {AudioCommand{audio_command::Pause{}}, AudioCommand{audio_command::Resume{}},
+                         AudioCommand{audio_command::TogglePause{}}, AudioCommand{audio_command::Seek{5000}}})
+    EXPECT_FALSE(loop_->handle(c));
+  send(audio_command::SetVolume{0.5f});
+  tick_after(1s);
+  EXPECT_TRUE(app_.events().empty());
+  PlaybackState expected;
+  expected.volume = 0.5f;
+  EXPECT_EQ(state_->snapshot(), expected);
+}
+
+TEST_F(EngineLoopTest, VolumeIsClampedAndApplied) {
+  struct Row {
+    float asked, stored;
+  };
+  for (const Row& row : {Row{-0.5f, 0.0f}, Row{3.0f, 1.0f}, Row{0.25f, 0.25f}}) {
+    send(audio_command::SetVolume{row.asked});
+    EXPECT_EQ(state_->snapshot().volume, row.stored);
+  }
+  play(short_file());
+  auto reference = DecoderSource::open(short_file());
+  ASSERT_TRUE(reference);
+  std::vector<float> decoded(960);
+  ASSERT_EQ((*reference)->read(decoded), decoded.size());
+  auto played = pull(decoded.size());
+  for (std::size_t i = 0; i < decoded.size(); ++i) ASSERT_EQ(played[i], decoded[i] * 0.25f) << i;
+}
+
+TEST_F(EngineLoopTest, BitPerfectAtFullVolumeIsBitIdenticalToTheDecodedSamples) {
+  EqGains loud{};
+  loud.fill(12.0f);
+  eq_.store_gains(loud);
+  eq_.bitPerfect->store(true);
+  send(audio_command::SetVolume{1.0f});
+  play(short_file());
+  auto reference = DecoderSource::open(short_file());
+  ASSERT_TRUE(reference);
+  std::vector<float> decoded(48000 * 2);
+  std::size_t n = 0;
+  while (std::size_t got = (*reference)->read(std::span(decoded).subspan(n))) n += got;
+  EXPECT_EQ(pull(decoded.size()), decoded);
+}
+
+TEST_F(EngineLoopTest, PauseStopsTheCountAndTicksStillReport) {
+  play(short_file());
+  tick_after(4000ms);
+  send(audio_command::Pause{});
+  EXPECT_FALSE(state_->snapshot().isPlaying);
+  app_.take();
+  tick_after(120ms);
+  tick_after(120ms);
+  auto events = app_.take();
+  ASSERT_EQ(events.size(), 2u);
+  for (const auto& e : events) EXPECT_EQ(*json::read_u64(*test_support::parse_payload(e).find("positionMs")), 4000u);
+  EXPECT_EQ(pull(64), std::vector<float>(64, 0.0f)) << "a paused player is silent";
+  send(audio_command::TogglePause{});
+  tick_after(1500ms);
+  EXPECT_TRUE(state_->snapshot().isPlaying);
+  EXPECT_EQ(state_->snapshot().positionMs, 5500u);
+}
+
+TEST_F(EngineLoopTest, ResumeWhilePlayingKeepsTheRunningInterval) {
+  play(short_file());
+  clock_.advance(3000ms);
+  send(audio_command::Resume{});
+  tick_after(500ms);
+  EXPECT_EQ(state_->snapshot().positionMs, 3500u);
+}
+
+TEST_F(EngineLoopTest, HistoryRowAtExactlyTenCountedSecondsAndNeverTwice) {
+  play(short_file(), track("local_1", 0));
+  tick_after(9999ms);
+  EXPECT_TRUE(history().empty());
+  tick_after(1ms);
+  tick_after(5000ms);
+  auto rows = history();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].trackId, "local_1");
+  EXPECT_EQ(rows[0].durationMs, 180000) << "an unknown length counts as three minutes";
+  // played_at is local time: its date and hour agree with the year, month and hour columns.
+  char expectedStart[32];
+  std::snprintf(expectedStart, sizeof expectedStart, "%04d-%02d-", static_cast<int>(rows[0].year),
+                static_cast<int>(rows[0].month));
+  EXPECT_TRUE(rows[0].playedAt.starts_with(expectedStart)) << rows[0].playedAt;
+  EXPECT_EQ(std::stoi(rows[0].playedAt.substr(11, 2)), rows[0].hour);
+  auto stored = db_->get_track_by_id("local_1");
+  ASSERT_TRUE(stored && *stored);
+}
+
+TEST_F(EngineLoopTest, PausedTimeDoesNotCount) {
+  play(short_file());
+  tick_after(4000ms);
+  send(audio_command::Pause{});
+  tick_after(60000ms);
+  EXPECT_TRUE(history().empty());
+  send(audio_command::Resume{});
+  tick_after(5999ms);
+  EXPECT_TRUE(history().empty());
+  tick_after(1ms);
+  EXPECT_EQ(history().size(), 1u);
+}
+
+TEST_F(EngineLoopTest, SeekSetsTheCountAndABackwardSeekWritesNoSecondRow) {
+  play(long_file(), track("local_long", 70000));
+  app_.take();
+  send(audio_command::Seek{60000});
+  auto events = app_.take();
+  ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "playback-state"}));
+  EXPECT_EQ(state_->snapshot().positionMs, 60000u);
+  ASSERT_EQ(history().size(), 1u) << "written in the tick right after the seek";
+  send(audio_command::Seek{5000});
+  tick_after(20000ms);
+  EXPECT_EQ(history().size(), 1u);
+  EXPECT_EQ(state_->snapshot().positionMs, 25000u);
+}
+
+TEST_F(EngineLoopTest, ReplayingTheTrackCountsAgain) {
+  play(short_file());
+  tick_after(10000ms);
+  play(short_file());
+  tick_after(9000ms);
+  EXPECT_EQ(history().size(), 1u);
+  tick_after(1000ms);
+  EXPECT_EQ(history().size(), 2u);
+}
+
+TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
+  play(short_file(), track("local_1", 1234));
+  tick_after(1000ms);
+  pull(48000 * 2 * 2 + 4096);  // the whole file and then some
+  app_.take();
+  tick_after(1100ms);
+  auto events = app_.take();
+  ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "track-ended"}));
+  EXPECT_EQ(events[1].payload, "null");
+  PlaybackState s = state_->snapshot();
+  EXPECT_FALSE(s.isPlaying);
+  EXPECT_EQ(s.positionMs, s.durationMs);
+  EXPECT_EQ(s.durationMs, 2000u);
+  EXPECT_EQ(events[0].payload, playback_state_to_json(s));
+  EXPECT_FALSE(loop_->has_player());
+  tick_after(120ms);
+  EXPECT_FALSE(loop_->handle(audio_command::Pause{}));
+  EXPECT_TRUE(app_.events().empty());
+}
+
+TEST_F(EngineLoopTest, FailedPlaySilencesTheOldTrackAndCarriesTheError) {
+  play(short_file());
+  state_->update([](PlaybackState& s) { s.isLoading = true; });
+  app_.take();
+  play(dir_.path() / "gone.flac");
+  auto events = app_.take();
+  ASSERT_EQ(events.size(), 1u);
+  PlaybackState s = state_->snapshot();
+  EXPECT_EQ(s.error, "Failed to open audio file: No such file or directory (os error 2)");
+  EXPECT_FALSE(s.isPlaying);
+  EXPECT_FALSE(s.isLoading);
+  EXPECT_FALSE(loop_->has_player());
+  EXPECT_EQ(pull(64), std::vector<float>(64, 0.0f));
+}
+
+// A source that fails to decode after its first samples.
+class FailingSource final : public SampleSource {
+ public:
+  std::size_t read(std::span<float> out) override {
+    if (given_) return 0;
+    given_ = true;
+    std::fill(out.begin(), out.begin() + 960, 0.1f);
+    return 960;
+  }
+  std::size_t current_block_length() const override { return 0; }
+  std::uint16_t channels() const override { return 2; }
+  std::uint32_t sample_rate() const override { return 48000; }
+  std::optional<std::chrono::nanoseconds> total_duration() const override { return std::chrono::seconds(30); }
+  tl::expected<void, std::string> seek(std::chrono::milliseconds) override { return {}; }
+  std::optional<std::string> failure() const override {
+    return given_ ? std::optional<std::string>("Decode error: Invalid argument") : std::nullopt;
+  }
+
+ private:
+  bool given_ = false;
+};
+
+TEST_F(EngineLoopTest, DecodeFailureInMidTrackIsAnErrorNotAnEnd) {
+  loop_ = std::make_unique<EngineLoop>(output_, context([](const std::filesystem::path&) {
+    return tl::expected<std::unique_ptr<SampleSource>, std::string>(std::make_unique<FailingSource>());
+  }));
+  play("any.flac");
+  tick_after(500ms);
+  pull(4096);
+  app_.take();
+  tick_after(120ms);
+  auto events = app_.take();
+  ASSERT_EQ(names(events), std::vector<std::string>{"playback-state"});
+  PlaybackState s = state_->snapshot();
+  EXPECT_EQ(s.error, "Decode error: Invalid argument");
+  EXPECT_FALSE(s.isPlaying);
+  EXPECT_EQ(s.positionMs, 620u);
+  EXPECT_FALSE(loop_->has_player());
+}
+
+}  // namespace
+}  // namespace morvanta

@@ -1,0 +1,163 @@
+#include "eq/eq_source.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace morvanta {
+namespace {
+
+// Hands out fixed samples in blocks of one size.
+class VectorSource final : public SampleSource {
+ public:
+  VectorSource(std::vector<float> samples, std::uint16_t channels, std::uint32_t rate)
+      : samples_(std::move(samples)), channels_(channels), rate_(rate) {}
+  std::size_t read(std::span<float> out) override {
+    std::size_t n = std::min(out.size(), samples_.size() - pos_);
+    std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(pos_), n, out.begin());
+    pos_ += n;
+    return n;
+  }
+  std::size_t current_block_length() const override { return samples_.size() - pos_; }
+  std::uint16_t channels() const override { return channels_; }
+  std::uint32_t sample_rate() const override { return rate_; }
+  std::optional<std::chrono::nanoseconds> total_duration() const override { return std::nullopt; }
+  tl::expected<void, std::string> seek(std::chrono::milliseconds) override { return {}; }
+
+ private:
+  std::vector<float> samples_;
+  std::size_t pos_ = 0;
+  std::uint16_t channels_;
+  std::uint32_t rate_;
+};
+
+std::vector<float> sine(float frequency, float rate, std::size_t frames, std::uint16_t channels, float amplitude) {
+  std::vector<float> out(frames * channels);
+  for (std::size_t i = 0; i < frames; ++i)
+    for (std::uint16_t c = 0; c < channels; ++c)
+      out[i * channels + c] =
+          amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
+  return out;
+}
+
+EqSettings settings_with(const EqGains& gains, bool bitPerfect = false) {
+  EqSettings settings;
+  settings.store_gains(gains);
+  settings.bitPerfect->store(bitPerfect);
+  return settings;
+}
+
+// Reads everything in uneven pieces, as an output callback would.
+std::vector<float> drain(EqSource& eq, std::size_t piece = 1000) {
+  std::vector<float> out;
+  std::vector<float> buf(piece);
+  while (std::size_t n = eq.read(buf)) out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+  return out;
+}
+
+double rms(std::span<const float> s) {
+  double sum = 0;
+  for (float x : s) sum += static_cast<double>(x) * x;
+  return std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+TEST(EqResponse, EachBandCentreGetsItsGainWithinAFifthOfADecibel) {
+  constexpr float kRate = 48000;
+  for (std::size_t band = 0; band < kEqBandCount; ++band) {
+    for (float gain : {6.0f, -6.0f}) {
+      EqGains gains{};
+      gains[band] = gain;
+      const float f = kEqBandFrequencies[band];
+      const auto frames = static_cast<std::size_t>(kRate);  // one second; the first half settles
+      auto input = sine(f, kRate, frames, 1, 0.25f);
+      EqSource eq(std::make_unique<VectorSource>(input, 1, 48000), settings_with(gains));
+      auto output = drain(eq);
+      ASSERT_EQ(output.size(), input.size());
+      std::span<const float> in(input.data() + frames / 2, frames / 2), out(output.data() + frames / 2, frames / 2);
+      const double measured = 20 * std::log10(rms(out) / rms(in));
+      EXPECT_NEAR(measured, gain, 0.2) << f << " Hz at " << gain << " dB";
+    }
+  }
+}
+
+TEST(EqFlat, FlatCurvesPassSamplesUntouchedAndUnclamped) {
+  struct Row {
+    const char* name;
+    EqGains gains;
+    bool bitPerfect;
+  };
+  EqGains tiny{};
+  tiny[3] = 0.04f;
+  EqGains loud{};
+  loud.fill(12.0f);
+  for (const Row& row : {Row{"all zero", EqGains{}, false}, Row{"0.04 dB", tiny, false},
+                         Row{"bit-perfect over +12 dB", loud, true}}) {
+    std::vector<float> input = sine(1000, 44100, 4000, 2, 1.5f);  // beyond full scale on purpose
+    EqSource eq(std::make_unique<VectorSource>(input, 2, 44100), settings_with(row.gains, row.bitPerfect));
+    EXPECT_EQ(drain(eq, 333), input) << row.name;
+  }
+}
+
+TEST(EqClamp, ActiveCurveClampsEvenWhenEveryBandIsIdentity) {
+  // At 32 kHz the 16 kHz band is identity, yet a gain there makes the curve active.
+  EqGains gains{};
+  gains[9] = 6.0f;
+  EqSource eq(std::make_unique<VectorSource>(std::vector<float>{1.5f, -2.0f, 0.5f, -0.25f}, 2, 32000),
+              settings_with(gains));
+  EXPECT_FALSE(eq.flat());
+  EXPECT_EQ(drain(eq), (std::vector<float>{1.0f, -1.0f, 0.5f, -0.25f}));
+}
+
+TEST(EqBands, BandsAtOrAboveNearlyHalfTheRateAreIdentity) {
+  struct Row {
+    std::uint32_t rate;
+    std::size_t firstIdentity;  // bands from here up are identity
+  };
+  EqGains gains{};
+  gains.fill(6.0f);
+  for (const Row& row : {Row{44100, kEqBandCount}, Row{32000, 9}, Row{8000, 7}}) {
+    EqSource eq(std::make_unique<VectorSource>(std::vector<float>{}, 1, row.rate), settings_with(gains));
+    for (std::size_t band = 0; band < kEqBandCount; ++band)
+      EXPECT_EQ(eq.coefficients()[band] == EqCoefficients{}, band >= row.firstIdentity)
+          << row.rate << " Hz, band " << band;
+  }
+}
+
+TEST(EqGeneration, NewGainsTakeEffectAtSample256) {
+  EqSettings settings = settings_with(EqGains{});
+  auto input = sine(1000, 48000, 1024, 1, 0.5f);
+  EqSource eq(std::make_unique<VectorSource>(input, 1, 48000), settings);
+  std::vector<float> first(100);
+  ASSERT_EQ(eq.read(first), 100u);
+  EqGains boost{};
+  boost[5] = 12.0f;
+  settings.store_gains(boost);
+  std::vector<float> rest = drain(eq, 7);
+  for (std::size_t i = 100; i < 255; ++i) ASSERT_EQ(rest[i - 100], input[i]) << "sample " << i + 1;
+  EXPECT_NE(rest[255 - 100], input[255]) << "sample 256 is filtered";
+  EXPECT_FALSE(eq.flat());
+}
+
+TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
+  // Six channels of different tones: every channel must come out as it would alone.
+  constexpr std::size_t kFrames = 2048;
+  EqGains gains{};
+  gains[5] = 9.0f;
+  gains[7] = -6.0f;
+  std::vector<std::vector<float>> alone;
+  std::vector<float> interleaved(kFrames * 6);
+  for (std::uint16_t c = 0; c < 6; ++c) {
+    auto mono = sine(300.0f + 700.0f * c, 48000, kFrames, 1, 0.3f);
+    for (std::size_t i = 0; i < kFrames; ++i) interleaved[i * 6 + c] = mono[i];
+    EqSource eq(std::make_unique<VectorSource>(mono, 1, 48000), settings_with(gains));
+    alone.push_back(drain(eq));
+  }
+  EqSource eq(std::make_unique<VectorSource>(interleaved, 6, 48000), settings_with(gains));
+  auto mixed = drain(eq, 600);
+  for (std::uint16_t c = 0; c < 6; ++c)
+    for (std::size_t i = 0; i < kFrames; ++i) ASSERT_EQ(mixed[i * 6 + c], alone[c][i]) << "channel " << c;
+}
+
+}  // namespace
+}  // namespace morvanta
