@@ -1,0 +1,48 @@
+#pragma once
+// The watch-next operations (radio queue, track details) and the lyrics page.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "tubelink/error.h"
+#include "tubelink/language.h"
+#include "tubelink/models/lyrics_answer.h"
+#include "tubelink/models/mapped.h"
+#include "tubelink/models/music_track.h"
+#include "tubelink/models/watch_next_answer.h"
+
+namespace tubelink {
+
+struct RadioResult {
+  std::vector<MusicTrack> items;
+  std::optional<std::string> continuationToken;
+  std::optional<std::uint64_t> count;  // the number of items when there is no continuation
+};
+
+struct DetailsResult {
+  MusicTrack track;
+  std::optional<std::string> lyricsId;
+  std::optional<std::string> relatedId;
+};
+
+struct LyricsResult {
+  std::string body;
+  std::string footer;
+};
+
+// The radio playlist id of a track: "RDAMVM" followed by the video id.
+std::string radio_playlist_id(std::string_view video_id);
+
+// The mappings of the read answers; `id` is the operation's id (for NotFound).
+tl::expected<Mapped<RadioResult>, TubeLinkError> map_music_radio(std::vector<WatchNextTab> tabs, std::string_view id,
+                                                                 LanguageCode language);
+tl::expected<Mapped<DetailsResult>, TubeLinkError> map_music_details(std::vector<WatchNextTab> tabs,
+                                                                     std::string_view id, LanguageCode language);
+tl::expected<Mapped<LyricsResult>, TubeLinkError> map_music_lyrics(LyricsContents contents, std::string_view id);
+
+}  // namespace tubelink

@@ -1,0 +1,43 @@
+#pragma once
+// The track search: one "search" request with the songs filter; the track items of
+// the first result page.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "tubelink/error.h"
+#include "tubelink/language.h"
+#include "tubelink/models/mapped.h"
+#include "tubelink/models/music_track.h"
+#include "tubelink/models/search_answer.h"
+
+namespace tubelink {
+
+struct TubeLinkQuery;
+
+struct TrackSearchResult {
+  std::vector<MusicTrack> items;
+  std::optional<std::string> continuationToken;
+  std::optional<std::string> correctedQuery;
+  std::optional<std::string> visitorData;  // what the answered request carried
+};
+
+// The service's result filters ("params"); the track search uses entry 0.
+inline constexpr std::array<std::string_view, 7> kSearchFilters = {
+    "EgWKAQIIAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",  "EgWKAQIQAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
+    "EgWKAQIYAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",  "EgWKAQIgAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
+    "EgeKAQQoADgBahIQAxAEEAkQDhAKEAUQERAQEBU%3D", "EgeKAQQoAEABahAQAxAEEAkQChAFEBEQEBAV",
+    "EgWKAQJYAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
+};
+
+// The walk over a read answer: the first tab's tracks, continuation and corrected
+// query (no visitor data), or InvalidData "no tab".
+tl::expected<Mapped<TrackSearchResult>, TubeLinkError> map_music_search(std::vector<SearchTab> tabs,
+                                                                        LanguageCode language);
+
+}  // namespace tubelink
