@@ -67,3 +67,32 @@ std::string outcome(const tl::expected<T, std::string>& r, Describe d) {
 }
 
 }  // namespace tubelink::testing
+
+#include "tubelink/models/music_track.h"
+
+namespace tubelink::testing {
+
+template <class T>
+std::string opt(const std::optional<T>& v) {
+  if (!v) return "-";
+  if constexpr (std::is_same_v<T, std::string>)
+    return *v;
+  else
+    return std::to_string(*v);
+}
+
+// "id 'name' Song by A(UC1),B various artist=UC1 album=MPRE1:X dur=225 views=- no=-"
+inline std::string describe(const MusicTrack& t) {
+  static const char* types[] = {"Song", "Video", "Episode"};
+  std::string out = t.id + " '" + t.name + "' " + types[static_cast<int>(t.trackType)] + " by ";
+  for (std::size_t i = 0; i < t.artists.size(); ++i)
+    out += (i ? "," : "") + t.artists[i].name + "(" + opt(t.artists[i].id) + ")";
+  if (t.byVariousArtists) out += " various";
+  out += " artist=" + opt(t.artistId);
+  out += " album=" + (t.album ? t.album->id + ":" + t.album->name : std::string("-"));
+  out += " dur=" + opt(t.duration) + " views=" + opt(t.viewCount) + " no=" + opt(t.trackNumber);
+  out += " thumbs=" + std::to_string(t.thumbnails.size());
+  return out;
+}
+
+}  // namespace tubelink::testing
