@@ -11,6 +11,7 @@
 #include <sodium.h>
 
 #include "db/directory_walk.h"
+#include "db/savepoint.h"
 #include "db/tag_reader.h"
 #include "db/utf8_text.h"
 
@@ -150,7 +151,13 @@ tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, con
   walk_regular_files(folder_path, [&](const std::string& path) {
     if (auto track = read_local_track(path)) tracks.push_back(std::move(*track));
   });
-  for (const Track& t : tracks) (void)db.upsert_track(t);
+  {
+    // One commit for the whole batch: a commit per track costs more than reading its tags.
+    // The lock is still taken per statement, so other users may run between two stores.
+    Savepoint batch("scan_store", [&db](std::string_view sql) { return db.lock()->execute(sql); });
+    for (const Track& t : tracks) (void)db.upsert_track(t);
+    (void)batch.release();
+  }
   apply_stored_likes(db, tracks);
   return tracks;
 }

@@ -4,6 +4,7 @@
 #include "common/time.h"
 #include "common/uuid.h"
 #include "db/column_read.h"
+#include "db/savepoint.h"
 
 namespace morvanta {
 
@@ -22,36 +23,6 @@ tl::expected<UserProfile, std::string> profile_from_row(const sql::Statement& ro
   p.isActive = *active != 0;
   return p;
 }
-
-// Statements run inside it commit together or not at all: clearing the active flags
-// must never stay behind on its own.
-class Savepoint {
- public:
-  explicit Savepoint(sql::Connection& conn) : conn_(conn) { open_ = conn_.execute("SAVEPOINT profile_change"); }
-  Savepoint(const Savepoint&) = delete;
-  Savepoint& operator=(const Savepoint&) = delete;
-  ~Savepoint() {
-    if (open_ && !released_) {
-      (void)conn_.execute("ROLLBACK TO profile_change");
-      (void)conn_.execute("RELEASE profile_change");
-    }
-  }
-  tl::expected<void, std::string> opened() const {
-    if (!open_) return tl::unexpected(open_.error());
-    return {};
-  }
-  tl::expected<void, std::string> release() {
-    auto r = conn_.execute("RELEASE profile_change");
-    if (!r) return tl::unexpected(r.error());
-    released_ = true;
-    return {};
-  }
-
- private:
-  sql::Connection& conn_;
-  tl::expected<std::int64_t, std::string> open_;
-  bool released_ = false;
-};
 
 }  // namespace
 
@@ -120,7 +91,8 @@ tl::expected<UserProfile, std::string> upsert_profile(Database& db, const std::o
   UserProfile p{.id = id ? *id : new_uuid_v4(), .name = std::string(name), .email = std::string(email),
                 .avatarColor = std::string(avatar_color), .isActive = true};
   std::string created_at = now_utc_rfc3339();
-  Savepoint change(*conn);
+  // Clearing the flags must never stay behind on its own: both statements commit together.
+  Savepoint change("profile_change", [&conn](std::string_view sql) { return conn->execute(sql); });
   if (auto opened = change.opened(); !opened) return tl::unexpected(opened.error());
   if (auto r = conn->execute("UPDATE user_profiles SET is_active = 0"); !r) return tl::unexpected(r.error());
   auto r = conn->execute(

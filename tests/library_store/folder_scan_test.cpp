@@ -106,6 +106,10 @@ void build_library(const fs::path& root) {
   sox_tone(root / "weird.flac", 44100, 16);
   add_flac_picture(root / "weird.flac", "text/html");
 
+  fs::copy_file(root / "song.opus", root / "opus_in.ogg");
+  fs::copy_file(root / "alac.m4a", root / "apple.alac");
+  fs::copy_file(root / "Song.FLAC", root / "bad\xff.flac");  // a name that is not UTF-8
+
   // Left out: unreadable, unknown extension, a folder, a broken link.
   fs::copy_file(root / "tagged.flac", root / "broken.flac");
   fs::resize_file(root / "broken.flac", 40);
@@ -188,6 +192,9 @@ const ScanCase kScanCases[] = {
     {"song.ogg", "Vorbis", "Unknown Artist", "Local Library", "HIGH", "OGG", 44100, std::nullopt, ""},
     {"song.opus", "Opus", "Unknown Artist", "OA", "HIGH", "OPUS", 48000, std::nullopt, ""},
     {"song.aiff", "Aiff", "Unknown Artist", "Local Library", "LOSSLESS", "AIFF", 44100, 16, ""},
+    {"opus_in.ogg", "Opus", "Unknown Artist", "OA", "HIGH", "OGG", 48000, std::nullopt, ""},
+    {"apple.alac", "apple", "Unknown Artist", "Local Library", "LOSSLESS", "ALAC", 44100, 16, ""},
+    {"bad\uFFFD.flac", "Unknown Track", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
     {"nomime.flac", "nomime", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
     {"weird.flac", "weird", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
     {"link.flac", "Tagged", "The Band", "The Album", "LOSSLESS", "FLAC", 44100, 16, "data:image/png;"},
@@ -224,11 +231,12 @@ TEST_F(FolderScanTest, AnswersExactlyTheReadableAudioFiles) {
   auto tracks = scan_library();
   std::vector<std::string> paths;
   for (const auto& [path, track] : tracks) paths.push_back(path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"Song.FLAC", "alac.m4a", "alias/deeper/inner.opus", "both.mp3",
-                                             "deep24.flac", "e48000.flac", "e48001.flac", "hires96.flac",
-                                             "info.wav", "link.flac", "nomime.flac", "plain.wav", "song.aiff",
-                                             "song.m4a", "song.ogg", "song.opus", "sub/deeper/inner.opus",
-                                             "tagged.flac", "v1only.mp3", "weird.flac"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"Song.FLAC", "alac.m4a", "alias/deeper/inner.opus", "apple.alac",
+                                             "bad\uFFFD.flac", "both.mp3", "deep24.flac", "e48000.flac",
+                                             "e48001.flac", "hires96.flac", "info.wav", "link.flac", "nomime.flac",
+                                             "opus_in.ogg", "plain.wav", "song.aiff", "song.m4a", "song.ogg",
+                                             "song.opus", "sub/deeper/inner.opus", "tagged.flac", "v1only.mp3",
+                                             "weird.flac"}));
   EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(paths.size()));
   EXPECT_GT(tracks.at("both.mp3").bitrateKbps.value_or(0), 100u);
   EXPECT_EQ(tracks.at("plain.wav").bitrateKbps, 706u);  // 44100 Hz x 16 bits, one channel, rounded

@@ -1,7 +1,6 @@
 #pragma once
-// A fresh database in a temporary folder per test, and small builders.
+// A fresh database in a temporary folder per test, and a track builder.
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,27 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "db/database.h"
+#include "temp_dir.h"
+#include "test_tracks.h"
 
 namespace morvanta::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvanta-lib-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 inline std::shared_ptr<Database> open_database(const TempDir& dir) {
   auto db = Database::open(dir.path() / "morvanta.db");
@@ -48,17 +32,10 @@ class DatabaseTest : public ::testing::Test {
   }
 };
 
+// A service track with its own id and the given cover.
 inline Track make_track(std::string id, std::string cover = "") {
-  Track t;
-  t.id = id;
-  t.title = "Title " + id;
-  t.artist = "Artist " + id;
-  t.album = "Album";
-  t.durationMs = 180000;
+  Track t = test_support::service_track(std::move(id));
   t.coverUrl = std::move(cover);
-  t.source = "ytmusic";
-  t.qualityTier = "HIGH";
-  t.codec = "OPUS";
   return t;
 }
 
