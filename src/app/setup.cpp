@@ -9,6 +9,7 @@
 #include "audio_engine/portaudio_output.h"
 #include "audio_engine/stream_cache.h"
 #include "platform/folders.h"
+#include "tubelink/client.h"
 
 namespace morvanta {
 
@@ -61,6 +62,10 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed)
 
   auto music = std::make_shared<MusicService>();
   music->engineDir = folders.extractor;
+  auto client = tubelink::TubeLinkBuilder().storage_folder(folders.clientLibrary).build();
+  if (!client)
+    fatal("Failed to initialize YouTube Music client", "Failed to init TubeLink: " + client.error().display());
+  music->tubelink = std::move(*client);
 
   auto state = std::make_shared<AppState>();
   state->cacheDir = folders.streamCache;

@@ -316,9 +316,9 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
   }
   if (request.method == "POST") {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
-    const std::string& body = request.body ? *request.body : std::string();
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    // libcurl reads the body during the transfer: point at the request's own bytes.
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body ? request.body->data() : "");
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body ? request.body->size() : 0));
   } else if (request.method != "GET") {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.body) {

@@ -1,0 +1,99 @@
+#pragma once
+// Everything a TubeLink client owns; shared by all request tasks. Mutable members
+// carry their own locks, and no lock is held across a network request except a
+// kind's version entry while that kind's version is being discovered.
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "common/http_client.h"
+#include "tubelink/cache.h"
+#include "tubelink/client.h"
+#include "tubelink/report.h"
+
+namespace tubelink {
+
+struct BotguardRecord {
+  std::string program;
+  std::string version;
+  std::filesystem::path snapshot;
+};
+
+struct VersionSlot {
+  std::mutex lock;
+  CacheEntry<ClientData> entry;
+};
+
+class VisitorDataPool : public std::enable_shared_from_this<VisitorDataPool> {
+ public:
+  static constexpr std::uint32_t kRefreshAfter = 50;
+  static constexpr std::size_t kKeep = 19;
+
+  VisitorDataPool(std::shared_ptr<const morvanta::http::HttpClient> http, std::string music_site,
+                  RandomSource random, Spawner spawner)
+      : http_(std::move(http)), music_site_(std::move(music_site)), random_(std::move(random)),
+        spawner_(std::move(spawner)) {}
+
+  tl::expected<std::string, TubeLinkError> get_visitor_data();
+  tl::expected<std::string, TubeLinkError> fetch_visitor_data();
+  void discard_visitor_data(std::string_view value);
+
+  std::vector<std::string> values() const;
+  std::uint32_t uses() const { return uses_.load(); }
+
+ private:
+  std::shared_ptr<const morvanta::http::HttpClient> http_;
+  std::string music_site_;
+  RandomSource random_;
+  Spawner spawner_;
+  mutable std::shared_mutex lock_;
+  std::vector<std::string> values_;
+  std::atomic<std::uint32_t> uses_{0};
+};
+
+struct ClientState {
+  QueryOptions defaults;
+  std::string user_agent{kDefaultUserAgent};
+  std::optional<BotguardRecord> botguard;
+  std::shared_ptr<const morvanta::http::HttpClient> http;
+  std::array<VersionSlot, 4> versions;  // desktop, desktop_music, mobile, tv
+  std::shared_mutex deobf_lock;
+  CacheEntry<DeobfData> deobf;
+  std::shared_mutex oauth_lock;
+  std::optional<OauthToken> oauth_token;
+  std::shared_mutex cookie_lock;
+  std::optional<AuthCookie> auth_cookie;
+  std::shared_ptr<VisitorDataPool> visitor_pool;
+  std::unique_ptr<CacheStorage> cache;
+  std::unique_ptr<ReportSink> reports;
+  std::uint32_t http_retries = 2;
+
+  SiteAddresses sites;
+  Clock clock;
+  Sleeper sleeper;
+  RandomSource random;
+  std::string oauth_client_id;
+  std::string oauth_client_secret;
+
+  VersionSlot& version_slot(ClientKind kind) { return versions[static_cast<std::size_t>(kind)]; }
+};
+
+// Client versions (discovered, cached a day, fallbacks for an hour after a failure).
+std::string get_client_version(ClientState& state, ClientKind kind);
+std::string_view fallback_client_version(ClientKind kind);
+// GET with up to retries+1 attempts on time-outs, 429 and 5xx; the body text or an error.
+tl::expected<std::string, TubeLinkError> fetch_text_with_retry(ClientState& state,
+                                                               const morvanta::http::Request& request);
+// Snapshot of everything the cache file holds, written whole.
+void write_cache_data(ClientState& state);
+// Adds the credentials of the kind to a request being built (a step of prepare_request); the optional text is the login cookie for the last Cookie field.
+tl::expected<std::optional<std::string>, TubeLinkError> authorise(ClientState& state, ClientKind kind,
+                                                                  morvanta::http::Request& request);
+
+}  // namespace tubelink

@@ -1,0 +1,164 @@
+#include "tubelink/report.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "common/json_write.h"
+#include "util/rfc3339.h"
+
+namespace tubelink {
+
+namespace json = morvanta::json;
+
+std::string_view report_level_text(ReportLevel level) {
+  switch (level) {
+    case ReportLevel::DBG: return "DBG";
+    case ReportLevel::WRN: return "WRN";
+    case ReportLevel::ERR: return "ERR";
+  }
+  return "DBG";
+}
+
+namespace {
+
+// Pretty printer with two-space indent; objects close on their own line.
+class PrettyObject {
+ public:
+  PrettyObject(std::string& out, int depth) : out_(out), depth_(depth) {}
+
+  void key(std::string_view name) {
+    out_ += first_ ? "{\n" : ",\n";
+    first_ = false;
+    out_.append(static_cast<std::size_t>(depth_ + 1) * 2, ' ');
+    json::write_string(out_, name);
+    out_ += ": ";
+  }
+  void string(std::string_view name, std::string_view value) {
+    key(name);
+    json::write_string(out_, value);
+  }
+  void optional_string(std::string_view name, const std::optional<std::string>& value) {
+    key(name);
+    if (value)
+      json::write_string(out_, *value);
+    else
+      out_ += "null";
+  }
+  void close() {
+    if (first_) {
+      out_ += "{}";
+      return;
+    }
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(depth_) * 2, ' ');
+    out_ += '}';
+  }
+  int depth() const { return depth_; }
+
+ private:
+  std::string& out_;
+  int depth_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::string report_json(const RequestReport& report) {
+  std::string out;
+  PrettyObject root(out, 0);
+  root.key("info");
+  {
+    PrettyObject info(out, 1);
+    info.string("package", report.info.package);
+    info.string("version", report.info.version);
+    info.string("date", format_rfc3339_utc(report.info.date).value_or(""));
+    if (report.info.language) info.string("language", language_code_text(*report.info.language));
+    info.optional_string("botguard_version", report.info.botguard_version);
+    info.close();
+  }
+  root.string("level", report_level_text(report.level));
+  root.string("operation", report.operation);
+  root.optional_string("error", report.error);
+  if (!report.msgs.empty()) {
+    root.key("msgs");
+    out += "[\n";
+    for (std::size_t i = 0; i < report.msgs.size(); ++i) {
+      out += "    ";
+      json::write_string(out, report.msgs[i]);
+      out += i + 1 < report.msgs.size() ? ",\n" : "\n";
+    }
+    out += "  ]";
+  }
+  if (report.deobf_data) {
+    root.key("deobf_data");
+    PrettyObject deobf(out, 1);
+    deobf.string("js_url", report.deobf_data->js_url);
+    deobf.string("sig_fn", report.deobf_data->sig_fn);
+    deobf.string("nsig_fn", report.deobf_data->nsig_fn);
+    deobf.string("sts", report.deobf_data->sts);
+    deobf.close();
+  }
+  root.key("http_request");
+  {
+    const HttpRequestRecord& r = report.http_request;
+    PrettyObject request(out, 1);
+    request.string("url", r.url);
+    request.string("method", r.method);
+    if (r.req_header) {
+      request.key("req_header");
+      PrettyObject headers(out, 2);
+      for (const auto& [name, value] : *r.req_header) headers.string(name, value);
+      headers.close();
+    }
+    if (r.req_body) request.string("req_body", *r.req_body);
+    request.key("status");
+    json::write_u64(out, r.status);
+    request.string("resp_body", r.resp_body);
+    request.close();
+  }
+  root.close();
+  return out;
+}
+
+void ReportFolder::report(RequestReport report) { write_report_file(*this, report); }
+
+void write_report_file(const ReportFolder& folder, const RequestReport& report) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder.folder(), ec)) {
+    std::filesystem::create_directories(folder.folder(), ec);
+    if (ec) return;
+  }
+  CivilTime c = civil_utc(report.info.date);
+  std::string base = fmt::format("{:04}-{:02}-{:02}_{:02}-{:02}-{:02}_{}", c.year, c.month, c.day, c.hour, c.minute,
+                                 c.second, report_level_text(report.level));
+  // Written under a temporary name, then linked to the first free name (link()
+  // refuses a name that exists, which keeps two reports of the same second apart).
+  std::string temp = (folder.folder() / ".report.XXXXXX").string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return;
+  std::string text = report_json(report);
+  bool ok = true;
+  for (std::size_t done = 0; done < text.size();) {
+    ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  if (::close(fd) != 0) ok = false;
+  for (std::uint32_t n = 0; ok; ++n) {
+    std::string name = n == 0 ? fmt::format("{}.json", base) : fmt::format("{}_{}.json", base, n);
+    std::string path = (folder.folder() / name).string();
+    if (::link(temp.c_str(), path.c_str()) == 0 || errno != EEXIST || n == UINT32_MAX) break;
+  }
+  ::unlink(temp.c_str());
+}
+
+}  // namespace tubelink
