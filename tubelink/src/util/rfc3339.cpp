@@ -1,5 +1,7 @@
 #include "util/rfc3339.h"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 namespace tubelink {
@@ -93,8 +95,12 @@ std::optional<system_clock::time_point> parse_rfc3339(std::string_view text) {
   if (pos != text.size()) return std::nullopt;
   year_month_day ymd{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
   if (!ymd.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
-  auto t = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) + nanoseconds(nanos) - minutes(offset_minutes);
-  return time_point_cast<system_clock::duration>(t);
+  // The clock counts nanoseconds in 64 bits: about the years 1678 to 2261.
+  auto whole = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - minutes(offset_minutes);
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 1'000'000'000 - 1;
+  std::int64_t since_epoch = whole.time_since_epoch().count();
+  if (since_epoch > kLimit || since_epoch < -kLimit) return std::nullopt;
+  return time_point_cast<system_clock::duration>(time_point_cast<nanoseconds>(whole) + nanoseconds(nanos));
 }
 
 system_clock::time_point whole_seconds(system_clock::time_point t) { return floor<seconds>(t); }
