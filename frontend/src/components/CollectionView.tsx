@@ -269,10 +269,10 @@ export default function CollectionView(props: CollectionViewProps) {
             <div className="text-sm font-semibold">{kind === "playlist" ? "Public Playlist" : "Playlist"}</div>
             {kind === "playlist" ? (
               <button type="button" onClick={openRename} className="block max-w-full text-left">
-                <h1 className="truncate py-2 text-5xl font-extrabold tracking-tight min-[1280px]:text-7xl">{title}</h1>
+                <h1 className="truncate py-2 text-[clamp(2rem,4vw,4.5rem)] font-extrabold leading-tight tracking-tight">{title}</h1>
               </button>
             ) : (
-              <h1 className="truncate py-2 text-5xl font-extrabold tracking-tight min-[1280px]:text-7xl">{title}</h1>
+              <h1 className="truncate py-2 text-[clamp(2rem,4vw,4.5rem)] font-extrabold leading-tight tracking-tight">{title}</h1>
             )}
             {playlist?.description && <p className="line-clamp-2 text-sm text-ui-subdued">{playlist.description}</p>}
             <div className="mt-2 flex items-center gap-1.5 text-sm" data-testid="owner-line">
@@ -347,7 +347,7 @@ export default function CollectionView(props: CollectionViewProps) {
                     <Ellipsis size={28} />
                   </button>
                   {moreMenuOpen && (
-                    <div onClick={stop} className="absolute left-0 top-9 z-40 w-52 rounded-md bg-[#282828] p-1 shadow-xl">
+                    <div onClick={stop} data-testid="more-options-menu" className="absolute left-0 top-9 z-40 w-52 rounded-md bg-[#282828] p-1 shadow-xl">
                       <MenuEntry
                         onClick={() => {
                           setMoreMenuOpen(false);

@@ -228,23 +228,23 @@ export default function LibrarySidebar(props: LibrarySidebarProps) {
       style={{ width: panelWidth, transition: "width 200ms" }}
       className="flex h-full shrink-0 flex-col overflow-hidden rounded-lg bg-ui-base"
     >
-      <div className={`flex items-center px-3 pt-3 ${collapsed ? "justify-center" : "justify-between"}`}>
+      <div className={`flex items-center gap-1 px-2 pt-3 ${collapsed ? "justify-center" : "justify-between"}`}>
         <button
           type="button"
           title={collapsed ? "Open Your Library (Alt+Shift+L)" : "Collapse Your Library (Alt+Shift+L)"}
           onClick={() => setCollapsed((c) => !c)}
-          className="flex items-center gap-2 whitespace-nowrap rounded-md px-2 py-1.5 font-bold text-ui-subdued hover:text-white"
+          className="flex min-w-0 items-center gap-1.5 whitespace-nowrap rounded-md px-1 py-1.5 text-[15px] font-bold text-ui-subdued hover:text-white"
         >
-          {collapsed ? <PanelLeftOpen size={22} /> : <Library size={22} />}
-          {!collapsed && <span>Your Library</span>}
+          {collapsed ? <PanelLeftOpen size={22} /> : <Library size={20} className="shrink-0" />}
+          {!collapsed && <span className="truncate">Your Library</span>}
         </button>
         {!collapsed && (
-          <div className="relative flex items-center gap-1">
+          <div className="relative flex shrink-0 items-center gap-1">
             <button
               type="button"
               title="Create"
               onClick={toggleHeaderMenu("create")}
-              className="flex items-center gap-1 whitespace-nowrap rounded-full bg-white/10 px-3 py-1.5 text-sm font-semibold hover:bg-white/20"
+              className="flex items-center gap-1 whitespace-nowrap rounded-full bg-white/10 px-2 py-1.5 text-sm font-semibold hover:bg-white/20"
             >
               <Plus size={16} />
               {width > 240 && <span>Create</span>}
@@ -253,7 +253,7 @@ export default function LibrarySidebar(props: LibrarySidebarProps) {
               type="button"
               title={expanded ? "Show less" : "Show more"}
               onClick={() => setExpanded((e) => !e)}
-              className="flex h-8 w-8 items-center justify-center rounded-full text-ui-subdued hover:bg-white/10 hover:text-white"
+              className="flex h-7 w-7 items-center justify-center rounded-full text-ui-subdued hover:bg-white/10 hover:text-white"
             >
               {expanded ? <ArrowLeft size={16} /> : <ArrowRight size={16} />}
             </button>
@@ -429,7 +429,7 @@ export default function LibrarySidebar(props: LibrarySidebarProps) {
             <div className="mt-1 text-sm text-ui-subdued">
               It's easy, we'll help you — or import an existing playlist from Spotify.
             </div>
-            <div className="mt-3 flex gap-2">
+            <div className="mt-3 flex flex-wrap gap-2">
               <button
                 type="button"
                 onClick={() => setNewPlaylistShown(true)}

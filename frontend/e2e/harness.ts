@@ -1,0 +1,100 @@
+// Starts morvanta-headless with a fresh data folder and drives the page in Debian's chromium,
+// with the bridge object injected from the headless ready line.
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { chromium, type Browser, type Page } from "playwright-core";
+
+export const REPO_ROOT = resolve(__dirname, "../..");
+const HEADLESS = join(REPO_ROOT, "build/morvanta-headless");
+
+export interface Ready {
+  url: string;
+  key: string;
+}
+
+export interface Session {
+  ready: Ready;
+  page: Page;
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  close(): Promise<void>;
+}
+
+function startHeadless(dataHome: string): Promise<{ child: ChildProcess; ready: Ready }> {
+  const child = spawn(HEADLESS, [], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  return new Promise((resolveReady, reject) => {
+    const timer = setTimeout(() => reject(new Error("morvanta-headless printed no ready line")), 20000);
+    child.once("exit", (code) => reject(new Error(`morvanta-headless exited with ${code}`)));
+    createInterface({ input: child.stdout! }).once("line", (line) => {
+      clearTimeout(timer);
+      resolveReady({ child, ready: JSON.parse(line) as Ready });
+    });
+  });
+}
+
+// Runs in the page before its scripts: the bridge over the headless transport.
+function installBridge({ url, key }: Ready): void {
+  let source: EventSource | null = null;
+  (window as unknown as { __MORVANTA_BRIDGE__: unknown }).__MORVANTA_BRIDGE__ = {
+    async invoke(command: string, args: Record<string, unknown> = {}) {
+      const response = await fetch(`${url}ipc/${encodeURIComponent(command)}`, {
+        method: "POST",
+        headers: { "X-Invoke-Key": key, "Content-Type": "application/json" },
+        body: JSON.stringify(args),
+      });
+      const text = await response.text();
+      if (!response.ok) throw text;
+      return text ? JSON.parse(text) : null;
+    },
+    listen(event: string, handler: (payload: unknown) => void) {
+      source ??= new EventSource(`${url}events?key=${encodeURIComponent(key)}`);
+      const listener = (e: MessageEvent) => handler(JSON.parse(e.data));
+      source.addEventListener(event, listener as EventListener);
+      return () => source?.removeEventListener(event, listener as EventListener);
+    },
+  };
+}
+
+export async function launchBrowser(): Promise<Browser> {
+  const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+  return chromium.launch({ executablePath: "/usr/bin/chromium", args: [...args, "--autoplay-policy=no-user-gesture-required"] });
+}
+
+export async function openSession(browser: Browser, options: { bridge?: boolean } = {}): Promise<Session> {
+  const dataHome = mkdtempSync(join(tmpdir(), "morvanta-e2e-"));
+  const { child, ready } = await startHeadless(dataHome);
+  const context = await browser.newContext({ viewport: { width: 1320, height: 840 } });
+  // The web-font service is outside the test network.
+  await context.route(/fonts\.(googleapis|gstatic)\.com/, (route) => route.abort());
+  if (options.bridge !== false) await context.addInitScript(installBridge, ready);
+  context.setDefaultTimeout(10000);
+  const page = await context.newPage();
+  const invoke = async <T>(command: string, args: Record<string, unknown> = {}): Promise<T> => {
+    const response = await fetch(`${ready.url}ipc/${encodeURIComponent(command)}`, {
+      method: "POST",
+      headers: { "X-Invoke-Key": ready.key, "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    });
+    const text = await response.text();
+    if (!response.ok) throw new Error(`${command}: ${text}`);
+    return (text ? JSON.parse(text) : null) as T;
+  };
+  return {
+    ready,
+    page,
+    invoke,
+    async close() {
+      await context.close();
+      const exited = new Promise((r) => child.once("exit", r));
+      child.kill("SIGTERM");
+      await exited;
+      rmSync(dataHome, { recursive: true, force: true });
+    },
+  };
+}
