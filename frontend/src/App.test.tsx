@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import App from "./App";
 import { bridge, deferred, type Deferred } from "./test/scriptedBridge";
 import { track } from "./test/tracks";
@@ -193,3 +193,52 @@ describe("global keys", () => {
     expect(bridge.callsOf("set_volume").map((c) => c.args.volume)).toEqual([0, 0.85]);
   });
 });
+
+describe("library actions", () => {
+  it("shows the default profile when get_profiles fails, and a stored one otherwise", async () => {
+    bridge.answer("get_profiles", () => {
+      throw "no profiles table";
+    });
+    await openLikedSongs();
+    expect(screen.getByTestId("owner-line").textContent).toContain("Morvanta Listener");
+    expect(screen.getAllByTestId("track-row")).toHaveLength(5);
+    cleanupAndAnswerProfile();
+    await openLikedSongs();
+    expect(screen.getByTestId("owner-line").textContent).toContain("RRin Tanaka");
+  });
+
+  it("imports a local folder, toasts the tiers and opens Local Files", async () => {
+    const local = (id: string, tier: string) => track(id, { source: "local", qualityTier: tier, isDownloaded: true });
+    const scanned = [local("l1", "HI-RES"), local("l2", "LOSSLESS"), local("l3", "LOSSLESS"), local("l4", "HIGH")];
+    bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) => (filter === "lossless" ? scanned.slice(0, 3) : []));
+    bridge.answer("plugin:dialog|open", "/home/me/Music");
+    bridge.answer("scan_local_music", scanned);
+    render(<App />);
+    await flush();
+    fireEvent.click(screen.getByTestId("library-item-lossless"));
+    await flush(500);
+    fireEvent.click(screen.getByText("Add folder"));
+    await flush(500);
+    expect(bridge.callsOf("scan_local_music")[0].args).toEqual({ folderPath: "/home/me/Music" });
+    expect(toast()).toBe("Imported 4 local tracks (1 Hi-Res, 2 Lossless)");
+    expect(screen.getByTestId("collection-lossless")).toBeTruthy();
+  });
+
+  it("downloads the first 12 of 30 candidates and names them all", async () => {
+    const many = Array.from({ length: 30 }, (_, i) => track(`m${i}`, { title: `Many ${i}` }));
+    bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) => (filter === "liked" ? many : []));
+    bridge.answer("download_track", () => new Promise(() => undefined));
+    await openLikedSongs();
+    fireEvent.click(screen.getByTitle("Download playlist for offline"));
+    expect(bridge.callsOf("download_track").map((c) => (c.args.track as Track).id)).toEqual(many.slice(0, 12).map((t) => t.id));
+    expect(toast()).toBe('Downloading "Many 11"...');
+  });
+});
+
+function cleanupAndAnswerProfile() {
+  cleanup();
+  bridge.answer("get_profiles", [
+    { id: "p0", name: "Someone", email: "", avatarColor: "#123456", isActive: false },
+    { id: "p1", name: "Rin Tanaka", email: "", avatarColor: "#abcdef", isActive: true },
+  ]);
+}
