@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 namespace morvanta {
@@ -12,6 +14,11 @@ namespace {
 class PortAudioSession {
  public:
   static tl::expected<std::shared_ptr<PortAudioSession>, std::string> start() {
+    // ALSA and JACK report every device or server they cannot open on standard error
+    // while PortAudio looks for outputs; the outcome reaches us through PortAudio.
+    snd_lib_error_set_handler(&PortAudioSession::quiet_alsa);
+    jack_set_error_function(&PortAudioSession::quiet_jack);
+    jack_set_info_function(&PortAudioSession::quiet_jack);
     if (PaError e = Pa_Initialize(); e != paNoError) return tl::unexpected(std::string(Pa_GetErrorText(e)));
     return std::shared_ptr<PortAudioSession>(new PortAudioSession);
   }
@@ -19,6 +26,8 @@ class PortAudioSession {
 
  private:
   PortAudioSession() = default;
+  static void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+  static void quiet_jack(const char*) {}
 };
 
 class PortAudioOutput final : public AudioOutput {

@@ -1,0 +1,272 @@
+#include "audio_engine/play_request.h"
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "audio_engine/stream_cache.h"
+#include "audio_fixtures.h"
+#include "temp_dir.h"
+
+namespace morvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+
+void write_bytes(const fs::path& path, std::size_t size) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << std::string(size, 'a');
+}
+
+// The online service as play_track sees it, scripted per test.
+class FakeService final : public ServiceStreams {
+ public:
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) override {
+    queries.push_back(query);
+    return searchAnswer;
+  }
+  tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path& outDir,
+                                                         const std::string& baseName) override {
+    extractions.push_back(videoId + " " + baseName);
+    if (beforeExtracting) beforeExtracting();
+    if (!extractAnswer) return tl::unexpected(extractAnswer.error());
+    write_bytes(outDir / (baseName + "." + extractAnswer->ext), 10000);
+    FetchedStream fetched = *extractAnswer;
+    fetched.path = outDir / (baseName + "." + fetched.ext);
+    return fetched;
+  }
+
+  tl::expected<std::vector<Track>, std::string> searchAnswer = std::vector<Track>{};
+  tl::expected<FetchedStream, std::string> extractAnswer = FetchedStream{"", "m4a", 140};
+  std::function<void()> beforeExtracting;
+  std::vector<std::string> queries;
+  std::vector<std::string> extractions;
+};
+
+class PlayRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = Database::open(dir_.path() / "morvanta.db");
+    ASSERT_TRUE(opened);
+    db_ = *opened;
+    auto [sender, receiver] = make_channel<AudioCommand>();
+    receiver_.emplace(std::move(receiver));
+    engine_ = std::make_unique<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{});
+  }
+
+  PlayRequestContext context(ServiceStreams* service) {
+    return PlayRequestContext{*engine_, app_, *db_, cache(), service};
+  }
+  fs::path cache() const { return dir_.path() / "stream_cache"; }
+
+  static Track service_track(std::string id = "dQw4w9WgXcQ") {
+    Track t;
+    t.id = std::move(id);
+    t.title = "Song";
+    t.artist = "Band";
+    t.durationMs = 0;
+    t.source = "ytmusic";
+    t.qualityTier = "HIGH";
+    return t;
+  }
+
+  std::vector<audio_command::Play> plays() {
+    std::vector<audio_command::Play> out;
+    for (;;) {
+      auto r = receiver_->receive_until(std::chrono::steady_clock::now());
+      auto* command = std::get_if<AudioCommand>(&r);
+      if (!command) return out;
+      out.push_back(std::get<audio_command::Play>(std::move(*command)));
+    }
+  }
+
+  TempDir dir_;
+  std::shared_ptr<Database> db_;
+  test_support::RecordingApp app_;
+  std::optional<AudioCommandReceiver> receiver_;
+  std::unique_ptr<AudioEngine> engine_;
+  FakeService service_;
+};
+
+TEST_F(PlayRequestTest, ExistingLocalFilePlaysAtOnceAndStaysLoadingInTheAnswer) {
+  const fs::path file = dir_.path() / "song.flac";
+  write_bytes(file, 100);
+  Track t = service_track("local_1");
+  t.localPath = file.string();
+  t.durationMs = 5000;
+  auto answer = play_track(context(&service_), t);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->isLoading);
+  EXPECT_FALSE(answer->isPlaying);
+  EXPECT_EQ(answer->durationMs, 5000u);
+  EXPECT_EQ(answer->currentTrack, t);
+  auto sent = plays();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, file);
+  EXPECT_TRUE(service_.queries.empty() && service_.extractions.empty());
+  ASSERT_EQ(app_.events().size(), 1u);
+  EXPECT_EQ(app_.events()[0].payload, playback_state_to_json(*answer));
+}
+
+TEST_F(PlayRequestTest, StoredLocalPathIsUsedOnlyWhenTheTrackBringsNone) {
+  const fs::path file = dir_.path() / "stored.flac";
+  write_bytes(file, 100);
+  Track stored = service_track("local_2");
+  stored.localPath = file.string();
+  ASSERT_TRUE(db_->upsert_track(stored));
+
+  auto answer = play_track(context(&service_), service_track("local_2"));
+  ASSERT_TRUE(answer);
+  auto sent = plays();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, file);
+  EXPECT_EQ(sent[0].track.localPath, file.string());
+
+  Track ownMissing = service_track("local_2");
+  ownMissing.localPath = (dir_.path() / "moved.flac").string();
+  ASSERT_TRUE(play_track(context(&service_), ownMissing));
+  sent = plays();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, cache() / "local_2.m4a") << "extracted, not the stored file";
+}
+
+TEST_F(PlayRequestTest, CacheFilesArePickedInOrderAndLeftoversDeleted) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const char*, std::size_t>> files;
+    const char* played;  // the extension played; an extraction gives m4a
+    bool extracted;
+    std::vector<const char*> gone;
+  };
+  const std::vector<Row> rows{
+      {"leftover m4a", {{"m4a", 8192}}, "m4a", true, {}},
+      {"just big enough", {{"m4a", 8193}}, "m4a", false, {}},
+      {"m4a before webm", {{"webm", 9000}, {"m4a", 9000}}, "m4a", false, {}},
+      {"webm alone", {{"webm", 9000}}, "webm", false, {}},
+      {"leftover then opus", {{"decoded.mp3", 10}, {"opus", 20000}}, "opus", false, {"decoded.mp3"}},
+      {"decoded flac last", {{"decoded.flac", 9000}}, "decoded.flac", false, {}},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const std::string id = "vid" + std::to_string(i);
+    fs::remove_all(cache());
+    for (auto [ext, size] : row.files) write_bytes(cache() / (id + "." + ext), size);
+    service_.extractions.clear();
+    ASSERT_TRUE(play_track(context(&service_), service_track(id))) << row.name;
+    auto sent = plays();
+    ASSERT_EQ(sent.size(), 1u) << row.name;
+    EXPECT_EQ(sent[0].path, cache() / (id + "." + row.played)) << row.name;
+    EXPECT_EQ(service_.extractions.size(), row.extracted ? 1u : 0u) << row.name;
+    for (const char* ext : row.gone) EXPECT_FALSE(fs::exists(cache() / (id + "." + ext))) << row.name;
+  }
+}
+
+TEST_F(PlayRequestTest, ExtractedTrackIsStoredWithCodecAndBitRate) {
+  service_.extractAnswer = FetchedStream{"", "webm", 160};
+  ASSERT_TRUE(play_track(context(&service_), service_track("abc")));
+  auto stored = db_->get_track_by_id("abc");
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->codec, "WEBM");
+  EXPECT_EQ((*stored)->bitrateKbps, 160u);
+  auto sent = plays();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, cache() / "abc.webm");
+  EXPECT_EQ(sent[0].track.codec, "WEBM");
+}
+
+TEST_F(PlayRequestTest, ImportedTrackIsSearchedAndPlayedUnderTheHitsId) {
+  Track hit = service_track("hitId_1234");
+  hit.coverUrl = "https://i.ytimg.com/vi/hit/hq.jpg";
+  hit.durationMs = 200000;
+  service_.searchAnswer = std::vector<Track>{hit, service_track("second")};
+  write_bytes(cache() / "hitId_1234.m4a", 9000);
+  ASSERT_TRUE(play_track(context(&service_), service_track("sp_abc")));
+  EXPECT_EQ(service_.queries, std::vector<std::string>{"Song Band"});
+  auto sent = plays();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].path, cache() / "hitId_1234.m4a");
+  EXPECT_EQ(sent[0].track.id, "sp_abc");
+  EXPECT_EQ(sent[0].track.coverUrl, hit.coverUrl);
+  EXPECT_EQ(sent[0].track.durationMs, 200000u);
+}
+
+TEST_F(PlayRequestTest, FailuresAreLeftInTheStateEmittedAndAnswered) {
+  struct Row {
+    const char* name;
+    std::string id;
+    tl::expected<std::vector<Track>, std::string> search;
+    tl::expected<FetchedStream, std::string> extract;
+    bool withService;
+    std::string text;
+  };
+  const std::vector<Row> rows{
+      {"search finds nothing", "sp_1", std::vector<Track>{}, FetchedStream{"", "m4a", 140}, true,
+       "Lagu \"Song\" tidak ditemukan di YouTube Music."},
+      {"search fails", "sp_2", tl::unexpected(std::string("YTMusic search failed: offline")),
+       FetchedStream{"", "m4a", 140}, true, "YTMusic search failed: offline"},
+      {"extraction fails", "vid", std::vector<Track>{}, tl::unexpected(std::string("Audio extraction failed")), true,
+       "Audio extraction failed"},
+      {"no service, not cached", "vid", std::vector<Track>{}, FetchedStream{"", "m4a", 140}, false, kNoServiceText},
+      {"unsafe id", "../../etc/passwd", std::vector<Track>{}, FetchedStream{"", "m4a", 140}, true,
+       "Invalid YouTube Music video id: ../../etc/passwd"},
+  };
+  for (const Row& row : rows) {
+    service_.searchAnswer = row.search;
+    service_.extractAnswer = row.extract;
+    app_.take();
+    auto answer = play_track(context(row.withService ? &service_ : nullptr), service_track(row.id));
+    ASSERT_FALSE(answer) << row.name;
+    EXPECT_EQ(answer.error(), row.text) << row.name;
+    PlaybackState s = engine_->snapshot();
+    EXPECT_EQ(s.error, row.text) << row.name;
+    EXPECT_FALSE(s.isLoading || s.isPlaying) << row.name;
+    auto events = app_.take();
+    ASSERT_EQ(events.size(), 2u) << row.name;
+    EXPECT_EQ(events[1].payload, playback_state_to_json(s)) << row.name;
+    EXPECT_TRUE(plays().empty()) << row.name;
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "etc"));
+}
+
+TEST_F(PlayRequestTest, OvertakenRequestAnswersTheStateWithoutPlaying) {
+  std::promise<void> extracting, release;
+  auto released = release.get_future().share();
+  service_.beforeExtracting = [&] {
+    extracting.set_value();
+    released.wait();
+  };
+  auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("slowA")); });
+  extracting.get_future().wait();
+
+  const fs::path file = dir_.path() / "b.flac";
+  write_bytes(file, 100);
+  Track b = service_track("local_b");
+  b.localPath = file.string();
+  ASSERT_TRUE(play_track(context(&service_), b));
+  release.set_value();
+  auto answer = first.get();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->currentTrack->id, "local_b");
+  auto sent = plays();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].track.id, "local_b");
+  EXPECT_TRUE(fs::exists(cache() / "slowA.m4a")) << "the extracted file stays in the cache";
+}
+
+TEST_F(PlayRequestTest, ClosedChannelAnswersItsTextAndLeavesTheStateLoading) {
+  receiver_.reset();
+  const fs::path file = dir_.path() / "song.flac";
+  write_bytes(file, 100);
+  Track t = service_track("local_1");
+  t.localPath = file.string();
+  auto answer = play_track(context(&service_), t);
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), "sending on a closed channel");
+  EXPECT_TRUE(engine_->snapshot().isLoading);
+}
+
+}  // namespace
+}  // namespace morvanta

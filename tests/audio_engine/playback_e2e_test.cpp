@@ -1,0 +1,157 @@
+// Plays a generated FLAC through morvanta-headless on a real output (PulseAudio's
+// null sink, started by scripts/with-pulseaudio) and checks the events and the
+// play-history row.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "audio_fixtures.h"
+#include "common/json_read.h"
+#include "db/sqlite.h"
+#include "headless_process.h"
+#include "temp_dir.h"
+
+namespace morvanta {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::HeadlessProcess;
+using test_support::RecordedEvent;
+using test_support::TempDir;
+
+// Reads the server-sent events of the bridge on a thread of its own.
+class EventStream {
+ public:
+  EventStream(const HeadlessProcess& app) : client_(app.client()) {
+    thread_ = std::thread([this, path = "/events?key=" + app.key()] {
+      client_.Get(path.c_str(), [this](const char* data, std::size_t size) {
+        feed(std::string_view(data, size));
+        return !stopping_.load();
+      });
+    });
+  }
+  ~EventStream() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Waits for the first event from `from` on that satisfies the test; answers its index.
+  template <class Pred>
+  std::optional<std::size_t> wait_for(std::size_t from, Pred pred, std::chrono::seconds timeout = 20s) {
+    std::unique_lock lock(mutex_);
+    std::optional<std::size_t> found;
+    changed_.wait_for(lock, timeout, [&] {
+      for (std::size_t i = from; i < events_.size(); ++i)
+        if (pred(events_[i])) return (found = i).has_value();
+      return false;
+    });
+    return found;
+  }
+  std::vector<RecordedEvent> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+ private:
+  void feed(std::string_view chunk) {
+    std::lock_guard lock(mutex_);
+    pending_ += chunk;
+    for (std::size_t end; (end = pending_.find("\n\n")) != std::string::npos; pending_.erase(0, end + 2)) {
+      RecordedEvent event;
+      std::string_view block(pending_.data(), end);
+      for (std::size_t pos = 0; pos <= block.size();) {
+        std::size_t eol = std::min(block.find('\n', pos), block.size());
+        std::string_view line = block.substr(pos, eol - pos);
+        if (line.starts_with("event: ")) event.name = line.substr(7);
+        if (line.starts_with("data: ")) event.payload = line.substr(6);
+        pos = eol + 1;
+      }
+      if (!event.name.empty()) events_.push_back(std::move(event));
+    }
+    changed_.notify_all();
+  }
+
+  httplib::Client client_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string pending_;
+  std::vector<RecordedEvent> events_;
+};
+
+json::Value payload(const RecordedEvent& e) { return test_support::parse_payload(e); }
+bool is_playing(const RecordedEvent& e) {
+  return e.name == "playback-state" && payload(e).find("isPlaying")->as_bool();
+}
+std::uint64_t field(const RecordedEvent& e, const char* key) { return *json::read_u64(*payload(e).find(key)); }
+
+TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
+  ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through scripts/with-pulseaudio";
+  TempDir dir;
+  const auto flac = dir.path() / "tone.flac";
+  ASSERT_TRUE(test_support::make_sine(flac, 12.0, 44100, 2, "-c:a flac"));
+
+  HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
+  EventStream stream(app);
+  // The stream is open once the bridge answers a call after it.
+  std::this_thread::sleep_for(200ms);
+
+  const std::string track = R"({"id":"local_e2e","title":"Tone","artist":"Generator","album":"Tests",)"
+                            R"("durationMs":0,"coverUrl":"","source":"local","qualityTier":"LOSSLESS",)"
+                            R"("codec":"FLAC","sampleRate":44100,"bitDepth":16,"bitrateKbps":null,)"
+                            R"("localPath":")" + flac.string() + R"(","isDownloaded":false,"isLiked":false})";
+  auto [status, body] = app.invoke("play_track", R"({"track":)" + track + "}");
+  ASSERT_EQ(status, 200) << body;
+  EXPECT_EQ(payload(RecordedEvent{"", body}).find("currentTrack")->find("id")->as_string(), "local_e2e");
+
+  auto loading = stream.wait_for(0, [](const RecordedEvent& e) {
+    return e.name == "playback-state" && payload(e).find("isLoading")->as_bool();
+  });
+  ASSERT_TRUE(loading) << "no loading event";
+  auto playing = stream.wait_for(*loading, is_playing);
+  ASSERT_TRUE(playing) << "the output never started: " << app.invoke("get_playback_state", "{}").second;
+  EXPECT_EQ(field(stream.events()[*playing], "durationMs"), 12000u);
+
+  // A seek to 10.5 s counts as 10.5 s played: the history row follows at once, and
+  // the rest of the file plays out to its end.
+  ASSERT_EQ(app.invoke("seek_playback", R"({"positionMs":10500})").first, 200);
+  auto ended = stream.wait_for(*playing, [](const RecordedEvent& e) { return e.name == "track-ended"; });
+  ASSERT_TRUE(ended) << "no track-ended";
+  auto events = stream.events();
+  const RecordedEvent& last = events[*ended - 1];
+  EXPECT_EQ(last.name, "playback-state");
+  EXPECT_FALSE(payload(last).find("isPlaying")->as_bool());
+  EXPECT_EQ(field(last, "positionMs"), 12000u);
+  EXPECT_EQ(events[*ended].payload, "null");
+
+  // Ticks between the seek and the final state move forward from 10.5 s.
+  std::uint64_t previous = 0;
+  for (std::size_t i = *playing; i + 1 < *ended; ++i) {
+    const std::uint64_t position = field(events[i], "positionMs");
+    if (position >= 10500) {
+      EXPECT_GE(position, previous);
+      previous = position;
+    }
+  }
+  EXPECT_GE(previous, 10500u);
+
+  auto db = sql::Connection::open((dir.path() / "data" / "com.morvanta.app" / "morvanta.db").string());
+  ASSERT_TRUE(db);
+  auto rows = db->query("SELECT track_id, duration_ms, year FROM play_history", {}, [](sql::Statement& s) {
+    return std::make_tuple(*s.column_text(0), *s.column_int(1), *s.column_int(2));
+  });
+  ASSERT_TRUE(rows) << rows.error();
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(std::get<0>((*rows)[0]), "local_e2e");
+  EXPECT_EQ(std::get<1>((*rows)[0]), 180000) << "the track itself declared no length";
+  EXPECT_GE(std::get<2>((*rows)[0]), 2024);
+  app.stop();
+}
+
+}  // namespace
+}  // namespace morvanta

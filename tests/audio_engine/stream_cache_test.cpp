@@ -1,0 +1,88 @@
+#include "audio_engine/stream_cache.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+namespace morvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+
+constexpr std::uint64_t MiB = 1024 * 1024;
+
+struct CacheFile {
+  std::string name;
+  std::uint64_t size;
+  int written;  // seconds since some start: older files are smaller numbers
+  bool folder = false;
+};
+
+struct Case {
+  const char* name;
+  std::vector<CacheFile> files;
+  std::vector<std::string> left;  // what the pass leaves, sorted
+};
+
+class StreamCacheKeeper : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StreamCacheKeeper, TrimsOldestFirstDownToTheLowMark) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const fs::path cache = dir.path() / "stream_cache";
+  fs::create_directories(cache);
+  const auto base = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const CacheFile& f : c.files) {
+    fs::path path = cache / f.name;
+    if (f.folder) {
+      fs::create_directories(path / "inner");
+      std::ofstream(path / "inner" / "big.m4a").close();
+      fs::resize_file(path / "inner" / "big.m4a", 200 * MiB);
+      continue;
+    }
+    std::ofstream(path, std::ios::binary).close();
+    fs::resize_file(path, f.size);  // sparse: no real bytes written
+    fs::last_write_time(path, base + std::chrono::seconds(f.written));
+  }
+  trim_stream_cache(cache);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(cache)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamCacheKeeper,
+    ::testing::Values(
+        Case{"exactly at the high mark",
+             {{"a.m4a", 100 * MiB, 1}, {"b.m4a", kStreamCacheHighBytes - 100 * MiB, 2}},
+             {"a.m4a", "b.m4a"}},
+        Case{"one byte above",
+             {{"a.m4a", 100 * MiB, 1}, {"b.m4a", kStreamCacheHighBytes - 100 * MiB + 1, 2}},
+             {"b.m4a"}},
+        Case{"four of 50 MiB",
+             {{"c.m4a", 50 * MiB, 3}, {"a.m4a", 50 * MiB, 1}, {"d.webm", 50 * MiB, 4}, {"b.opus", 50 * MiB, 2}},
+             {"c.m4a", "d.webm"}},
+        Case{"subfolders are neither counted nor deleted",
+             {{"sub", 0, 0, true}, {"a.m4a", 50 * MiB, 1}, {"b.m4a", 50 * MiB, 2}, {"c.m4a", 50 * MiB, 3}},
+             {"a.m4a", "b.m4a", "c.m4a", "sub"}},
+        Case{"small files stay when the total is low", {{"a.m4a", 100, 1}, {"b.m4a", 9000, 2}},
+             {"a.m4a", "b.m4a"}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      std::string name = info.param.name;
+      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
+                      '_');
+      return name;
+    });
+
+TEST(StreamCacheKeeperFolder, MissingFolderEndsThePassQuietly) {
+  TempDir dir;
+  trim_stream_cache(dir.path() / "not_there");
+  EXPECT_FALSE(fs::exists(dir.path() / "not_there"));
+}
+
+}  // namespace
+}  // namespace morvanta
