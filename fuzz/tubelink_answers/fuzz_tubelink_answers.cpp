@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes through the search and watch-next answer readers, whole
-// and as the fragments they read below the root: no crash, no hang, bounded depth.
+// with their mappings, and as the fragments they read below the root: no crash,
+// no hang, bounded depth.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,13 +8,17 @@
 
 #include "common/json_value.h"
 #include "tubelink/models/item_records.h"
-#include "tubelink/models/search_answer.h"
-#include "tubelink/models/watch_next_answer.h"
+#include "tubelink/music_details.h"
+#include "tubelink/music_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  (void)tubelink::read_music_search_answer(text);
-  (void)tubelink::read_music_details(text);
+  if (auto tabs = tubelink::read_music_search_answer(text))
+    (void)tubelink::map_music_search(std::move(*tabs), tubelink::LanguageCode::En);
+  if (auto tabs = tubelink::read_music_details(text)) {
+    (void)tubelink::map_music_radio(*tabs, "RDAMVMx", tubelink::LanguageCode::En);
+    (void)tubelink::map_music_details(std::move(*tabs), "x", tubelink::LanguageCode::En);
+  }
   auto value = morvanta::json::parse(text);
   if (!value) return 0;
   (void)tubelink::read_music_search(*value);
