@@ -12,13 +12,11 @@
 
 #include "tubelink/error.h"
 #include "tubelink/language.h"
-#include "tubelink/models/mapped.h"
 #include "tubelink/models/music_track.h"
 #include "tubelink/models/search_answer.h"
+#include "tubelink/request.h"
 
 namespace tubelink {
-
-struct TubeLinkQuery;
 
 struct TrackSearchResult {
   std::vector<MusicTrack> items;
@@ -35,9 +33,12 @@ inline constexpr std::array<std::string_view, 7> kSearchFilters = {
     "EgWKAQJYAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
 };
 
+// One "search" request for the text, exactly as given.
+tl::expected<TrackSearchResult, TubeLinkError> music_search_tracks(const TubeLinkQuery& query, std::string_view text);
+
 // The walk over a read answer: the first tab's tracks, continuation and corrected
 // query (no visitor data), or InvalidData "no tab".
-tl::expected<Mapped<TrackSearchResult>, TubeLinkError> map_music_search(std::vector<SearchTab> tabs,
-                                                                        LanguageCode language);
+tl::expected<Mapped<TrackSearchResult>, ExtractionFailure> map_music_search(std::vector<SearchTab> tabs,
+                                                                            LanguageCode language);
 
 }  // namespace tubelink

@@ -1,20 +1,93 @@
 #include "tubelink/music_details.h"
 
+#include "common/json_write.h"
 #include "tubelink/models/queue_mapping.h"
 
 namespace tubelink {
 
 namespace {
 
-TubeLinkError no_content(std::string_view id) {
-  return TubeLinkError::from(ExtractionFailure::not_found(std::string(id), "no content"));
+ExtractionFailure no_content(std::string_view id) { return ExtractionFailure::not_found(std::string(id), "no content"); }
+
+namespace json = morvanta::json;
+
+// The members the radio and details requests end with.
+void write_watch_next_options(std::string& body) {
+  json::write_key(body, "enable_persistent_playlist_panel");
+  json::write_bool(body, true);
+  json::write_key(body, "is_audio_only");
+  json::write_bool(body, true);
+  json::write_key(body, "tuner_setting_value");
+  json::write_string(body, "AUTOMIX_SETTING_NORMAL");
+}
+
+Operation operation(std::string_view name, std::string_view id, std::string_view endpoint,
+                    std::function<void(std::string&)> write_body) {
+  Operation op;
+  op.name = name;
+  op.id = std::string(id);
+  op.endpoint = endpoint;
+  op.kind = ClientKind::DesktopMusic;
+  op.write_body = std::move(write_body);
+  return op;
+}
+
+// Reads the answer with `read` and maps it with `map`; a reader error is invalid data.
+template <class T, class Reader, class Map>
+AnswerMapper<T> answer_mapper(Reader read, Map map) {
+  return [read, map](const json::Value& root, const MapContext& ctx) -> tl::expected<Mapped<T>, ExtractionFailure> {
+    auto answer = read(root);
+    if (!answer) return tl::unexpected(ExtractionFailure::invalid_data(std::move(answer.error())));
+    return map(std::move(*answer), ctx);
+  };
 }
 
 }  // namespace
 
 std::string radio_playlist_id(std::string_view video_id) { return "RDAMVM" + std::string(video_id); }
 
-tl::expected<Mapped<RadioResult>, TubeLinkError> map_music_radio(std::vector<WatchNextTab> tabs, std::string_view id,
+tl::expected<RadioResult, TubeLinkError> music_radio(const TubeLinkQuery& query, std::string_view radio_id) {
+  auto op = operation("music_radio", radio_id, "next", [radio_id](std::string& body) {
+    json::write_key(body, "playlist_id");
+    json::write_string(body, radio_id);
+    json::write_key(body, "params");
+    json::write_string(body, "wAEB8gECeAE%3D");
+    write_watch_next_options(body);
+  });
+  return execute_request<RadioResult>(
+      query, op, answer_mapper<RadioResult>(read_music_details_root, [](auto tabs, const MapContext& ctx) {
+        return map_music_radio(std::move(tabs), ctx.operation_id, ctx.language);
+      }));
+}
+
+tl::expected<RadioResult, TubeLinkError> music_radio_track(const TubeLinkQuery& query, std::string_view video_id) {
+  return music_radio(query, radio_playlist_id(video_id));
+}
+
+tl::expected<DetailsResult, TubeLinkError> music_details(const TubeLinkQuery& query, std::string_view video_id) {
+  auto op = operation("music_details", video_id, "next", [video_id](std::string& body) {
+    json::write_key(body, "video_id");
+    json::write_string(body, video_id);
+    write_watch_next_options(body);
+  });
+  return execute_request<DetailsResult>(
+      query, op, answer_mapper<DetailsResult>(read_music_details_root, [](auto tabs, const MapContext& ctx) {
+        return map_music_details(std::move(tabs), ctx.operation_id, ctx.language);
+      }));
+}
+
+tl::expected<LyricsResult, TubeLinkError> music_lyrics(const TubeLinkQuery& query, std::string_view lyrics_id) {
+  auto op = operation("music_lyrics", lyrics_id, "browse", [lyrics_id](std::string& body) {
+    json::write_key(body, "browseId");
+    json::write_string(body, lyrics_id);
+  });
+  return execute_request<LyricsResult>(
+      query, op, answer_mapper<LyricsResult>(read_music_lyrics_root, [](auto contents, const MapContext& ctx) {
+        return map_music_lyrics(std::move(contents), ctx.operation_id);
+      }));
+}
+
+tl::expected<Mapped<RadioResult>, ExtractionFailure> map_music_radio(std::vector<WatchNextTab> tabs, std::string_view id,
                                                                  LanguageCode language) {
   for (WatchNextTab& tab : tabs) {
     if (!tab.queue) continue;
@@ -31,7 +104,7 @@ tl::expected<Mapped<RadioResult>, TubeLinkError> map_music_radio(std::vector<Wat
   return tl::unexpected(no_content(id));
 }
 
-tl::expected<Mapped<DetailsResult>, TubeLinkError> map_music_details(std::vector<WatchNextTab> tabs,
+tl::expected<Mapped<DetailsResult>, ExtractionFailure> map_music_details(std::vector<WatchNextTab> tabs,
                                                                      std::string_view id, LanguageCode language) {
   std::optional<PlaylistPanel> queue;
   std::optional<std::string> lyrics_id;
@@ -54,15 +127,15 @@ tl::expected<Mapped<DetailsResult>, TubeLinkError> map_music_details(std::vector
     for (auto& w : mapped.warnings) out.warnings.push_back(std::move(w));
     return out;
   }
-  return tl::unexpected(TubeLinkError::from(ExtractionFailure::invalid_data("no video item")));
+  return tl::unexpected(ExtractionFailure::invalid_data("no video item"));
 }
 
-tl::expected<Mapped<LyricsResult>, TubeLinkError> map_music_lyrics(LyricsContents contents, std::string_view id) {
+tl::expected<Mapped<LyricsResult>, ExtractionFailure> map_music_lyrics(LyricsContents contents, std::string_view id) {
   if (auto* message = std::get_if<LyricsMessage>(&contents))
-    return tl::unexpected(TubeLinkError::from(ExtractionFailure::not_found(std::string(id), std::move(message->text))));
+    return tl::unexpected(ExtractionFailure::not_found(std::string(id), std::move(message->text)));
   for (LyricsSection& section : std::get<std::vector<LyricsSection>>(contents))
     if (section) return Mapped<LyricsResult>{{std::move(section->description), std::move(section->footer)}, {}};
-  return tl::unexpected(TubeLinkError::from(ExtractionFailure::invalid_data("no content")));
+  return tl::unexpected(ExtractionFailure::invalid_data("no content"));
 }
 
 }  // namespace tubelink

@@ -1,5 +1,6 @@
 #include "tubelink/music_search.h"
 
+#include "common/json_write.h"
 #include "tubelink/models/search_mapping.h"
 
 namespace tubelink {
@@ -59,9 +60,9 @@ void map_top_result(ListItemMapper& mapper, MusicCardShelf& card) {
 
 }  // namespace
 
-tl::expected<Mapped<TrackSearchResult>, TubeLinkError> map_music_search(std::vector<SearchTab> tabs,
-                                                                        LanguageCode language) {
-  if (tabs.empty()) return tl::unexpected(TubeLinkError::from(ExtractionFailure::invalid_data("no tab")));
+tl::expected<Mapped<TrackSearchResult>, ExtractionFailure> map_music_search(std::vector<SearchTab> tabs,
+                                                                            LanguageCode language) {
+  if (tabs.empty()) return tl::unexpected(ExtractionFailure::invalid_data("no tab"));
   ListItemMapper mapper;
   mapper.language = language;
   Mapped<TrackSearchResult> out;
@@ -81,6 +82,30 @@ tl::expected<Mapped<TrackSearchResult>, TubeLinkError> map_music_search(std::vec
     if (auto* track = std::get_if<MusicTrack>(&item)) out.value.items.push_back(std::move(*track));
   out.warnings = std::move(mapper.warnings);
   return out;
+}
+
+tl::expected<TrackSearchResult, TubeLinkError> music_search_tracks(const TubeLinkQuery& query, std::string_view text) {
+  Operation op;
+  op.name = "music_search_tracks";
+  op.id = std::string(text);
+  op.endpoint = "search";
+  op.kind = ClientKind::DesktopMusic;
+  op.write_body = [text](std::string& body) {
+    morvanta::json::write_key(body, "query");
+    morvanta::json::write_string(body, text);
+    morvanta::json::write_key(body, "params");
+    morvanta::json::write_string(body, kSearchFilters[0]);
+  };
+  return execute_request<TrackSearchResult>(
+      query, op,
+      [](const morvanta::json::Value& root,
+         const MapContext& ctx) -> tl::expected<Mapped<TrackSearchResult>, ExtractionFailure> {
+        auto tabs = read_music_search_root(root);
+        if (!tabs) return tl::unexpected(ExtractionFailure::invalid_data(std::move(tabs.error())));
+        auto mapped = map_music_search(std::move(*tabs), ctx.language);
+        if (mapped && !ctx.visitorData.empty()) mapped->value.visitorData = std::string(ctx.visitorData);
+        return mapped;
+      });
 }
 
 }  // namespace tubelink

@@ -57,8 +57,12 @@ Read<LyricsContents> read_lyrics_contents(const json::Value& v) {
 Read<LyricsContents> read_music_lyrics(std::string_view text) {
   auto root = json::parse(text);
   if (!root) return tl::unexpected(std::move(root.error()));
+  return read_music_lyrics_root(*root);
+}
+
+Read<LyricsContents> read_music_lyrics_root(const json::Value& root) {
   static constexpr std::array<Key, 1> keys{{{"contents"}}};
-  auto r = Record<1>::open(*root, "MusicLyrics", keys);
+  auto r = Record<1>::open(root, "MusicLyrics", keys);
   if (!r) return tl::unexpected(std::move(r.error()));
   return r->required(0, read_lyrics_contents);
 }

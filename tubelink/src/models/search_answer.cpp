@@ -109,11 +109,15 @@ Read<std::vector<SearchTab>> read_music_search(const json::Value& contents) {
   return read_one_field(contents, "Contents", keys, read_search_contents);
 }
 
+Read<std::vector<SearchTab>> read_music_search_root(const json::Value& root) {
+  static constexpr std::array<Key, 1> keys{{{"contents"}}};
+  return read_one_field(root, "MusicSearch", keys, read_music_search);
+}
+
 Read<std::vector<SearchTab>> read_music_search_answer(std::string_view text) {
   auto root = json::parse(text);
   if (!root) return tl::unexpected(std::move(root.error()));
-  static constexpr std::array<Key, 1> keys{{{"contents"}}};
-  return read_one_field(*root, "MusicSearch", keys, read_music_search);
+  return read_music_search_root(*root);
 }
 
 }  // namespace tubelink

@@ -104,22 +104,23 @@ Read<WatchNextTab> read_tab(const json::Value& v) {
   });
 }
 
-Read<std::vector<WatchNextTab>> read_tab_list(const json::Value& v) {
-  if (!v.is_array()) return tl::unexpected(json::invalid_type(v, "a sequence"));
-  return read_lenient_list(v, read_tab);
-}
+Read<std::vector<WatchNextTab>> read_tab_list(const json::Value& v) { return read_lenient_list(v, read_tab); }
 
 }  // namespace
 
 Read<std::vector<WatchNextTab>> read_music_details(std::string_view text) {
   auto root = json::parse(text);
   if (!root) return tl::unexpected(std::move(root.error()));
+  return read_music_details_root(*root);
+}
+
+Read<std::vector<WatchNextTab>> read_music_details_root(const json::Value& root) {
   static constexpr std::array<Key, 1> contents{{{"contents"}}};
   static constexpr std::array<Key, 1> watch_next{{{"singleColumnMusicWatchNextResultsRenderer"}}};
   static constexpr std::array<Key, 1> tabbed{{{"tabbedRenderer"}}};
   static constexpr std::array<Key, 1> inner{{{"watchNextTabbedResultsRenderer"}}};
   static constexpr std::array<Key, 1> tabs{{{"tabs"}}};
-  return read_wrapper(*root, "MusicDetails", contents, [](const json::Value& c) {
+  return read_wrapper(root, "MusicDetails", contents, [](const json::Value& c) {
     return read_wrapper(c, "Contents", watch_next, [](const json::Value& w) {
       return read_wrapper(w, "WatchNextResultsRenderer", tabbed, [](const json::Value& t) {
         return read_wrapper(t, "TabbedRenderer", inner, [](const json::Value& i) {

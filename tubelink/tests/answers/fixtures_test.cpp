@@ -64,7 +64,7 @@ TEST(SearchFixtureTest, ContinuationItemTokenWhenNoShelfHasContinuations) {
 TEST(SearchFixtureTest, NoTabIsInvalidDataAndAnEmptyTabAnswersNothing) {
   auto none = map_music_search({}, LanguageCode::En);
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().display(), "extraction error: invalid data from YT: no tab");
+  EXPECT_EQ(none.error().display(), "invalid data from YT: no tab");
   auto empty = map_music_search({SearchTab{}}, LanguageCode::En);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->value.items.empty());
@@ -129,10 +129,10 @@ TEST(WatchNextMappingTest, RadioTakesTheFirstQueueAndCountsWithoutContinuation) 
 TEST(WatchNextMappingTest, WithoutQueueTheAnswerIsNotFound) {
   auto radio = map_music_radio({target_tab("L", TabPageKind::TrackLyrics)}, "RDAMVMx", LanguageCode::En);
   ASSERT_FALSE(radio);
-  EXPECT_EQ(radio.error().display(), "extraction error: content `RDAMVMx` was not found (no content)");
+  EXPECT_EQ(radio.error().display(), "content `RDAMVMx` was not found (no content)");
   auto details = map_music_details({}, "vid", LanguageCode::En);
   ASSERT_FALSE(details);
-  EXPECT_EQ(details.error().display(), "extraction error: content `vid` was not found (no content)");
+  EXPECT_EQ(details.error().display(), "content `vid` was not found (no content)");
 }
 
 TEST(WatchNextMappingTest, DetailsTakeTheLastQueueAndTheLaterTargets) {
@@ -151,7 +151,7 @@ TEST(WatchNextMappingTest, DetailsTakeTheLastQueueAndTheLaterTargets) {
 
   auto no_item = map_music_details({queue_tab({QueueOther{}}, {}, {"w"})}, "vid", LanguageCode::En);
   ASSERT_FALSE(no_item);
-  EXPECT_EQ(no_item.error().display(), "extraction error: invalid data from YT: no video item");
+  EXPECT_EQ(no_item.error().display(), "invalid data from YT: no video item");
 }
 
 TEST(LyricsFixtureTest, AnswersTheFirstLyricsShelf) {
@@ -170,13 +170,13 @@ TEST(LyricsFixtureTest, MessageAnswerIsNotFoundWithItsText) {
   ASSERT_TRUE(contents) << contents.error();
   auto mapped = map_music_lyrics(std::move(*contents), "MPLYt_x");
   ASSERT_FALSE(mapped);
-  EXPECT_EQ(mapped.error().display(), "extraction error: content `MPLYt_x` was not found (Lyrics not available)");
+  EXPECT_EQ(mapped.error().display(), "content `MPLYt_x` was not found (Lyrics not available)");
 }
 
 TEST(LyricsFixtureTest, NoLyricsShelfIsNoContent) {
   auto mapped = map_music_lyrics(std::vector<LyricsSection>{std::nullopt}, "MPLYt_x");
   ASSERT_FALSE(mapped);
-  EXPECT_EQ(mapped.error().display(), "extraction error: invalid data from YT: no content");
+  EXPECT_EQ(mapped.error().display(), "invalid data from YT: no content");
 }
 
 }  // namespace

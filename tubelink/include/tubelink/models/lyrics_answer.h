@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/json_read.h"
+#include "common/json_value.h"
 
 namespace tubelink {
 
@@ -26,6 +27,8 @@ struct LyricsMessage {
 };
 using LyricsContents = std::variant<std::vector<LyricsSection>, LyricsMessage>;
 
+// The whole answer, as text or parsed.
 morvanta::json::ReadResult<LyricsContents> read_music_lyrics(std::string_view text);
+morvanta::json::ReadResult<LyricsContents> read_music_lyrics_root(const morvanta::json::Value& root);
 
 }  // namespace tubelink

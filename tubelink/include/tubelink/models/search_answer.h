@@ -39,8 +39,9 @@ struct OtherSection {};
 using ItemSection = std::variant<MusicShelf, MusicCardShelf, ItemSectionRenderer, OtherSection>;
 using SearchTab = std::vector<ItemSection>;
 
-// The whole answer text: its tabs in order, each a list of sections.
+// The whole answer, as text or parsed: its tabs in order, each a list of sections.
 morvanta::json::ReadResult<std::vector<SearchTab>> read_music_search_answer(std::string_view text);
+morvanta::json::ReadResult<std::vector<SearchTab>> read_music_search_root(const morvanta::json::Value& root);
 // The value of the root's "contents" key.
 morvanta::json::ReadResult<std::vector<SearchTab>> read_music_search(const morvanta::json::Value& contents);
 // A section list ("sectionListRenderer"): the sections that read.

@@ -46,7 +46,8 @@ struct WatchNextTab {
   std::optional<TabTarget> target;
 };
 
-// The whole answer text: its tabs in the service's order.
+// The whole answer, as text or parsed: its tabs in the service's order.
 morvanta::json::ReadResult<std::vector<WatchNextTab>> read_music_details(std::string_view text);
+morvanta::json::ReadResult<std::vector<WatchNextTab>> read_music_details_root(const morvanta::json::Value& root);
 
 }  // namespace tubelink
