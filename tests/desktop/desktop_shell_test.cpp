@@ -9,6 +9,7 @@
 #include "shell/permissions.h"
 #include "temp_dir.h"
 #include "test_page_shell.h"
+#include "update_fixtures.h"
 
 using namespace morvanta;
 using morvanta::test_support::TempDir;
@@ -140,6 +141,44 @@ TEST(DesktopBridge, ARemotePageGetsNoBridge) {
       &answer);
   ASSERT_TRUE(t.run_until([&] { return !answer.empty(); }));
   EXPECT_EQ(answer.substr(0, answer.find(',')), "undefined");
+}
+
+TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
+  using namespace morvanta::test_support;
+  TempDir data, keys, install;
+  KeyPair release(keys.path(), "release");
+  UpdateServer server;
+  server.package = std::string(100000, 'p');
+  server.manifest = manifest_for("0.1.11", server.url("/package"), release.sign(keys.path(), server.package));
+  auto executable = install.path() / "morvanta";
+  write_file(executable, "old");
+  TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(
+    const b = window.__MORVANTA_BRIDGE__;
+    const progress = [];
+    let finished;
+    const done = new Promise((resolve) => { finished = resolve; });
+    b.listen('updater://progress', (p) => { progress.push(p.event); if (p.event === 'Finished') finished(); });
+    (async () => {
+      const offer = await settle(b.invoke('plugin:updater|check'));
+      const installed = await settle(b.invoke('plugin:updater|download_and_install'));
+      await done;
+      report({ offer, installed, first: progress[0], last: progress[progress.length - 1],
+               middle: progress.slice(1, -1).every((e) => e === 'Progress') });
+    })();
+  )JS"),
+                  UpdaterOptions{.endpoints = {server.url("/latest.json")},
+                                 .pubkey = release.pubkey_setting(),
+                                 .currentVersion = "0.1.10",
+                                 .executable = executable});
+  ASSERT_TRUE(t.wait_for_reports(1));
+  const json::Value& r = t.reports[0];
+  EXPECT_EQ(text_of(*r.find("offer")->find("ok")->find("version")), "0.1.11");
+  EXPECT_EQ(text_of(*r.find("offer")->find("ok")->find("currentVersion")), "0.1.10");
+  EXPECT_TRUE(r.find("installed")->find("ok") && r.find("installed")->find("ok")->is_null());
+  EXPECT_EQ(text_of(*r.find("first")), "Started");
+  EXPECT_EQ(text_of(*r.find("last")), "Finished");
+  EXPECT_EQ(*r.find("middle"), json::Value(true));
+  EXPECT_EQ(read_file(executable), server.package);
 }
 
 TEST(DesktopWindow, ClosingHidesTheWindowAndKeepsIt) {

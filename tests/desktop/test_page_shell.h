@@ -42,9 +42,9 @@ inline std::string page_with_script(const std::string& script) {
 
 class TestPageShell {
  public:
-  TestPageShell(const std::filesystem::path& data_dir, std::string page_html)
+  TestPageShell(const std::filesystem::path& data_dir, std::string page_html, UpdaterOptions updater = {})
       : key_(new_invoke_key()), html_(std::move(page_html)), pool_(2), dispatcher_(app_, managed_, pool_),
-        updater_(UpdaterOptions{}) {
+        updater_(std::move(updater)) {
     WindowConfig window = build_app_context().window;
     shell_ = std::make_unique<desktop::DesktopShell>(
         desktop::ShellOptions{.window = window,
