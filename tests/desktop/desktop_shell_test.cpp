@@ -181,6 +181,35 @@ TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
   EXPECT_EQ(read_file(executable), server.package);
 }
 
+TEST(DesktopBridge, ConfirmBoxesAreNativeDialogs) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script("report([confirm('Delete the playlist?'), confirm('Again?')]);"));
+  // Answers the native dialogs as they come up: OK, then Cancel.
+  struct Answers {
+    std::vector<std::string> texts;
+  } answers;
+  guint timer = g_timeout_add(50, +[](gpointer data) -> gboolean {
+    auto* a = static_cast<Answers*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+      if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+      gchar* text = nullptr;
+      g_object_get(w->data, "text", &text, nullptr);
+      a->texts.emplace_back(text ? text : "");
+      g_free(text);
+      gtk_dialog_response(GTK_DIALOG(w->data), a->texts.size() == 1 ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+      break;
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
+  }, &answers);
+  bool reported = t.wait_for_reports(1);
+  g_source_remove(timer);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(answers.texts, (std::vector<std::string>{"Delete the playlist?", "Again?"}));
+  EXPECT_EQ(t.reports[0], json::Value(json::Array{json::Value(true), json::Value(false)}));
+}
+
 TEST(DesktopWindow, ClosingHidesTheWindowAndKeepsIt) {
   TempDir data;
   TestPageShell t(data.path(), page_with_script("report('loaded');"));

@@ -2,9 +2,12 @@
 # Drives the real `morvanta` under Xvfb with a session bus (the CMake test adds both).
 # Usage: program_test.sh <case> <morvanta> <x_close_window> <local_storage_probe>
 set -euo pipefail
+[[ -n "${PROGRAM_TEST_TRACE:-}" ]] && { PS4='+ $(date +%s.%N | cut -c7-14) '; set -x; }
 case_name=$1 morvanta=$2 x_close=$3 probe=$4
 
 work=$(mktemp -d)
+# No accessibility bridge: its private bus connection never answers our calls.
+export NO_AT_BRIDGE=1
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 pid=
@@ -43,15 +46,16 @@ screenshot_colours() {
   convert "$work/shot.png" -crop "$geometry" +repage -format %k info:
 }
 
-# The item's owner on the bus answers the StatusNotifierItem calls.
+# One of the program's own connections on the session bus answers the StatusNotifierItem calls.
 sni_call() {  # sni_call <method> <args...>
-  local name
+  local name owner
   for name in $(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
                   --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
-    if out=$(gdbus call --session --dest "$name" --object-path /org/ayatana/NotificationItem/morvanta "$@" 2>/dev/null); then
-      echo "$out"
-      return 0
-    fi
+    owner=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+              --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
+    [[ "$owner" == "$pid" ]] || continue
+    gdbus call --session --timeout 2 --dest "$name" --object-path /org/ayatana/NotificationItem/morvanta "$@" \
+      2>/dev/null && return 0
   done
   return 1
 }

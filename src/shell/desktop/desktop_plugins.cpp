@@ -26,6 +26,17 @@ bool window_state_has(GtkWindow* window, GdkWindowState flag) {
   return gdk && (gdk_window_get_state(gdk) & flag);
 }
 
+// The drag must start from a press that is still held, not from an old one.
+bool button_held(GtkWindow* window, guint button) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkSeat* seat = gdk ? gdk_display_get_default_seat(gdk_window_get_display(gdk)) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer || button < 1 || button > 5) return false;
+  GdkModifierType mask{};
+  gdk_window_get_device_position(gdk, pointer, nullptr, nullptr, &mask);
+  return mask & (GDK_BUTTON1_MASK << (button - 1));
+}
+
 std::string size_json(int width, int height) {
   std::string out = "{";
   json::write_key(out, "width", true);
@@ -121,7 +132,8 @@ void DesktopPlugins::window_command(std::string_view name, Responder& respond) {
     gtk_window_close(window);  // a close request: the window-event handler decides
   } else if (name == "start_dragging") {
     auto press = shell_.last_button_press();
-    if (!press) return respond(answer_error("no mouse button is pressed in the window"));
+    if (!press || !button_held(window, press->button))
+      return respond(answer_error("no mouse button is pressed in the window"));
     gtk_window_begin_move_drag(window, static_cast<gint>(press->button), press->rootX, press->rootY, press->time);
   } else if (name == "title") {
     return respond(json_text(gtk_window_get_title(window) ? gtk_window_get_title(window) : ""));

@@ -119,6 +119,23 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
   return FALSE;
 }
 
+// The page's alert and confirm boxes become native message dialogs.
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* state = static_cast<DesktopShell::State*>(data);
+  WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+  bool confirm = type == WEBKIT_SCRIPT_DIALOG_CONFIRM;
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(state->window), GTK_DIALOG_MODAL,
+                                          confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                          confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                                          webkit_script_dialog_get_message(dialog));
+  gtk_window_set_title(GTK_WINDOW(box), state->options.window.title.c_str());
+  gint response = gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+  if (confirm) webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
+  return TRUE;
+}
+
 WebKitWebContext* new_web_context(const std::filesystem::path& data_dir) {
   std::string base = (data_dir / "webkit").string();
   std::string cache = (data_dir / "webkit" / "cache").string();
@@ -192,6 +209,7 @@ DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete_event), &s);
   g_signal_connect(s.view, "button-press-event", G_CALLBACK(on_button_press), &s);
+  g_signal_connect(s.view, "script-dialog", G_CALLBACK(on_script_dialog), &s);
   if (!cfg.decorations && cfg.resizable) s.edges = std::make_unique<EdgeResize>(window, GTK_WIDGET(s.view));
 
   std::string url = std::string(kPageOrigin) + cfg.url;
