@@ -73,7 +73,8 @@ case "$case_name" in
     grep -q 'minimum size: 960 by 640' <<<"$hints" || fail "minimum size: $hints"
     # Motif hints: flags 0x2 (decorations given), decorations 0.
     grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints" || fail "decorated: $hints"
-    xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)\|Icon (128 x 128)' || fail "no window icon"
+    icon=$(xprop -id "$win" _NET_WM_ICON)
+    grep -q 'Icon (128 x 128)' <<<"$icon" || fail "no window icon"
     ;;
   renders)
     start
