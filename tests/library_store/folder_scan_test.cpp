@@ -257,6 +257,16 @@ TEST_F(FolderScanTest, RescanKeepsIdsRowsAndLikes) {
   EXPECT_TRUE(db_->get_track_by_id(liked_id).value()->isLiked);
 }
 
+TEST_F(FolderScanTest, AFailedStoreCostsOnlyItsTrack) {
+  std::string refused = local_track_id(root() + "/tagged.flac");
+  exec("CREATE TRIGGER refuse BEFORE INSERT ON tracks WHEN NEW.id = '" + refused +
+       "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  auto tracks = scan(root());
+  EXPECT_EQ(tracks.size(), std::size(kScanCases));  // answered all the same
+  EXPECT_FALSE(db_->get_track_by_id(refused).value().has_value());
+  EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(tracks.size()) - 1);
+}
+
 TEST_F(FolderScanTest, TrailingSeparatorIsNotDoubled) {
   auto tracks = scan(root() + "/sub/");
   ASSERT_EQ(tracks.size(), 1u);
