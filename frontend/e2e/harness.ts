@@ -38,9 +38,18 @@ function startHeadless(dataHome: string): Promise<{ child: ChildProcess; ready: 
   });
 }
 
-// Runs in the page before its scripts: the bridge over the headless transport.
+export interface RecordedCall {
+  command: string;
+  args: Record<string, unknown>;
+  ok: boolean;
+}
+
+// Runs in the page before its scripts: the bridge over the headless transport. It also keeps
+// every settled call in window.__MORVANTA_CALLS__ for the tests to read.
 function installBridge({ url, key }: Ready): void {
   let source: EventSource | null = null;
+  const calls: RecordedCall[] = [];
+  (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__ = calls;
   (window as unknown as { __MORVANTA_BRIDGE__: unknown }).__MORVANTA_BRIDGE__ = {
     async invoke(command: string, args: Record<string, unknown> = {}) {
       const response = await fetch(`${url}ipc/${encodeURIComponent(command)}`, {
@@ -49,6 +58,7 @@ function installBridge({ url, key }: Ready): void {
         body: JSON.stringify(args),
       });
       const text = await response.text();
+      calls.push({ command, args, ok: response.ok });
       if (!response.ok) throw text;
       return text ? JSON.parse(text) : null;
     },
@@ -60,6 +70,9 @@ function installBridge({ url, key }: Ready): void {
     },
   };
 }
+
+export const recordedCalls = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__);
 
 export async function launchBrowser(): Promise<Browser> {
   const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
