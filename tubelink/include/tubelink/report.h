@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/http_client.h"
 #include "tubelink/cache.h"
 #include "tubelink/language.h"
 
@@ -59,6 +60,11 @@ class ReportFolder final : public ReportSink {
  private:
   std::filesystem::path folder_;
 };
+
+// Request headers as a report keeps them: no Cookie, Authorization redacted
+// (names in any case), unprintable values blanked, sorted by name with the later
+// of two values kept.
+std::map<std::string, std::string> report_request_headers(const std::vector<morvanta::http::Header>& headers);
 
 // The report's JSON text (two-space indent, no final line break).
 std::string report_json(const RequestReport& report);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <system_error>
 
@@ -122,6 +123,23 @@ std::string report_json(const RequestReport& report) {
     request.close();
   }
   root.close();
+  return out;
+}
+
+std::map<std::string, std::string> report_request_headers(const std::vector<morvanta::http::Header>& headers) {
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  std::map<std::string, std::string> out;
+  for (const morvanta::http::Header& h : headers) {
+    std::string name = lower(h.name);
+    if (name == "cookie") continue;
+    out[h.name] = name == "authorization"                 ? "[redacted]"
+                  : morvanta::http::is_visible_ascii(h.value) ? h.value
+                                                              : "";
+  }
   return out;
 }
 

@@ -21,24 +21,6 @@ struct LastExchange {
   std::string response_body;
 };
 
-// Request headers as a report keeps them: no Cookie, Authorization redacted,
-// unprintable values blanked, sorted by name with the later of two values kept.
-std::map<std::string, std::string> report_headers(const std::vector<http::Header>& headers) {
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  };
-  std::map<std::string, std::string> out;
-  for (const http::Header& h : headers) {
-    std::string name = lower(h.name);
-    if (name == "cookie") continue;
-    std::string value = name == "authorization" ? "[redacted]" : http::is_visible_ascii(h.value) ? h.value : "";
-    out[h.name] = std::move(value);
-  }
-  return out;
-}
-
 ReportLevel error_level(const TubeLinkError& error) {
   if (error.kind == TubeLinkError::Kind::HttpStatus) return ReportLevel::ERR;
   if (error.is_extraction(ExtractionFailure::Kind::InvalidData) ||
@@ -72,7 +54,7 @@ void write_report(ClientState& state, const TubeLinkQuery& query, const Operatio
   report.deobf_data = op.options.playerData;
   report.http_request.url = last.request.url;
   report.http_request.method = last.request.method;
-  report.http_request.req_header = report_headers(last.request.headers);
+  report.http_request.req_header = report_request_headers(last.request.headers);
   report.http_request.req_body = last.request.body;
   report.http_request.status = last.status;
   report.http_request.resp_body = last.response_body;
