@@ -85,9 +85,11 @@ class Record {
     return read(*at_[i]);
   }
 
-  // Absent or null reads as none; a value that does not read fails the record.
+  // Absent or null reads as none; a value that does not read fails the record. The
+  // positional form has no absent values: a short array fails.
   template <class Reader>
   Read<std::optional<ReadValue<Reader>>> optional(std::size_t i, Reader read) const {
+    if (!at_[i] && positional_) return tl::unexpected(absent(i));
     if (!at_[i] || at_[i]->is_null()) return std::optional<ReadValue<Reader>>{};
     auto r = read(*at_[i]);
     if (!r) return tl::unexpected(std::move(r.error()));

@@ -273,8 +273,10 @@ std::optional<std::uint32_t> parse_spoken_duration(std::string_view text, Langua
     auto tokens = split_into_tokens(words, language);
     bool first = true;
     while (auto unit = next_time_unit(tokens, units)) {
-      std::uint32_t length = time_unit_seconds(unit->first) * unit->second;
-      total += first ? number * length : length;
+      // A sum past 32 bits is no duration: fail rather than wrap around.
+      std::uint64_t length = std::uint64_t{time_unit_seconds(unit->first)} * unit->second * (first ? number : 1);
+      if (length > UINT32_MAX || total + length > UINT32_MAX) return std::nullopt;
+      total += static_cast<std::uint32_t>(length);
       first = false;
     }
     if (first) return std::nullopt;

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
              "ok: sections none none [d2|f2]"},
         Case{R"({"contents": {"sectionListRenderer": {"contents": [], "items": [{"musicDescriptionShelfRenderer": ["a", "b"]}]}}})",
              "ok: sections [a|b]"},
-        Case{R"({"contents": {"sectionListRenderer": {"items": [[]]}}})", "ok: sections none"},
+        Case{R"({"contents": {"sectionListRenderer": {"items": [[], [null]]}}})", "ok: sections none"},
         Case{R"({"contents": {"messageRenderer": {"text": {"runs": [{"text": "Lyrics not available"}]}}}})",
              "ok: message Lyrics not available"},
         Case{R"({"contents": {"sectionListRenderer": {"contents": []}, "messageRenderer": {"text": "x"}}})",

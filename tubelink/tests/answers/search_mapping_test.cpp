@@ -189,6 +189,9 @@ TEST(SpokenDurationTest, AddsUpNumberAndUnitPairs) {
       {"3 apples", LanguageCode::En, std::nullopt},
       {"", LanguageCode::En, std::nullopt},
       {"99999999999 min", LanguageCode::En, std::nullopt},
+      {"4294967295 s", LanguageCode::En, 4294967295u},
+      {"4294967295 s 1 s", LanguageCode::En, std::nullopt},
+      {"100000 years", LanguageCode::En, std::nullopt},
   };
   for (const auto& c : table) EXPECT_EQ(parse_spoken_duration(c.text, c.language), c.seconds) << c.text;
 }
