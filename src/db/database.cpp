@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "common/time.h"
+#include "db/utf8_text.h"
 
 namespace morvanta {
 
@@ -68,19 +69,6 @@ constexpr std::array<const char*, 5> kSchema{
 ))",
 };
 
-bool valid_utf8(std::string_view s) {
-  auto* b = reinterpret_cast<const unsigned char*>(s.data());
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = b[i];
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k)
-      if ((b[i + k] & 0xc0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 }  // namespace
 
 tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::filesystem::path& path) {
@@ -90,7 +78,7 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
     if (ec) return tl::unexpected(ec.message());
   }
   const std::string& text = path.native();
-  if (!valid_utf8(text)) return tl::unexpected("Invalid path: " + text);
+  if (!is_valid_utf8(text)) return tl::unexpected("Invalid path: " + text);
   auto connection = sql::Connection::open(text);
   if (!connection) return tl::unexpected(connection.error());
   auto db = std::make_shared<Database>(std::move(*connection));

@@ -7,6 +7,7 @@
 
 #include "common/json_read.h"
 #include "common/json_write.h"
+#include "db/utf8_text.h"
 
 namespace morvanta {
 
@@ -164,15 +165,7 @@ std::optional<std::string> column_text(sqlite3_stmt* row, int col) {
   int n = sqlite3_column_bytes(row, col);
   std::string s(p ? p : "", static_cast<std::size_t>(n));
   // Text that is not valid UTF-8 cannot be read as text.
-  auto bytes = reinterpret_cast<const unsigned char*>(s.data());
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = bytes[i];
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return std::nullopt;
-    for (std::size_t k = 1; k < len; ++k)
-      if ((bytes[i + k] & 0xc0) != 0x80) return std::nullopt;
-    i += len;
-  }
+  if (!is_valid_utf8(s)) return std::nullopt;
   return s;
 }
 
