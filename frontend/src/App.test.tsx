@@ -133,6 +133,39 @@ describe("playing from a collection", () => {
   });
 });
 
+describe("radio", () => {
+  it("drops a Mood Radio answer that arrives after another track was chosen", async () => {
+    const radio = deferred<Track[]>();
+    bridge.answer("get_smart_radio", () => radio.promise);
+    await openLikedSongs();
+    fireEvent.contextMenu(rows()[0], { clientX: 5, clientY: 5 });
+    fireEvent.click(screen.getByText("Go to song radio"));
+    expect(toast()).toBe('Starting Song Radio based on "Song a"');
+    fireEvent.doubleClick(rows()[2]);
+    await act(async () => radio.resolve([track("r1"), track("r2")]));
+    fireEvent.click(screen.getByTitle("Next"));
+    await flush(180);
+    expect(plays.map((p) => p.track.id)).toEqual(["a", "c", "d"]);
+  });
+
+  it("asks for smart radio on next when the current track is not queued", async () => {
+    bridge.answer("get_smart_radio", []);
+    bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) =>
+      filter === "liked" ? tracks : filter === "downloaded" ? [track("z", { title: "Song z" })] : [],
+    );
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    fireEvent.click(screen.getByTestId("library-item-downloaded"));
+    await flush(500);
+    fireEvent.contextMenu(rows()[0], { clientX: 5, clientY: 5 });
+    fireEvent.click(screen.getByText("Play now"));
+    fireEvent.click(screen.getByTitle("Next"));
+    await flush(180);
+    expect(bridge.callsOf("get_smart_radio").map((c) => c.args)).toEqual([{ videoId: "z" }]);
+    expect(plays.map((p) => p.track.id)).toEqual(["a", "z", "a"]);
+  });
+});
+
 describe("toasts and the context menu", () => {
   it("clears a replacing toast when the first toast's time is up", async () => {
     await openLikedSongs();
@@ -195,6 +228,18 @@ describe("global keys", () => {
 });
 
 describe("library actions", () => {
+  it("loads an empty playlist without prefetching", async () => {
+    bridge.answer("get_playlists", [{ id: "p1", name: "Empty", description: "", coverUrl: "", mosaicCovers: [], trackCount: 0, createdAt: "2026-01-01T00:00:00Z" }]);
+    bridge.answer("get_playlist_tracks", []);
+    render(<App />);
+    await flush();
+    fireEvent.click(screen.getByTestId("library-item-pl:p1"));
+    await flush(500);
+    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1" }]);
+    expect(bridge.callsOf("prefetch_track")).toEqual([]);
+    expect(screen.getByText("Let's find something for your playlist")).toBeTruthy();
+  });
+
   it("shows the default profile when get_profiles fails, and a stored one otherwise", async () => {
     bridge.answer("get_profiles", () => {
       throw "no profiles table";

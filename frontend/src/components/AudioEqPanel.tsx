@@ -137,18 +137,20 @@ export default function AudioEqPanel({ track, onClose }: AudioEqPanelProps) {
           {EQ_BAND_LABELS.map((label, band) => (
             <div key={label} className="flex w-8 flex-col items-center gap-1">
               <span className="text-[10px] tabular-nums text-white/80">{gainText(gains[band])}</span>
-              <input
-                type="range"
-                min={-6}
-                max={6}
-                step={1}
-                value={gains[band]}
-                disabled={bitPerfect}
-                aria-label={`${label} Hz`}
-                onChange={(event) => moveBand(band, Math.round(Number(event.target.value)))}
-                className="h-24 w-4 cursor-pointer accent-[var(--accent-hex)]"
-                style={{ writingMode: "vertical-lr", direction: "rtl" }}
-              />
+              {/* A turned horizontal slider: vertical range inputs are not supported everywhere. */}
+              <div className="relative h-24 w-4">
+                <input
+                  type="range"
+                  min={-6}
+                  max={6}
+                  step={1}
+                  value={gains[band]}
+                  disabled={bitPerfect}
+                  aria-label={`${label} Hz`}
+                  onChange={(event) => moveBand(band, Math.round(Number(event.target.value)))}
+                  className="absolute left-1/2 top-1/2 h-4 w-24 -translate-x-1/2 -translate-y-1/2 -rotate-90 cursor-pointer accent-[var(--accent-hex)]"
+                />
+              </div>
               <span className="text-[10px] text-ui-subdued">{label}</span>
             </div>
           ))}
