@@ -11,9 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace morvanta::http {
 
@@ -66,8 +65,8 @@ struct HttpError {
 bool is_visible_ascii(std::string_view value);
 
 struct ClientOptions {
-  std::string user_agent;                      // sent when a request sets no User-Agent
-  std::chrono::milliseconds timeout{0};        // overall limit per request; 0 = none
+  std::string user_agent;                // sent when a request sets no User-Agent
+  std::chrono::milliseconds timeout{0};  // overall limit per request; 0 = none
   // Sees the raw header block of every request as it leaves (for checks in tests).
   std::function<void(std::string_view)> on_request_headers;
 };

@@ -2,9 +2,8 @@
 // The optional outside "tubelink-botguard" program: present and speaking interface 1?
 
 #include <string>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 #include "tubelink/error.h"
 

@@ -66,9 +66,9 @@ class WordMap {
 };
 
 struct LangDictionary {
-  bool comma_decimal = false;  // "," is the decimal mark, else "."
-  WordMap<std::uint8_t> number_words;          // suffix word -> power of ten
-  WordMap<std::uint8_t> no_digit_number_words; // word -> value, for counts without digits
+  bool comma_decimal = false;                   // "," is the decimal mark, else "."
+  WordMap<std::uint8_t> number_words;           // suffix word -> power of ten
+  WordMap<std::uint8_t> no_digit_number_words;  // word -> value, for counts without digits
   WordMap<TimeUnitWord> time_unit_words;
   WordMap<AlbumType> album_type_words;
   // The time-unit and album-type words were filled by best effort, not checked

@@ -51,7 +51,7 @@ struct ExtractionFailure {
   Kind kind = Kind::InvalidData;
   UnavailableReason reason = UnavailableReason::Unplayable;  // Unavailable only
   std::string id;                                            // NotFound only
-  std::string msg;  // the text of every kind but DeserializationWarnings
+  std::string msg;                                           // the text of every kind but DeserializationWarnings
 
   static ExtractionFailure unavailable(UnavailableReason reason, std::string msg);
   static ExtractionFailure not_found(std::string id, std::string msg);

@@ -34,9 +34,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "common/json_value.h"
 #include "common/json_write.h"
@@ -94,15 +93,15 @@ template <class T>
 tl::expected<T, TubeLinkError> execute_request(const TubeLinkQuery& query, const Operation& op,
                                                const AnswerMapper<T>& mapper) {
   std::optional<T> result;
-  auto outcome = execute_request_erased(
-      query, op,
-      [&](const morvanta::json::Value& root,
-          const MapContext& ctx) -> tl::expected<std::vector<std::string>, ExtractionFailure> {
-        auto mapped = mapper(root, ctx);
-        if (!mapped) return tl::unexpected(std::move(mapped.error()));
-        result = std::move(mapped->value);
-        return std::move(mapped->warnings);
-      });
+  auto outcome =
+      execute_request_erased(query, op,
+                             [&](const morvanta::json::Value& root,
+                                 const MapContext& ctx) -> tl::expected<std::vector<std::string>, ExtractionFailure> {
+                               auto mapped = mapper(root, ctx);
+                               if (!mapped) return tl::unexpected(std::move(mapped.error()));
+                               result = std::move(mapped->value);
+                               return std::move(mapped->warnings);
+                             });
   if (!outcome) return tl::unexpected(std::move(outcome.error()));
   return std::move(*result);
 }

@@ -3,14 +3,14 @@
 // durations, album kinds, durations in words) and small helpers over rich-text runs.
 // All are thread-safe; the two fixed patterns are compiled once on first use.
 
+#include <re2/re2.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <re2/re2.h>
 
 #include "tubelink/dictionary.h"
 #include "tubelink/language.h"
@@ -80,8 +80,8 @@ std::optional<std::string> channel_handle_or_runs(std::optional<std::string> han
 std::optional<bool> starts_with_youtube(const std::optional<LinkedText>& run);
 bool artists_contain_id(const std::vector<ArtistRef>& artists, const std::optional<std::string>& id);
 
-std::optional<std::uint64_t> first_run_number(const std::optional<std::vector<LinkedText>>& runs,
-                                              LanguageCode language, std::vector<std::string>& warnings);
+std::optional<std::uint64_t> first_run_number(const std::optional<std::vector<LinkedText>>& runs, LanguageCode language,
+                                              std::vector<std::string>& warnings);
 std::optional<AlbumType> first_run_album_type(const std::optional<std::vector<LinkedText>>& runs,
                                               LanguageCode language);
 std::optional<std::uint16_t> first_run_digits_u16(const std::optional<std::vector<LinkedText>>& runs);

@@ -105,7 +105,8 @@ tl::expected<OauthToken, TubeLinkError> refresh_token(ClientState& state, const 
     OauthToken fresh;
     fresh.access_token = std::move(answer->access_token);
     fresh.refresh_token = answer->refresh_token.value_or(token.refresh_token);
-    fresh.expires_at = std::chrono::floor<std::chrono::seconds>(state.clock()) + std::chrono::seconds(answer->expires_in);
+    fresh.expires_at =
+        std::chrono::floor<std::chrono::seconds>(state.clock()) + std::chrono::seconds(answer->expires_in);
     {
       std::unique_lock lock(state.oauth_lock);
       state.oauth_token = fresh;
@@ -142,9 +143,12 @@ std::optional<std::string_view> sapisid(std::string_view cookie) {
 
 std::string_view site_origin(ClientKind kind) {
   switch (kind) {
-    case ClientKind::DesktopMusic: return kMusicOrigin;
-    case ClientKind::Mobile: return kMobileOrigin;
-    default: return kYoutubeOrigin;
+    case ClientKind::DesktopMusic:
+      return kMusicOrigin;
+    case ClientKind::Mobile:
+      return kMobileOrigin;
+    default:
+      return kYoutubeOrigin;
   }
 }
 

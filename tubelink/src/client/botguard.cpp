@@ -1,14 +1,17 @@
 #include "tubelink/botguard.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-
-#include <fmt/format.h>
+#include <thread>
 
 #include "common/http_client.h"
 
@@ -19,6 +22,7 @@ namespace tubelink {
 namespace {
 
 constexpr std::string_view kMarker = "tubelink-botguard-api ";
+constexpr std::chrono::seconds kVersionCheckLimit{10};
 
 struct RunResult {
   int status = 0;
@@ -44,16 +48,37 @@ tl::expected<RunResult, int> run_version(const std::string& program) {
     ::close(out[0]);
     return tl::unexpected(spawned);
   }
+  // A program that never ends would stall start-up: it gets a generous bound.
+  const auto deadline = std::chrono::steady_clock::now() + kVersionCheckLimit;
   RunResult result;
   char buffer[4096];
-  while (true) {
+  bool open = true;
+  while (open) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd pfd{out[0], POLLIN, 0};
+    int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0)
+      open = false;
+    else
+      result.output.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
-  while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
+  while (true) {
+    pid_t done = ::waitpid(pid, &result.status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return tl::unexpected(errno);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
+      }
+      return tl::unexpected(ETIMEDOUT);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return result;
 }
@@ -70,7 +95,8 @@ tl::expected<std::pair<std::string, std::string>, TubeLinkError> check_botguard_
   auto run = run_version(program);
   if (!run) {
     if (run.error() == ENOENT) return tl::unexpected(TubeLinkError::other("tubelink-botguard binary not found"));
-    return tl::unexpected(TubeLinkError::other(fmt::format("error calling tubelink-botguard {}", std::strerror(run.error()))));
+    std::string reason = run.error() == ETIMEDOUT ? "timed out" : std::strerror(run.error());
+    return tl::unexpected(TubeLinkError::other(fmt::format("error calling tubelink-botguard {}", reason)));
   }
   if (!WIFEXITED(run->status) || WEXITSTATUS(run->status) != 0)
     return tl::unexpected(TubeLinkError::from(

@@ -81,11 +81,11 @@ Read<std::optional<TimePoint>> optional_time(const json::Value* v) {
   return std::optional<TimePoint>(*t);
 }
 
-#define TRY_ASSIGN(target, expr)                         \
-  do {                                                   \
-    auto result_ = (expr);                               \
+#define TRY_ASSIGN(target, expr)                          \
+  do {                                                    \
+    auto result_ = (expr);                                \
     if (!result_) return tl::unexpected(result_.error()); \
-    target = std::move(*result_);                        \
+    target = std::move(*result_);                         \
   } while (0)
 
 Read<ClientData> read_client_data(const json::Value& v) {
@@ -122,7 +122,8 @@ Read<OauthToken> read_oauth_token(const json::Value& v) {
 }
 
 Read<AuthCookie> read_auth_cookie(const json::Value& v) {
-  static constexpr Field kFields[] = {{"cookie"}, {"channel_syncid", "account_syncid"}, {"user_syncid"}, {"session_index"}};
+  static constexpr Field kFields[] = {
+      {"cookie"}, {"channel_syncid", "account_syncid"}, {"user_syncid"}, {"session_index"}};
   auto slots = record_slots(v, kFields, false, "struct AuthCookie with 4 elements");
   if (!slots) return tl::unexpected(slots.error());
   AuthCookie cookie;
@@ -221,24 +222,30 @@ tl::expected<std::string, std::string> write_cache_data_text(const CacheData& da
     if (!entry.data) continue;
     json::write_key(out, client_kind_name(kind), first);
     first = false;
-    write_entry(out, entry, [](std::string& o, const ClientData& d) {
-      o += "{\"version\":";
-      json::write_string(o, d.version);
-      o += '}';
-    }, ok);
+    write_entry(
+        out, entry,
+        [](std::string& o, const ClientData& d) {
+          o += "{\"version\":";
+          json::write_string(o, d.version);
+          o += '}';
+        },
+        ok);
   }
   out += "},\"deobf\":";
-  write_entry(out, data.deobf, [](std::string& o, const DeobfData& d) {
-    o += "{\"js_url\":";
-    json::write_string(o, d.js_url);
-    o += ",\"sig_fn\":";
-    json::write_string(o, d.sig_fn);
-    o += ",\"nsig_fn\":";
-    json::write_string(o, d.nsig_fn);
-    o += ",\"sts\":";
-    json::write_string(o, d.sts);
-    o += '}';
-  }, ok);
+  write_entry(
+      out, data.deobf,
+      [](std::string& o, const DeobfData& d) {
+        o += "{\"js_url\":";
+        json::write_string(o, d.js_url);
+        o += ",\"sig_fn\":";
+        json::write_string(o, d.sig_fn);
+        o += ",\"nsig_fn\":";
+        json::write_string(o, d.nsig_fn);
+        o += ",\"sts\":";
+        json::write_string(o, d.sts);
+        o += '}';
+      },
+      ok);
   if (data.oauth_token) {
     out += ",\"oauth_token\":{\"access_token\":";
     json::write_string(out, data.oauth_token->access_token);

@@ -63,7 +63,8 @@ tl::expected<std::shared_ptr<TubeLink>, TubeLinkError> TubeLinkBuilder::build() 
   state->clock = clock_ ? clock_ : Clock([] { return std::chrono::system_clock::now(); });
   state->sleeper = sleeper_ ? sleeper_ : Sleeper([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); });
   state->random = random_ ? random_ : thread_random_source();
-  Spawner spawner = spawner_ ? spawner_ : Spawner([](std::function<void()> task) { std::thread(std::move(task)).detach(); });
+  Spawner spawner =
+      spawner_ ? spawner_ : Spawner([](std::function<void()> task) { std::thread(std::move(task)).detach(); });
   state->oauth_client_id = oauth_client_id_;
   state->oauth_client_secret = oauth_client_secret_;
 

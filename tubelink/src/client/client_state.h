@@ -35,9 +35,11 @@ class VisitorDataPool : public std::enable_shared_from_this<VisitorDataPool> {
   static constexpr std::uint32_t kRefreshAfter = 50;
   static constexpr std::size_t kKeep = 19;
 
-  VisitorDataPool(std::shared_ptr<const morvanta::http::HttpClient> http, std::string music_site,
-                  RandomSource random, Spawner spawner)
-      : http_(std::move(http)), music_site_(std::move(music_site)), random_(std::move(random)),
+  VisitorDataPool(std::shared_ptr<const morvanta::http::HttpClient> http, std::string music_site, RandomSource random,
+                  Spawner spawner)
+      : http_(std::move(http)),
+        music_site_(std::move(music_site)),
+        random_(std::move(random)),
         spawner_(std::move(spawner)) {}
 
   tl::expected<std::string, TubeLinkError> get_visitor_data();
@@ -92,7 +94,8 @@ tl::expected<std::string, TubeLinkError> fetch_text_with_retry(ClientState& stat
                                                                const morvanta::http::Request& request);
 // Snapshot of everything the cache file holds, written whole.
 void write_cache_data(ClientState& state);
-// Adds the credentials of the kind to a request being built (a step of prepare_request); the optional text is the login cookie for the last Cookie field.
+// Adds the credentials of the kind to a request being built (a step of prepare_request); the optional text is the login
+// cookie for the last Cookie field.
 tl::expected<std::optional<std::string>, TubeLinkError> authorise(ClientState& state, ClientKind kind,
                                                                   morvanta::http::Request& request);
 

@@ -56,8 +56,10 @@ tl::expected<std::string, TubeLinkError> discover(ClientState& state, ClientKind
     case ClientKind::Mobile:
       if (auto v = version_from_service_worker(state, sites.mobile, kMusicOrigin)) return v;
       return client_version_from_page(state, sites.mobile + "/results?search_query=", kMobileUserAgent);
-    case ClientKind::Tv: return client_version_from_page(state, sites.youtube + "/tv", kTvUserAgent);
-    default: return tl::unexpected(TubeLinkError::other("no version to discover for an app client"));
+    case ClientKind::Tv:
+      return client_version_from_page(state, sites.youtube + "/tv", kTvUserAgent);
+    default:
+      return tl::unexpected(TubeLinkError::other("no version to discover for an app client"));
   }
 }
 
@@ -67,11 +69,16 @@ bool is_timeout(const http::HttpError& error) { return error.is_timeout(); }
 
 std::string_view fallback_client_version(ClientKind kind) {
   switch (kind) {
-    case ClientKind::Desktop: return "2.20241216.05.00";
-    case ClientKind::DesktopMusic: return "1.20241216.01.00";
-    case ClientKind::Mobile: return "2.20241217.07.00";
-    case ClientKind::Tv: return "7.20241211.14.00";
-    default: return {};
+    case ClientKind::Desktop:
+      return "2.20241216.05.00";
+    case ClientKind::DesktopMusic:
+      return "1.20241216.01.00";
+    case ClientKind::Mobile:
+      return "2.20241217.07.00";
+    case ClientKind::Tv:
+      return "7.20241211.14.00";
+    default:
+      return {};
   }
 }
 

@@ -1,9 +1,9 @@
 #include "tubelink/error.h"
 
+#include <fmt/format.h>
+
 #include <limits>
 #include <random>
-
-#include <fmt/format.h>
 
 #include "common/http_client.h"
 #include "common/json_value.h"
@@ -13,12 +13,15 @@ namespace tubelink {
 namespace {
 
 constexpr std::string_view kReasonTexts[] = {
-    "age-restricted", "deleted", "geoblocked",     "unsupported by client", "private", "paid",      "premium-only",
-    "members-only",   "offline stream", "ip-ban",  "vpn-ban",               "captcha", "try again", "unplayable",
+    "age-restricted", "deleted",    "geoblocked",   "unsupported by client",
+    "private",        "paid",       "premium-only", "members-only",
+    "offline stream", "ip-ban",     "vpn-ban",      "captcha",
+    "try again",      "unplayable",
 };
 constexpr std::string_view kReasonNames[] = {
-    "AgeRestricted", "Deleted",           "Geoblocked", "UnsupportedClient", "Private", "Paid",     "Premium",
-    "MembersOnly",   "OfflineLivestream", "IpBan",      "VpnBan",            "Captcha", "TryAgain", "Unplayable",
+    "AgeRestricted", "Deleted", "Geoblocked",  "UnsupportedClient", "Private",
+    "Paid",          "Premium", "MembersOnly", "OfflineLivestream", "IpBan",
+    "VpnBan",        "Captcha", "TryAgain",    "Unplayable",
 };
 
 // Rust-like debug quoting, enough to tell texts apart in logs.
@@ -66,14 +69,22 @@ std::string ExtractionFailure::display() const {
   switch (kind) {
     case Kind::Unavailable:
       return fmt::format("content unavailable ({}). Reason (from YT): {}", unavailable_reason_text(reason), msg);
-    case Kind::NotFound: return fmt::format("content `{}` was not found ({})", id, msg);
-    case Kind::BadRequest: return fmt::format("bad request ({})", msg);
-    case Kind::InvalidData: return fmt::format("invalid data from YT: {}", msg);
-    case Kind::Deobfuscation: return fmt::format("deobfuscation error: {}", msg);
-    case Kind::Botguard: return fmt::format("botguard error: {}", msg);
-    case Kind::WrongResult: return fmt::format("wrong result from YT: {}", msg);
-    case Kind::Redirect: return fmt::format("redirecting to: {}", msg);
-    case Kind::DeserializationWarnings: return "warnings during deserialization/mapping";
+    case Kind::NotFound:
+      return fmt::format("content `{}` was not found ({})", id, msg);
+    case Kind::BadRequest:
+      return fmt::format("bad request ({})", msg);
+    case Kind::InvalidData:
+      return fmt::format("invalid data from YT: {}", msg);
+    case Kind::Deobfuscation:
+      return fmt::format("deobfuscation error: {}", msg);
+    case Kind::Botguard:
+      return fmt::format("botguard error: {}", msg);
+    case Kind::WrongResult:
+      return fmt::format("wrong result from YT: {}", msg);
+    case Kind::Redirect:
+      return fmt::format("redirecting to: {}", msg);
+    case Kind::DeserializationWarnings:
+      return "warnings during deserialization/mapping";
   }
   return {};
 }
@@ -82,34 +93,50 @@ std::string ExtractionFailure::debug() const {
   switch (kind) {
     case Kind::Unavailable:
       return fmt::format("Unavailable {{ reason: {}, msg: {} }}", unavailable_reason_name(reason), quoted(msg));
-    case Kind::NotFound: return fmt::format("NotFound {{ id: {}, msg: {} }}", quoted(id), quoted(msg));
-    case Kind::BadRequest: return "BadRequest(" + quoted(msg) + ")";
-    case Kind::InvalidData: return "InvalidData(" + quoted(msg) + ")";
-    case Kind::Deobfuscation: return "Deobfuscation(" + quoted(msg) + ")";
-    case Kind::Botguard: return "Botguard(" + quoted(msg) + ")";
-    case Kind::WrongResult: return "WrongResult(" + quoted(msg) + ")";
-    case Kind::Redirect: return "Redirect(" + quoted(msg) + ")";
-    case Kind::DeserializationWarnings: return "DeserializationWarnings";
+    case Kind::NotFound:
+      return fmt::format("NotFound {{ id: {}, msg: {} }}", quoted(id), quoted(msg));
+    case Kind::BadRequest:
+      return "BadRequest(" + quoted(msg) + ")";
+    case Kind::InvalidData:
+      return "InvalidData(" + quoted(msg) + ")";
+    case Kind::Deobfuscation:
+      return "Deobfuscation(" + quoted(msg) + ")";
+    case Kind::Botguard:
+      return "Botguard(" + quoted(msg) + ")";
+    case Kind::WrongResult:
+      return "WrongResult(" + quoted(msg) + ")";
+    case Kind::Redirect:
+      return "Redirect(" + quoted(msg) + ")";
+    case Kind::DeserializationWarnings:
+      return "DeserializationWarnings";
   }
   return {};
 }
 
 std::string AuthFailure::display() const {
   switch (kind) {
-    case Kind::NoLogin: return "you are not logged in";
-    case Kind::DeviceCodeExpired: return "device code expired; try again";
-    case Kind::Refresh: return fmt::format("error refreshing token: {}; log in again", msg);
-    case Kind::Other: return fmt::format("unhandled OAuth error: {}", msg);
+    case Kind::NoLogin:
+      return "you are not logged in";
+    case Kind::DeviceCodeExpired:
+      return "device code expired; try again";
+    case Kind::Refresh:
+      return fmt::format("error refreshing token: {}; log in again", msg);
+    case Kind::Other:
+      return fmt::format("unhandled OAuth error: {}", msg);
   }
   return {};
 }
 
 std::string AuthFailure::debug() const {
   switch (kind) {
-    case Kind::NoLogin: return "NoLogin";
-    case Kind::DeviceCodeExpired: return "DeviceCodeExpired";
-    case Kind::Refresh: return "Refresh(" + quoted(msg) + ")";
-    case Kind::Other: return "Other(" + quoted(msg) + ")";
+    case Kind::NoLogin:
+      return "NoLogin";
+    case Kind::DeviceCodeExpired:
+      return "DeviceCodeExpired";
+    case Kind::Refresh:
+      return "Refresh(" + quoted(msg) + ")";
+    case Kind::Other:
+      return "Other(" + quoted(msg) + ")";
   }
   return {};
 }
@@ -152,22 +179,32 @@ TubeLinkError TubeLinkError::other(std::string msg) {
 
 std::string TubeLinkError::display() const {
   switch (kind) {
-    case Kind::Extraction: return fmt::format("extraction error: {}", extraction.display());
-    case Kind::Http: return fmt::format("http error: {}", msg);
-    case Kind::HttpStatus: return fmt::format("http status code: {} message: {}", status, msg);
-    case Kind::Auth: return fmt::format("auth error: {}", auth.display());
-    case Kind::Other: return fmt::format("error: {}", msg);
+    case Kind::Extraction:
+      return fmt::format("extraction error: {}", extraction.display());
+    case Kind::Http:
+      return fmt::format("http error: {}", msg);
+    case Kind::HttpStatus:
+      return fmt::format("http status code: {} message: {}", status, msg);
+    case Kind::Auth:
+      return fmt::format("auth error: {}", auth.display());
+    case Kind::Other:
+      return fmt::format("error: {}", msg);
   }
   return {};
 }
 
 std::string TubeLinkError::debug() const {
   switch (kind) {
-    case Kind::Extraction: return "Extraction(" + extraction.debug() + ")";
-    case Kind::Http: return "Http(" + quoted(msg) + ")";
-    case Kind::HttpStatus: return fmt::format("HttpStatus({}, {})", status, quoted(msg));
-    case Kind::Auth: return "Auth(" + auth.debug() + ")";
-    case Kind::Other: return "Other(" + quoted(msg) + ")";
+    case Kind::Extraction:
+      return "Extraction(" + extraction.debug() + ")";
+    case Kind::Http:
+      return "Http(" + quoted(msg) + ")";
+    case Kind::HttpStatus:
+      return fmt::format("HttpStatus({}, {})", status, quoted(msg));
+    case Kind::Auth:
+      return "Auth(" + auth.debug() + ")";
+    case Kind::Other:
+      return "Other(" + quoted(msg) + ")";
   }
   return {};
 }
@@ -189,8 +226,10 @@ bool is_retryable_error(const TubeLinkError& error) {
       return error.extraction.kind == ExtractionFailure::Kind::InvalidData ||
              (error.extraction.kind == ExtractionFailure::Kind::Unavailable &&
               error.extraction.reason == UnavailableReason::TryAgain);
-    case TubeLinkError::Kind::HttpStatus: return error.status == 429 || (error.status >= 500 && error.status <= 599);
-    default: return false;
+    case TubeLinkError::Kind::HttpStatus:
+      return error.status == 429 || (error.status >= 500 && error.status <= 599);
+    default:
+      return false;
   }
 }
 

@@ -1,13 +1,12 @@
 #include "tubelink/report.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "common/json_write.h"
 #include "util/rfc3339.h"
@@ -18,9 +17,12 @@ namespace json = morvanta::json;
 
 std::string_view report_level_text(ReportLevel level) {
   switch (level) {
-    case ReportLevel::DBG: return "DBG";
-    case ReportLevel::WRN: return "WRN";
-    case ReportLevel::ERR: return "ERR";
+    case ReportLevel::DBG:
+      return "DBG";
+    case ReportLevel::WRN:
+      return "WRN";
+    case ReportLevel::ERR:
+      return "ERR";
   }
   return "DBG";
 }
@@ -136,9 +138,7 @@ std::map<std::string, std::string> report_request_headers(const std::vector<morv
   for (const morvanta::http::Header& h : headers) {
     std::string name = lower(h.name);
     if (name == "cookie") continue;
-    out[h.name] = name == "authorization"                 ? "[redacted]"
-                  : morvanta::http::is_visible_ascii(h.value) ? h.value
-                                                              : "";
+    out[h.name] = name == "authorization" ? "[redacted]" : morvanta::http::is_visible_ascii(h.value) ? h.value : "";
   }
   return out;
 }

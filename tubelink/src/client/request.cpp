@@ -1,9 +1,9 @@
 #include "tubelink/request.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
-
-#include <fmt/format.h>
 
 #include "client/client_state.h"
 #include "client/request_context.h"
@@ -32,10 +32,14 @@ ReportLevel error_level(const TubeLinkError& error) {
 TubeLinkError status_error(std::uint16_t status, const std::string& body, const Operation& op) {
   std::optional<std::string> message = read_error_response(body);
   switch (status) {
-    case 400: return TubeLinkError::from(ExtractionFailure::bad_request(message.value_or("")));
-    case 401: return TubeLinkError::from(AuthFailure::no_login());
-    case 404: return TubeLinkError::from(ExtractionFailure::not_found(op.id, message.value_or("404")));
-    default: return TubeLinkError::http_status(status, message.value_or(""));
+    case 400:
+      return TubeLinkError::from(ExtractionFailure::bad_request(message.value_or("")));
+    case 401:
+      return TubeLinkError::from(AuthFailure::no_login());
+    case 404:
+      return TubeLinkError::from(ExtractionFailure::not_found(op.id, message.value_or("404")));
+    default:
+      return TubeLinkError::http_status(status, message.value_or(""));
   }
 }
 
@@ -118,7 +122,8 @@ tl::expected<void, TubeLinkError> execute_request_erased(const TubeLinkQuery& qu
   }
 
   ReportLevel level = outcome ? (outcome->empty() ? ReportLevel::DBG : ReportLevel::WRN) : error_level(outcome.error());
-  if (state.reports && (level != ReportLevel::DBG || query.report)) write_report(state, query, op, level, outcome, last);
+  if (state.reports && (level != ReportLevel::DBG || query.report))
+    write_report(state, query, op, level, outcome, last);
 
   if (!outcome) return tl::unexpected(std::move(outcome.error()));
   if (!outcome->empty() && query.strict)

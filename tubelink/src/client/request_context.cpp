@@ -55,9 +55,12 @@ std::optional<ClientKind> client_kind_from_name(std::string_view name) {
 std::string user_agent_for(const ClientState& state, ClientKind kind) {
   switch (kind) {
     case ClientKind::Desktop:
-    case ClientKind::DesktopMusic: return state.user_agent;
-    case ClientKind::Mobile: return std::string(kMobileUserAgent);
-    case ClientKind::Tv: return std::string(kTvUserAgent);
+    case ClientKind::DesktopMusic:
+      return state.user_agent;
+    case ClientKind::Mobile:
+      return std::string(kMobileUserAgent);
+    case ClientKind::Tv:
+      return std::string(kTvUserAgent);
     case ClientKind::Android:
       return fmt::format("com.google.android.youtube/{} (Linux; U; Android {}) gzip", kAndroidVersion, "11");
     case ClientKind::Ios:
@@ -70,11 +73,15 @@ std::string user_agent_for(const ClientState& state, ClientKind kind) {
 std::string api_base(const ClientState& state, ClientKind kind) {
   switch (kind) {
     case ClientKind::Desktop:
-    case ClientKind::Tv: return state.sites.youtube + "/youtubei/v1/";
-    case ClientKind::DesktopMusic: return state.sites.music + "/youtubei/v1/";
-    case ClientKind::Mobile: return state.sites.mobile + "/youtubei/v1/";
+    case ClientKind::Tv:
+      return state.sites.youtube + "/youtubei/v1/";
+    case ClientKind::DesktopMusic:
+      return state.sites.music + "/youtubei/v1/";
+    case ClientKind::Mobile:
+      return state.sites.mobile + "/youtubei/v1/";
     case ClientKind::Android:
-    case ClientKind::Ios: return state.sites.app_api + "/youtubei/v1/";
+    case ClientKind::Ios:
+      return state.sites.app_api + "/youtubei/v1/";
   }
   return {};
 }
@@ -181,8 +188,8 @@ tl::expected<morvanta::http::Request, TubeLinkError> prepare_request(const TubeL
 
   for (const auto& h : request.headers)
     if (!morvanta::http::is_visible_ascii(h.value))
-      return tl::unexpected(error_from_http({morvanta::http::HttpError::Kind::Builder,
-                                             "invalid header value for " + h.name, 0}));
+      return tl::unexpected(
+          error_from_http({morvanta::http::HttpError::Kind::Builder, "invalid header value for " + h.name, 0}));
   return request;
 }
 

@@ -51,8 +51,8 @@ tl::expected<std::string, TubeLinkError> VisitorDataPool::fetch_visitor_data() {
   std::optional<std::string> value = visitor_data_from_cookies(*response);
   if (!value) {
     if (response->status < 200 || response->status > 299)
-      return tl::unexpected(TubeLinkError::from(ExtractionFailure::invalid_data(
-          "Could not get visitor data, status: " + std::to_string(response->status))));
+      return tl::unexpected(TubeLinkError::from(
+          ExtractionFailure::invalid_data("Could not get visitor data, status: " + std::to_string(response->status))));
     std::string body = morvanta::http::decode_body_text(*response);
     std::string found;
     if (!re2::RE2::PartialMatch(body, visitor_data_pattern(), &found))

@@ -7,10 +7,20 @@ namespace tubelink {
 namespace {
 
 constexpr std::array<std::string_view, kLanguageCount> kLanguageCodes = {
-    "af", "am", "ar", "as", "az", "be", "bg", "bn", "bs", "ca", "cs", "da", "de", "el", "en", "en-GB", "en-IN", "es", "es-419", "es-US", "et", "eu", "fa", "fi", "fil", "fr", "fr-CA", "gl", "gu", "hi", "hr", "hu", "hy", "id", "is", "it", "iw", "ja", "ka", "kk", "km", "kn", "ko", "ky", "lo", "lt", "lv", "mk", "ml", "mn", "mr", "ms", "my", "ne", "nl", "no", "or", "pa", "pl", "pt", "pt-PT", "ro", "ru", "si", "sk", "sl", "sq", "sr", "sr-Latn", "sv", "sw", "ta", "te", "th", "tr", "uk", "ur", "uz", "vi", "zh-CN", "zh-HK", "zh-TW", "zu"};
+    "af", "am",    "ar",    "as", "az",     "be",    "bg", "bn", "bs", "ca",    "cs",    "da",    "de",      "el",
+    "en", "en-GB", "en-IN", "es", "es-419", "es-US", "et", "eu", "fa", "fi",    "fil",   "fr",    "fr-CA",   "gl",
+    "gu", "hi",    "hr",    "hu", "hy",     "id",    "is", "it", "iw", "ja",    "ka",    "kk",    "km",      "kn",
+    "ko", "ky",    "lo",    "lt", "lv",     "mk",    "ml", "mn", "mr", "ms",    "my",    "ne",    "nl",      "no",
+    "or", "pa",    "pl",    "pt", "pt-PT",  "ro",    "ru", "si", "sk", "sl",    "sq",    "sr",    "sr-Latn", "sv",
+    "sw", "ta",    "te",    "th", "tr",     "uk",    "ur", "uz", "vi", "zh-CN", "zh-HK", "zh-TW", "zu"};
 
 constexpr std::array<std::string_view, kCountryCount> kCountryCodes = {
-    "AE", "AR", "AT", "AU", "AZ", "BA", "BD", "BE", "BG", "BH", "BO", "BR", "BY", "CA", "CH", "CL", "CO", "CR", "CY", "CZ", "DE", "DK", "DO", "DZ", "EC", "EE", "EG", "ES", "FI", "FR", "GB", "GE", "GH", "GR", "GT", "HK", "HN", "HR", "HU", "ID", "IE", "IL", "IN", "IQ", "IS", "IT", "JM", "JO", "JP", "KE", "KH", "KR", "KW", "KZ", "LA", "LB", "LI", "LK", "LT", "LU", "LV", "LY", "MA", "ME", "MK", "MT", "MX", "MY", "NG", "NI", "NL", "NO", "NP", "NZ", "OM", "PA", "PE", "PG", "PH", "PK", "PL", "PR", "PT", "PY", "QA", "RO", "RS", "RU", "SA", "SE", "SG", "SI", "SK", "SN", "SV", "TH", "TN", "TR", "TW", "TZ", "UA", "UG", "US", "UY", "VE", "VN", "YE", "ZA", "ZW", "ZZ"};
+    "AE", "AR", "AT", "AU", "AZ", "BA", "BD", "BE", "BG", "BH", "BO", "BR", "BY", "CA", "CH", "CL", "CO", "CR", "CY",
+    "CZ", "DE", "DK", "DO", "DZ", "EC", "EE", "EG", "ES", "FI", "FR", "GB", "GE", "GH", "GR", "GT", "HK", "HN", "HR",
+    "HU", "ID", "IE", "IL", "IN", "IQ", "IS", "IT", "JM", "JO", "JP", "KE", "KH", "KR", "KW", "KZ", "LA", "LB", "LI",
+    "LK", "LT", "LU", "LV", "LY", "MA", "ME", "MK", "MT", "MX", "MY", "NG", "NI", "NL", "NO", "NP", "NZ", "OM", "PA",
+    "PE", "PG", "PH", "PK", "PL", "PR", "PT", "PY", "QA", "RO", "RS", "RU", "SA", "SE", "SG", "SI", "SK", "SN", "SV",
+    "TH", "TN", "TR", "TW", "TZ", "UA", "UG", "US", "UY", "VE", "VN", "YE", "ZA", "ZW", "ZZ"};
 
 }  // namespace
 
@@ -30,8 +40,10 @@ bool is_character_token_language(LanguageCode language) {
     case LanguageCode::Ko:
     case LanguageCode::ZhCn:
     case LanguageCode::ZhHk:
-    case LanguageCode::ZhTw: return true;
-    default: return false;
+    case LanguageCode::ZhTw:
+      return true;
+    default:
+      return false;
   }
 }
 

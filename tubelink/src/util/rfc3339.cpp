@@ -1,8 +1,8 @@
 #include "util/rfc3339.h"
 
-#include <limits>
-
 #include <fmt/format.h>
+
+#include <limits>
 
 namespace tubelink {
 
@@ -25,7 +25,8 @@ CivilTime civil_utc(system_clock::time_point t) {
 std::optional<std::string> format_rfc3339_utc(system_clock::time_point t) {
   CivilTime c = civil_utc(t);
   if (c.year < 0 || c.year > 9999) return std::nullopt;
-  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.year, c.month, c.day, c.hour, c.minute, c.second);
+  std::string out =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", c.year, c.month, c.day, c.hour, c.minute, c.second);
   if (c.nanosecond != 0) {
     std::string fraction = fmt::format("{:09}", c.nanosecond);
     while (fraction.back() == '0') fraction.pop_back();

@@ -1,12 +1,12 @@
 #include "tubelink/text_parse.h"
 
-#include <array>
-#include <charconv>
-#include <limits>
-
 #include <fmt/format.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include <array>
+#include <charconv>
+#include <limits>
 
 #include "util/utf8.h"
 
@@ -262,8 +262,8 @@ bool artists_contain_id(const std::vector<ArtistRef>& artists, const std::option
   return false;
 }
 
-std::optional<std::uint64_t> first_run_number(const std::optional<std::vector<LinkedText>>& runs,
-                                              LanguageCode language, std::vector<std::string>& warnings) {
+std::optional<std::uint64_t> first_run_number(const std::optional<std::vector<LinkedText>>& runs, LanguageCode language,
+                                              std::vector<std::string>& warnings) {
   if (!runs) return std::nullopt;
   return parse_large_number(first_text(*runs), language, warnings);
 }

@@ -51,7 +51,8 @@ TEST(AuthTest, TokenRefreshWindow) {
       EXPECT_EQ(client->state().oauth_token, (OauthToken{"NEW", "R1", rig.now + seconds(3600)}));
       auto file = CacheFile(rig.folder / "tubelink_cache.json").read();
       ASSERT_TRUE(file);
-      EXPECT_NE(file->find(R"("oauth_token":{"access_token":"NEW","refresh_token":"R1","expires_at":"2025-01-31T15:05:09Z"})"),
+      EXPECT_NE(file->find(
+                    R"("oauth_token":{"access_token":"NEW","refresh_token":"R1","expires_at":"2025-01-31T15:05:09Z"})"),
                 std::string::npos);
     }
   }

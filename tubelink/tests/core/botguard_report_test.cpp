@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -131,9 +130,10 @@ TEST(ReportTest, JsonLayout) {
   std::string text = report_json(bare);
   EXPECT_EQ(text.find("\"language\""), std::string::npos);
   EXPECT_NE(text.find("\"botguard_version\": \"bg 1\"\n  },"), std::string::npos);
-  EXPECT_NE(text.find("\"error\": null,\n  \"msgs\": [\n    \"w1\",\n    \"w2\"\n  ],\n  \"deobf_data\": {\n"
-                      "    \"js_url\": \"j\",\n    \"sig_fn\": \"s\",\n    \"nsig_fn\": \"n\",\n    \"sts\": \"t\"\n  },"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("\"error\": null,\n  \"msgs\": [\n    \"w1\",\n    \"w2\"\n  ],\n  \"deobf_data\": {\n"
+                "    \"js_url\": \"j\",\n    \"sig_fn\": \"s\",\n    \"nsig_fn\": \"n\",\n    \"sts\": \"t\"\n  },"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("\"req_header\": {},"), std::string::npos);
   EXPECT_EQ(text.find("req_body"), std::string::npos);
@@ -141,8 +141,14 @@ TEST(ReportTest, JsonLayout) {
 
 TEST(ReportTest, RequestHeadersAreRedacted) {
   std::vector<morvanta::http::Header> headers = {
-      {"X-Later", "1"},    {"cookie", "secret"},   {"Cookie", "secret"},      {"authorization", "Bearer t"},
-      {"AUTHORIZATION", "SAPISIDHASH x"}, {"X-Bad", "a\x01b"}, {"X-Later", "2"}, {"Accept", "*/*"},
+      {"X-Later", "1"},
+      {"cookie", "secret"},
+      {"Cookie", "secret"},
+      {"authorization", "Bearer t"},
+      {"AUTHORIZATION", "SAPISIDHASH x"},
+      {"X-Bad", "a\x01b"},
+      {"X-Later", "2"},
+      {"Accept", "*/*"},
   };
   EXPECT_EQ(report_request_headers(headers), (std::map<std::string, std::string>{{"AUTHORIZATION", "[redacted]"},
                                                                                  {"Accept", "*/*"},

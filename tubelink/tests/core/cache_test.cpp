@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "tubelink/cache.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "client/client_state.h"
 #include "fake_site.h"
-#include "tubelink/cache.h"
 #include "util/rfc3339.h"
 
 namespace tubelink {
@@ -68,9 +68,8 @@ TEST(CacheFileTest, WritesCompactlyAndRoundTrips) {
   data.auth_cookie = AuthCookie{"c", std::nullopt, "u", std::nullopt};
   auto text = write_cache_data_text(data);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text,
-            R"({"clients":{"desktop_music":{"last_update":"2025-01-31T14:05:09Z","data":{"version":"1.2"}}},)"
-            R"("deobf":{"data":null},"auth_cookie":{"cookie":"c","user_syncid":"u"}})");
+  EXPECT_EQ(*text, R"({"clients":{"desktop_music":{"last_update":"2025-01-31T14:05:09Z","data":{"version":"1.2"}}},)"
+                   R"("deobf":{"data":null},"auth_cookie":{"cookie":"c","user_syncid":"u"}})");
   auto back = parse_cache_data(*text);
   ASSERT_TRUE(back);
   data.clients.erase(ClientKind::Tv);  // entries without a version are not written

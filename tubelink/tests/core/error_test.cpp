@@ -1,7 +1,8 @@
+#include "tubelink/error.h"
+
 #include <gtest/gtest.h>
 
 #include "common/http_client.h"
-#include "tubelink/error.h"
 
 namespace tubelink {
 namespace {
@@ -40,9 +41,10 @@ TEST(TubeLinkErrorTest, DisplayTexts) {
 }
 
 TEST(TubeLinkErrorTest, ReasonTexts) {
-  const char* texts[] = {"age-restricted", "deleted",  "geoblocked", "unsupported by client", "private",
-                         "paid",           "premium-only", "members-only", "offline stream", "ip-ban",
-                         "vpn-ban",        "captcha",  "try again",  "unplayable"};
+  const char* texts[] = {"age-restricted", "deleted",   "geoblocked",   "unsupported by client",
+                         "private",        "paid",      "premium-only", "members-only",
+                         "offline stream", "ip-ban",    "vpn-ban",      "captcha",
+                         "try again",      "unplayable"};
   for (int i = 0; i < 14; ++i) EXPECT_EQ(unavailable_reason_text(static_cast<UnavailableReason>(i)), texts[i]);
 }
 
@@ -86,9 +88,8 @@ TEST(TubeLinkErrorTest, RetryDelay) {
   const Case cases[] = {
       {0, 0, 1000},    // 800 is raised to the floor
       {0, 199, 1000},  // 999 too
-      {0, 200, 1000},  {0, 699, 1499}, {1, 0, 2400},   {1, 699, 4497},
-      {2, 0, 7200},    {3, 699, 40473}, {4, 0, 60000}, {10, 0, 60000},
-      {40, 699, 60000},  // the factor saturates
+      {0, 200, 1000},  {0, 699, 1499}, {1, 0, 2400},   {1, 699, 4497},   {2, 0, 7200},
+      {3, 699, 40473}, {4, 0, 60000},  {10, 0, 60000}, {40, 699, 60000},  // the factor saturates
   };
   for (const auto& c : cases) {
     RandomSource fixed = [&](std::uint32_t bound) {

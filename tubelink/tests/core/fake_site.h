@@ -105,9 +105,9 @@ class FakeSite {
 struct TestRig {
   FakeSite site;
   std::filesystem::path folder;
-  std::chrono::system_clock::time_point now =
-      std::chrono::sys_days(std::chrono::year(2025) / 1 / 31) + std::chrono::hours(14) + std::chrono::minutes(5) +
-      std::chrono::seconds(9);
+  std::chrono::system_clock::time_point now = std::chrono::sys_days(std::chrono::year(2025) / 1 / 31) +
+                                              std::chrono::hours(14) + std::chrono::minutes(5) +
+                                              std::chrono::seconds(9);
   std::vector<std::chrono::milliseconds> sleeps;
   std::uint32_t jitter = 0;
   std::vector<std::string> header_blocks;
@@ -156,8 +156,8 @@ struct TestRig {
   // The music site's home page (visitor data) and service worker (client version).
   void serve_home(std::string visitor = "CgtWSVNJVE9SMTIz", std::string version = "1.20250101.01.00") {
     site.on("/", Answer{200, "<html>\"visitorData\":\"" + visitor + "\"</html>", "text/html", {}});
-    site.on("/sw.js", Answer{200, "var x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"" + version + "\"};",
-                             "text/javascript", {}});
+    site.on("/sw.js",
+            Answer{200, "var x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"" + version + "\"};", "text/javascript", {}});
   }
 
   std::vector<std::filesystem::path> reports() const {

@@ -1,7 +1,8 @@
+#include "common/http_client.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "common/http_client.h"
 #include "fake_site.h"
 
 namespace morvanta::http {
@@ -36,7 +37,12 @@ TEST(HttpClientTest, DecodesByCharsetAndByteOrderMark) {
       {"latin1 label", "gr\xFC\xDF", "text/plain; charset=ISO-8859-1", "grüß"},
       {"quoted label", "\x80", "text/html; charset=\"windows-1252\"", "€"},
       {"unknown label", "a\xC3\xA4", "text/plain; charset=x-nothing", "aä"},
-      {"malformed UTF-8", "a\xFF" "b\xE2\x82", "application/json; charset=utf-8", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"malformed UTF-8",
+       "a\xFF"
+       "b\xE2\x82",
+       "application/json; charset=utf-8",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
       {"UTF-8 BOM", "\xEF\xBB\xBFok", "text/plain; charset=iso-8859-1", "ok"},
       {"UTF-16LE BOM", std::string("\xFF\xFEo\0k\0", 6), "text/plain", "ok"},
       {"UTF-16BE BOM", std::string("\xFE\xFF\0o\0k", 6), "text/plain; charset=utf-8", "ok"},
@@ -67,7 +73,9 @@ TEST(HttpClientTest, CharsetParameter) {
 
 TEST(HttpClientTest, GzipBodiesAndRepeatedHeaders) {
   FakeSite site;
-  site.on("/g", Answer{200, gzip("{\"zipped\":true}"), "application/json",
+  site.on("/g", Answer{200,
+                       gzip("{\"zipped\":true}"),
+                       "application/json",
                        {{"Content-Encoding", "gzip"}, {"Set-Cookie", "a=1"}, {"Set-Cookie", "b=2"}}});
   std::string sent;
   auto client = HttpClient::create({"agent", std::chrono::seconds(5), [&](std::string_view b) { sent = b; }}).value();

@@ -1,3 +1,5 @@
+#include "tubelink/request.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 
 #include "client/client_state.h"
 #include "fake_site.h"
-#include "tubelink/request.h"
 
 namespace tubelink {
 namespace {
@@ -73,7 +74,8 @@ TEST(RequestCycleTest, SendsUrlContextAndHeadersInOrder) {
     if (block.starts_with("POST /youtubei/v1/search")) lines = header_lines(block);
   std::vector<std::string> ours;
   for (const auto& line : lines)
-    if (!line.starts_with("Host:") && !line.starts_with("Accept") && !line.starts_with("Content-Length:")) ours.push_back(line);
+    if (!line.starts_with("Host:") && !line.starts_with("Accept") && !line.starts_with("Content-Length:"))
+      ours.push_back(line);
   EXPECT_EQ(ours, (std::vector<std::string>{
                       "POST /youtubei/v1/search?prettyPrint=false HTTP/1.1",
                       "Origin: https://music.youtube.com",
@@ -100,19 +102,31 @@ struct StatusCase {
 TEST(RequestCycleTest, StatusesRetriesAndReports) {
   const std::string message = R"({"error":{"code":4,"message":"gone"}})";
   const StatusCase cases[] = {
-      {"400 without message", {{400, "<html/>", "text/html"}}, TubeLinkError::from(ExtractionFailure::bad_request("")), 1,
+      {"400 without message",
+       {{400, "<html/>", "text/html"}},
+       TubeLinkError::from(ExtractionFailure::bad_request("")),
+       1,
        std::nullopt},
-      {"400 with message", {{400, message}}, TubeLinkError::from(ExtractionFailure::bad_request("gone")), 1, std::nullopt},
+      {"400 with message",
+       {{400, message}},
+       TubeLinkError::from(ExtractionFailure::bad_request("gone")),
+       1,
+       std::nullopt},
       {"401", {{401, message}}, TubeLinkError::from(AuthFailure::no_login()), 1, std::nullopt},
-      {"404 with message", {{404, message}}, TubeLinkError::from(ExtractionFailure::not_found("abc", "gone")), 1,
+      {"404 with message",
+       {{404, message}},
+       TubeLinkError::from(ExtractionFailure::not_found("abc", "gone")),
+       1,
        std::nullopt},
-      {"404 without message", {{404, ""}}, TubeLinkError::from(ExtractionFailure::not_found("abc", "404")), 1,
+      {"404 without message",
+       {{404, ""}},
+       TubeLinkError::from(ExtractionFailure::not_found("abc", "404")),
+       1,
        std::nullopt},
       {"403", {{403, message}}, TubeLinkError::http_status(403, "gone"), 1, "ERR"},
       {"503 three times", {{503, message}}, TubeLinkError::http_status(503, "gone"), 3, "ERR"},
       {"429 then success", {{429, ""}, {200, R"({"n":1})"}}, TubeLinkError{}, 2, std::nullopt},
-      {"not JSON", {{200, "<html>", "text/html"}},
-       error_from_json(json::parse("<html>").error()), 3, "ERR"},
+      {"not JSON", {{200, "<html>", "text/html"}}, error_from_json(json::parse("<html>").error()), 3, "ERR"},
       {"mapper fails", {{200, "[1]"}}, TubeLinkError::from(ExtractionFailure::invalid_data("not an object")), 3, "ERR"},
   };
   for (const auto& c : cases) {
@@ -153,8 +167,8 @@ TEST(RequestCycleTest, RetriesSleepBackOffAndDiscardVisitorData) {
   auto client = rig.client();
   auto result = execute_request(client->new_query(), search_op(), count_mapper());
   ASSERT_FALSE(result);
-  EXPECT_EQ(rig.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1499),
-                                                                std::chrono::milliseconds(4497)}));
+  EXPECT_EQ(rig.sleeps,
+            (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1499), std::chrono::milliseconds(4497)}));
   auto searches = rig.site.seen("/youtubei/v1/search?prettyPrint=false");
   ASSERT_EQ(searches.size(), 3u);
   EXPECT_EQ(searches[0].headers.find("X-Goog-EOM-Visitor-Id")->second, "V1");

@@ -1,8 +1,8 @@
+#include "tubelink/text_parse.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "tubelink/text_parse.h"
 
 namespace tubelink {
 namespace {
@@ -76,19 +76,23 @@ TEST(ParseLargeNumberTest, Table) {
 
 TEST(ParseDurationTest, Table) {
   const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
-      {"3:45", 225},       {"1:02:03", 3723}, {"1.02.03", 3723}, {"Length 4:05", 245}, {"12:3", std::nullopt},
-      {"", std::nullopt},  {"0:07", 7},       {"123:04:05", 443045},
-      {"٣:٤٥", 0},  // Unicode digits match the pattern but are not read as numbers
+      {"3:45", 225},      {"1:02:03", 3723}, {"1.02.03", 3723},     {"Length 4:05", 245}, {"12:3", std::nullopt},
+      {"", std::nullopt}, {"0:07", 7},       {"123:04:05", 443045}, {"٣:٤٥", 0},  // Unicode digits match the pattern
+                                                                                  // but are not read as numbers
   };
   for (const auto& [text, seconds] : cases) EXPECT_EQ(parse_duration_text(text), seconds) << text;
 }
 
 TEST(AlbumTypeTest, Lookup) {
   const std::tuple<const char*, LanguageCode, AlbumType> cases[] = {
-      {" Single ", L::En, AlbumType::Single}, {"EP", L::En, AlbumType::Ep},
-      {"Mixtape", L::En, AlbumType::Album},   {"Audiobook", L::EnGb, AlbumType::Audiobook},
-      {"Livre audio", L::Fr, AlbumType::Audiobook}, {"Émission", L::FrCa, AlbumType::Show},
-      {"Hörbuch", L::De, AlbumType::Audiobook},   {"シングル", L::Ja, AlbumType::Single},
+      {" Single ", L::En, AlbumType::Single},
+      {"EP", L::En, AlbumType::Ep},
+      {"Mixtape", L::En, AlbumType::Album},
+      {"Audiobook", L::EnGb, AlbumType::Audiobook},
+      {"Livre audio", L::Fr, AlbumType::Audiobook},
+      {"Émission", L::FrCa, AlbumType::Show},
+      {"Hörbuch", L::De, AlbumType::Audiobook},
+      {"シングル", L::Ja, AlbumType::Single},
       {"", L::En, AlbumType::Album},
   };
   for (const auto& [text, language, type] : cases) EXPECT_EQ(lookup_album_type(text, language), type) << text;
@@ -173,9 +177,9 @@ LinkedText browse(std::string text, std::string target, PageKind kind) {
 LinkedText plain(std::string text) { return LinkedText::plain(std::move(text)); }
 
 TEST(RunsTest, SplitAndMapArtists) {
-  std::vector<LinkedText> runs = {plain(" \u2022 "), browse("A", "UC1", PageKind::ArtistPage), plain(" & "),
-                                  plain("B"),        plain(" \u2022 "), plain(" \u2022 "),
-                                  browse("Album", "MPRE1", PageKind::AlbumPage), plain(" \u2022 ")};
+  std::vector<LinkedText> runs = {
+      plain(" \u2022 "), browse("A", "UC1", PageKind::ArtistPage),      plain(" & "),     plain("B"), plain(" \u2022 "),
+      plain(" \u2022 "), browse("Album", "MPRE1", PageKind::AlbumPage), plain(" \u2022 ")};
   auto groups = split_text_runs(std::move(runs));
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].size(), 3u);
@@ -220,8 +224,8 @@ TEST(RunsTest, SmallHelpers) {
 
 TEST(PatternTest, ThumbnailVideoId) {
   std::string id;
-  EXPECT_TRUE(re2::RE2::PartialMatch("https://i.ytimg.com/vi/abcdefghijk/hqdefault.jpg", thumbnail_video_id_pattern(),
-                                     &id));
+  EXPECT_TRUE(
+      re2::RE2::PartialMatch("https://i.ytimg.com/vi/abcdefghijk/hqdefault.jpg", thumbnail_video_id_pattern(), &id));
   EXPECT_EQ(id, "abcdefghijk");
   EXPECT_FALSE(re2::RE2::PartialMatch("https://lh3.googleusercontent.com/x", thumbnail_video_id_pattern()));
 }

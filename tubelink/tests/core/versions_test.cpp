@@ -12,9 +12,7 @@ using namespace std::chrono;
 using testing::Answer;
 using testing::TestRig;
 
-std::string sw(std::string version) {
-  return "x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"" + version + "\"}";
-}
+std::string sw(std::string version) { return "x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"" + version + "\"}"; }
 
 TEST(ClientVersionTest, CacheWindowAndRetryWindow) {
   struct Case {
@@ -29,8 +27,10 @@ TEST(ClientVersionTest, CacheWindowAndRetryWindow) {
       {"one second younger than a day", {now - hours(24) + seconds(1), {}, {}, ClientData{"1.old"}}, "1.old", false},
       {"exactly a day old", {now - hours(24), {}, {}, ClientData{"1.old"}}, "1.new", true},
       {"no last update counts as 1970", {{}, {}, {}, ClientData{"1.old"}}, "1.new", true},
-      {"retry window of this version", {now - hours(24 * 7), now + hours(1), "0.11.4", ClientData{"1.old"}},
-       "1.20241216.01.00", false},
+      {"retry window of this version",
+       {now - hours(24 * 7), now + hours(1), "0.11.4", ClientData{"1.old"}},
+       "1.20241216.01.00",
+       false},
       {"retry window ends at its time", {{}, now, "0.11.4", {}}, "1.20241216.01.00", false},
       {"retry window of another version", {{}, now + hours(1), "0.11.3", {}}, "1.new", true},
       {"retry window passed", {{}, now - seconds(1), "0.11.4", {}}, "1.new", true},
@@ -63,9 +63,8 @@ TEST(ClientVersionTest, DiscoveryFallsBackToThePage) {
   // The discovered version is stored in the cache file.
   auto text = CacheFile(rig.folder / "tubelink_cache.json").read();
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text,
-            R"({"clients":{"desktop_music":{"last_update":"2025-01-31T14:05:09Z","data":{"version":"1.page"}}},)"
-            R"("deobf":{"data":null}})");
+  EXPECT_EQ(*text, R"({"clients":{"desktop_music":{"last_update":"2025-01-31T14:05:09Z","data":{"version":"1.page"}}},)"
+                   R"("deobf":{"data":null}})");
 }
 
 TEST(ClientVersionTest, FailedDiscoveryOpensAnHourAndKeepsOldData) {
@@ -74,7 +73,8 @@ TEST(ClientVersionTest, FailedDiscoveryOpensAnHourAndKeepsOldData) {
   rig.site.on("/sw.js", Answer{404, ""});
   rig.site.on("/", Answer{200, "no version", "text/html"});
   auto client = rig.client();
-  client->state().version_slot(ClientKind::DesktopMusic).entry = {sys_days(year(2024) / 1 / 1), {}, {}, ClientData{"1.old"}};
+  client->state().version_slot(ClientKind::DesktopMusic).entry = {
+      sys_days(year(2024) / 1 / 1), {}, {}, ClientData{"1.old"}};
   EXPECT_EQ(get_client_version(client->state(), ClientKind::DesktopMusic), "1.20241216.01.00");
   EXPECT_EQ(rig.site.seen("/sw.js").size(), 1u);  // a 404 is not retried
   auto text = CacheFile(rig.folder / "tubelink_cache.json").read();
@@ -170,11 +170,11 @@ TEST(RequestContextTest, HeadersPerKind) {
                                       "X-YouTube-Client-Name: 7", "X-YouTube-Client-Version: 7.20241211.14.00",
                                       "Content-Type: application/json", "User-Agent: " + std::string(kTvUserAgent),
                                       "X-Goog-EOM-Visitor-Id: vd"}));
-  EXPECT_EQ(names(ClientKind::Android),
-            (std::vector<std::string>{"X-YouTube-Client-Name: 3", "X-Goog-Api-Format-Version: 2",
-                                      "Content-Type: application/json",
-                                      "User-Agent: com.google.android.youtube/19.44.38 (Linux; U; Android 11) gzip",
-                                      "X-Goog-EOM-Visitor-Id: vd"}));
+  EXPECT_EQ(
+      names(ClientKind::Android),
+      (std::vector<std::string>{
+          "X-YouTube-Client-Name: 3", "X-Goog-Api-Format-Version: 2", "Content-Type: application/json",
+          "User-Agent: com.google.android.youtube/19.44.38 (Linux; U; Android 11) gzip", "X-Goog-EOM-Visitor-Id: vd"}));
   EXPECT_EQ(names(ClientKind::Ios)[3],
             "User-Agent: com.google.ios.youtube/20.03.02 (iPhone16,2; U; CPU iOS 18_2_1 like Mac OS X)");
   auto mobile = names(ClientKind::Mobile);
@@ -196,12 +196,19 @@ TEST(VisitorDataTest, CookiesBodyAndStatus) {
   };
   const Case cases[] = {
       {"cookie wins",
-       Answer{403, "\"visitorData\":\"BODY\"", "text/html",
-              {{"Set-Cookie", "__Secure-YEC="}, {"Set-Cookie", "__Secure-YEC=NOSEMI"},
-               {"Set-Cookie", "__Secure-YEC=;x"}, {"Set-Cookie", "__Secure-YEC=COOKIE; Path=/; Secure"}}},
+       Answer{403,
+              "\"visitorData\":\"BODY\"",
+              "text/html",
+              {{"Set-Cookie", "__Secure-YEC="},
+               {"Set-Cookie", "__Secure-YEC=NOSEMI"},
+               {"Set-Cookie", "__Secure-YEC=;x"},
+               {"Set-Cookie", "__Secure-YEC=COOKIE; Path=/; Secure"}}},
        "COOKIE", ""},
-      {"body pattern", Answer{200, "<script>{\"visitorData\":\"Cgt%3D_-x\"}</script>", "text/html",
-                              {{"Set-Cookie", "__Secure-YEC=NOSEMI"}}},
+      {"body pattern",
+       Answer{200,
+              "<script>{\"visitorData\":\"Cgt%3D_-x\"}</script>",
+              "text/html",
+              {{"Set-Cookie", "__Secure-YEC=NOSEMI"}}},
        "Cgt%3D_-x", ""},
       {"bad status", Answer{403, "\"visitorData\":\"BODY\"", "text/html"}, std::nullopt,
        "extraction error: invalid data from YT: Could not get visitor data, status: 403"},
@@ -229,16 +236,16 @@ TEST(VisitorDataTest, RefreshEveryFiftyFirstCallAndKeepTwenty) {
   TestRig rig;
   std::vector<Answer> answers;
   for (int i = 0; i < 30; ++i)
-    answers.emplace_back(200, "", "text/html",
-                         std::vector<std::pair<std::string, std::string>>{
-                             {"Set-Cookie", "__Secure-YEC=V" + std::to_string(i) + ";"}});
+    answers.emplace_back(
+        200, "", "text/html",
+        std::vector<std::pair<std::string, std::string>>{{"Set-Cookie", "__Secure-YEC=V" + std::to_string(i) + ";"}});
   rig.site.on("/", answers);
   auto client = rig.client();
   auto& pool = *client->state().visitor_pool;
   ASSERT_EQ(pool.get_visitor_data().value(), "V0");
   for (int i = 2; i <= 51; ++i) pool.get_visitor_data();
   EXPECT_EQ(rig.site.seen("/").size(), 1u);  // calls 1 to 51 of the first round: no refresh yet
-  pool.get_visitor_data();                    // the use counter reached 50 after a reset at the fetch
+  pool.get_visitor_data();                   // the use counter reached 50 after a reset at the fetch
   EXPECT_EQ(rig.site.seen("/").size(), 2u);
   for (int i = 0; i < 25; ++i) (void)pool.fetch_visitor_data();
   auto values = pool.values();
