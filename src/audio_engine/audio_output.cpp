@@ -26,8 +26,7 @@ void Player::append(std::unique_ptr<SampleSource> source) {
   source_ = std::move(source);
   sourceEnded_ = false;
   failure_.reset();
-  pending_.clear();
-  pendingPos_ = 0;
+  drop_pending();
   reset_conversion();
 }
 
@@ -36,28 +35,31 @@ void Player::stop() {
   std::lock_guard lock(mutex_);
   dropped = std::move(source_);
   sourceEnded_ = true;
-  pending_.clear();
-  pendingPos_ = 0;
+  drop_pending();
 }
 
 tl::expected<void, std::string> Player::seek(std::chrono::milliseconds position) {
   std::lock_guard lock(mutex_);
   if (!source_ || sourceEnded_) return {};
   if (auto r = source_->seek(position); !r) return r;
-  pending_.clear();
-  pendingPos_ = 0;
+  drop_pending();
   reset_conversion();
   return {};
 }
 
 bool Player::has_unfinished_source() const {
   std::lock_guard lock(mutex_);
-  return source_ && !(sourceEnded_ && pendingPos_ >= pending_.size());
+  return source_ && !(sourceEnded_ && pendingPos_ >= pendingEnd_);
 }
 
 std::optional<std::string> Player::failure() const {
   std::lock_guard lock(mutex_);
   return failure_;
+}
+
+void Player::drop_pending() {
+  pendingPos_ = 0;
+  pendingEnd_ = 0;
 }
 
 void Player::reset_conversion() {
@@ -67,10 +69,7 @@ void Player::reset_conversion() {
 }
 
 void Player::convert_block(std::span<const float> input, std::uint32_t rate, std::uint16_t channels) {
-  if (rate == format_.sampleRate && channels == format_.channels) {
-    pending_.assign(input.begin(), input.end());
-    return;
-  }
+  drop_pending();
   if (!convert_ || rate != convertRate_ || channels != convertChannels_) {
     reset_conversion();
     AVChannelLayout in{}, out{};
@@ -82,35 +81,41 @@ void Player::convert_block(std::span<const float> input, std::uint32_t rate, std
     av_channel_layout_uninit(&out);
     if (r < 0 || swr_init(convert_) < 0) {
       swr_free(&convert_);
-      pending_.clear();
       return;
     }
     convertRate_ = rate;
     convertChannels_ = channels;
   }
   const int inFrames = static_cast<int>(input.size() / channels);
-  const int outFrames = swr_get_out_samples(convert_, inFrames);
-  pending_.resize(static_cast<std::size_t>(std::max(outFrames, 0)) * format_.channels);
+  const int outFrames = std::max(swr_get_out_samples(convert_, inFrames), 0);
+  const std::size_t needed = static_cast<std::size_t>(outFrames) * format_.channels;
+  if (pending_.size() < needed) pending_.resize(needed);
   auto* dst = reinterpret_cast<std::uint8_t*>(pending_.data());
   const auto* src = reinterpret_cast<const std::uint8_t*>(input.data());
   int got = swr_convert(convert_, &dst, outFrames, input.empty() ? nullptr : &src, inFrames);
-  pending_.resize(static_cast<std::size_t>(std::max(got, 0)) * format_.channels);
+  pendingEnd_ = static_cast<std::size_t>(std::max(got, 0)) * format_.channels;
 }
 
 bool Player::fill_pending() {
-  pending_.clear();
-  pendingPos_ = 0;
+  drop_pending();
   if (!source_ || sourceEnded_) return false;
-  input_.resize(kReadSamples);
-  const std::size_t n = source_->read(input_);
+  if (input_.size() < kReadSamples) input_.resize(kReadSamples);
+  const std::size_t n = source_->read(std::span<float>(input_.data(), kReadSamples));
   if (n == 0) {
     // Drain what the resampler still holds, then the source is done.
     if (convert_) convert_block({}, convertRate_, convertChannels_);
     sourceEnded_ = true;
     failure_ = source_->failure();
-    return !pending_.empty();
+    return pendingEnd_ > 0;
   }
-  convert_block(std::span<const float>(input_.data(), n), source_->sample_rate(), source_->channels());
+  const std::uint32_t rate = source_->sample_rate();
+  const std::uint16_t channels = source_->channels();
+  if (rate == format_.sampleRate && channels == format_.channels) {
+    std::swap(input_, pending_);  // already in the output's format: no copy
+    pendingEnd_ = n;
+    return true;
+  }
+  convert_block(std::span<const float>(input_.data(), n), rate, channels);
   return true;
 }
 
@@ -120,10 +125,11 @@ void Player::render_add(std::span<float> out) {
   const float volume = volume_.load();
   std::size_t i = 0;
   while (i < out.size()) {
-    if (pendingPos_ >= pending_.size() && !fill_pending()) break;
-    const std::size_t n = std::min(out.size() - i, pending_.size() - pendingPos_);
+    if (pendingPos_ >= pendingEnd_ && !fill_pending()) break;
+    const std::size_t n = std::min(out.size() - i, pendingEnd_ - pendingPos_);
     const float* src = pending_.data() + pendingPos_;
-    for (std::size_t k = 0; k < n; ++k) out[i + k] += src[k] * volume;
+    float* dst = out.data() + i;
+    for (std::size_t k = 0; k < n; ++k) dst[k] += src[k] * volume;
     pendingPos_ += n;
     i += n;
   }

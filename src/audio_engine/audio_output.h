@@ -55,6 +55,7 @@ class Player {
 
  private:
   bool fill_pending();
+  void drop_pending();
   void convert_block(std::span<const float> input, std::uint32_t rate, std::uint16_t channels);
   void reset_conversion();
 
@@ -67,8 +68,9 @@ class Player {
   bool sourceEnded_ = false;
   std::optional<std::string> failure_;
   std::vector<float> input_;
-  std::vector<float> pending_;  // converted samples not yet rendered
+  std::vector<float> pending_;  // samples in the output's format; [pendingPos_, pendingEnd_) not yet rendered
   std::size_t pendingPos_ = 0;
+  std::size_t pendingEnd_ = 0;
   SwrContext* convert_ = nullptr;
   std::uint32_t convertRate_ = 0;
   std::uint16_t convertChannels_ = 0;

@@ -95,23 +95,64 @@ struct DecoderSource::Ffmpeg {
 
   ~Ffmpeg() { av_channel_layout_uninit(&convertLayout); }
 
-  // Interleaved floats of the current frame appended to `out`; false when it cannot be converted.
-  bool convert_frame(std::vector<float>& out, AVChannelLayout& layout) {
+  // The decoded block: read straight from the frame for the common sample formats,
+  // from `converted` for the rest.
+  std::size_t blockChannels = 1;
+  bool fromFrame = false;
+  std::vector<float> converted;
+
+  // Takes the frame as the current block; false when it cannot be converted.
+  bool take_frame(AVChannelLayout& layout) {
+    blockChannels = static_cast<std::size_t>(layout.nb_channels);
+    switch (frame->format) {
+      case AV_SAMPLE_FMT_FLT: case AV_SAMPLE_FMT_FLTP: case AV_SAMPLE_FMT_S16:
+      case AV_SAMPLE_FMT_S16P: case AV_SAMPLE_FMT_S32: case AV_SAMPLE_FMT_S32P:
+        fromFrame = true;
+        return true;
+      default:
+        fromFrame = false;
+        return resample(converted, layout);
+    }
+  }
+
+  std::size_t block_samples() const {
+    return fromFrame ? static_cast<std::size_t>(frame->nb_samples) * blockChannels : converted.size();
+  }
+
+  // Interleaved floats of the block's samples [start, start + count), whole frames,
+  // with the scale factors of FFmpeg's own conversion.
+  void copy_out(float* dst, std::size_t start, std::size_t count) const {
+    if (!fromFrame) {
+      std::copy_n(converted.data() + start, count, dst);
+      return;
+    }
+    switch (frame->format) {
+      case AV_SAMPLE_FMT_FLT: return interleave<float>(dst, start, count, false, 1.0f);
+      case AV_SAMPLE_FMT_FLTP: return interleave<float>(dst, start, count, true, 1.0f);
+      case AV_SAMPLE_FMT_S16: return interleave<std::int16_t>(dst, start, count, false, 1.0f / (1 << 15));
+      case AV_SAMPLE_FMT_S16P: return interleave<std::int16_t>(dst, start, count, true, 1.0f / (1 << 15));
+      case AV_SAMPLE_FMT_S32: return interleave<std::int32_t>(dst, start, count, false, 1.0f / (1U << 31));
+      default: return interleave<std::int32_t>(dst, start, count, true, 1.0f / (1U << 31));
+    }
+  }
+
+  template <class Sample>
+  void interleave(float* dst, std::size_t start, std::size_t count, bool planar, float scale) const {
+    if (!planar) {
+      const auto* src = reinterpret_cast<const Sample*>(frame->extended_data[0]) + start;
+      for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<float>(src[i]) * scale;
+      return;
+    }
+    const std::size_t channels = blockChannels;
+    const std::size_t first = start / channels, frames = count / channels;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const auto* plane = reinterpret_cast<const Sample*>(frame->extended_data[c]) + first;
+      for (std::size_t i = 0; i < frames; ++i) dst[i * channels + c] = static_cast<float>(plane[i]) * scale;
+    }
+  }
+
+  bool resample(std::vector<float>& out, AVChannelLayout& layout) {
     const AVFrame& f = *frame;
-    if (f.format == AV_SAMPLE_FMT_FLT) {
-      const auto* samples = reinterpret_cast<const float*>(f.data[0]);
-      out.assign(samples, samples + static_cast<std::size_t>(f.nb_samples) * layout.nb_channels);
-      return true;
-    }
-    if (f.format == AV_SAMPLE_FMT_FLTP) {
-      const std::size_t channels = static_cast<std::size_t>(layout.nb_channels);
-      out.resize(static_cast<std::size_t>(f.nb_samples) * channels);
-      for (std::size_t c = 0; c < channels; ++c) {
-        const auto* plane = reinterpret_cast<const float*>(f.extended_data[c]);
-        for (int i = 0; i < f.nb_samples; ++i) out[static_cast<std::size_t>(i) * channels + c] = plane[i];
-      }
-      return true;
-    }
     if (!convert || f.format != convertFormat || f.sample_rate != convertRate ||
         av_channel_layout_compare(&layout, &convertLayout) != 0) {
       SwrContext* s = nullptr;
@@ -218,6 +259,7 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
   AVCodecContext* codec = ff.codec.get();
   for (;;) {
     // Frames the decoder already holds come first.
+    av_frame_unref(ff.frame.get());
     int r = avcodec_receive_frame(codec, ff.frame.get());
     if (r == 0) {
       AVChannelLayout layout{};
@@ -226,11 +268,11 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
       else
         av_channel_layout_copy(&layout, &ff.frame->ch_layout);
       const int rate = ff.frame->sample_rate;
-      const bool converted = ff.frame->nb_samples > 0 && ff.convert_frame(buffer_, layout);
+      const bool taken = ff.frame->nb_samples > 0 && ff.take_frame(layout);
       const int channels = layout.nb_channels;
       av_channel_layout_uninit(&layout);
-      av_frame_unref(ff.frame.get());
-      if (!converted || buffer_.empty()) continue;  // empty blocks are skipped
+      if (!taken || ff.block_samples() == 0) continue;  // empty blocks are skipped
+      blockLength_ = ff.block_samples();
       position_ = 0;
       channels_ = static_cast<std::uint16_t>(std::max(1, channels));
       sampleRate_ = rate > static_cast<int>(kMinSampleRate) ? static_cast<std::uint32_t>(rate) : kMinSampleRate;
@@ -264,20 +306,19 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
 }
 
 std::size_t DecoderSource::read(std::span<float> out) {
-  if (position_ >= buffer_.size()) {
+  if (position_ >= blockLength_) {
     if (ended_) return 0;
     auto refill = decode_next_buffer();
     if (!refill || *refill == Refill::End) {
       if (!refill) failure_ = std::move(refill.error());
       ended_ = true;
-      buffer_.clear();
-      position_ = 0;
+      blockLength_ = position_ = 0;
       return 0;
     }
   }
-  std::size_t n = std::min(out.size(), buffer_.size() - position_);
+  std::size_t n = std::min(out.size(), blockLength_ - position_);
   if (n >= channels_) n -= n % channels_;  // whole frames
-  std::copy_n(buffer_.data() + position_, n, out.data());
+  ffmpeg_->copy_out(out.data(), position_, n);
   position_ += n;
   return n;
 }
@@ -293,8 +334,7 @@ tl::expected<void, std::string> DecoderSource::seek(std::chrono::milliseconds po
   ff.flushed = false;
   ended_ = false;
   failure_.reset();
-  buffer_.clear();
-  position_ = 0;
+  blockLength_ = position_ = 0;
   return {};
 }
 

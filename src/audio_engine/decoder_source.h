@@ -24,7 +24,7 @@ class DecoderSource final : public SampleSource {
   ~DecoderSource() override;
 
   std::size_t read(std::span<float> out) override;
-  std::size_t current_block_length() const override { return buffer_.size() - position_; }
+  std::size_t current_block_length() const override { return blockLength_ - position_; }
   std::uint16_t channels() const override { return channels_; }
   std::uint32_t sample_rate() const override { return sampleRate_; }
   std::optional<std::chrono::nanoseconds> total_duration() const override { return totalDuration_; }
@@ -41,8 +41,8 @@ class DecoderSource final : public SampleSource {
   tl::expected<Refill, std::string> decode_next_buffer();
 
   std::unique_ptr<Ffmpeg> ffmpeg_;
-  std::vector<float> buffer_;
-  std::size_t position_ = 0;
+  std::size_t blockLength_ = 0;  // samples of the current block, channels interleaved
+  std::size_t position_ = 0;    // the next sample of the block
   std::optional<std::chrono::nanoseconds> totalDuration_;
   std::uint32_t sampleRate_ = 8000;
   std::uint16_t channels_ = 1;

@@ -9,7 +9,6 @@ namespace {
 
 constexpr float kFlatBelowDb = 0.05f;
 constexpr float kIdentityFromRateShare = 0.45f;
-constexpr std::uint64_t kRefreshInterval = 256;
 
 }  // namespace
 
@@ -65,6 +64,78 @@ float EqSource::filter(float x, std::size_t channel) {
   return std::clamp(x, -1.0f, 1.0f);
 }
 
+namespace {
+
+// One band over one channel's samples, `stride` apart, with its history in registers.
+// The arithmetic is exactly filter()'s.
+struct BandChain {
+  float x1, x2, y1, y2;
+  inline float step(const EqCoefficients& c, float x) {
+    const float y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+}  // namespace
+
+template <std::size_t Channels>
+void EqSource::filter_frames(float* samples, std::size_t frames) {
+  // Band after band over the whole run, the channels as independent chains: the same
+  // result per sample as filter(), with each band's history kept in registers.
+  for (std::size_t band = 0; band < kEqBandCount; ++band) {
+    const EqCoefficients c = bands_[band];
+    BandChain chains[Channels];
+    for (std::size_t ch = 0; ch < Channels; ++ch) {
+      const History& h = history_[ch][band];
+      chains[ch] = BandChain{h.x1, h.x2, h.y1, h.y2};
+    }
+    if constexpr (Channels == 2) {
+      BandChain left = chains[0], right = chains[1];
+      for (std::size_t f = 0; f < frames; ++f) {
+        samples[2 * f] = left.step(c, samples[2 * f]);
+        samples[2 * f + 1] = right.step(c, samples[2 * f + 1]);
+      }
+      chains[0] = left;
+      chains[1] = right;
+    } else {
+      BandChain mono = chains[0];
+      for (std::size_t f = 0; f < frames; ++f) samples[f] = mono.step(c, samples[f]);
+      chains[0] = mono;
+    }
+    for (std::size_t ch = 0; ch < Channels; ++ch) history_[ch][band] = {chains[ch].x1, chains[ch].x2, chains[ch].y1, chains[ch].y2};
+  }
+  for (std::size_t i = 0; i < frames * Channels; ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
+}
+
+void EqSource::filter_run(float* samples, std::size_t count) {
+  // The bit-perfect switch is read for every sample.
+  std::array<bool, kRefreshInterval> bypass;
+  bool any = false;
+  for (std::size_t k = 0; k < count; ++k) any |= bypass[k] = settings_.bitPerfect->load(std::memory_order_relaxed);
+  std::size_t k = 0;
+  auto one_by_one = [&](std::size_t until) {
+    for (; k < until; ++k) {
+      if (!bypass[k]) samples[k] = filter(samples[k], nextChannel_);
+      if (++nextChannel_ == channels_) nextChannel_ = 0;
+    }
+  };
+  if (!any && (channels_ == 1 || channels_ == 2)) {
+    // Whole frames band after band; a frame cut by the run's edges goes one by one.
+    one_by_one(std::min(count, (channels_ - nextChannel_) % channels_));
+    const std::size_t frames = (count - k) / channels_;
+    if (channels_ == 1)
+      filter_frames<1>(samples + k, frames);
+    else
+      filter_frames<2>(samples + k, frames);
+    k += frames * channels_;
+  }
+  one_by_one(count);
+}
+
 std::size_t EqSource::read(std::span<float> out) {
   const std::size_t n = inner_->read(out);
   std::size_t i = 0;
@@ -77,14 +148,10 @@ std::size_t EqSource::read(std::span<float> out) {
       untilRefresh = kRefreshInterval;
     }
     const std::size_t run = std::min(n - i, untilRefresh);
-    if (flat_) {
+    if (flat_)
       nextChannel_ = (nextChannel_ + run) % channels_;
-    } else {
-      for (std::size_t k = i; k < i + run; ++k) {
-        if (!settings_.bitPerfect->load(std::memory_order_relaxed)) out[k] = filter(out[k], nextChannel_);
-        if (++nextChannel_ == channels_) nextChannel_ = 0;
-      }
-    }
+    else
+      filter_run(out.data() + i, run);
     sampleCounter_ += run;
     i += run;
   }

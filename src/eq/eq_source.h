@@ -46,9 +46,15 @@ class EqSource final : public SampleSource {
   struct History {
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   };
+  static constexpr std::size_t kRefreshInterval = 256;
 
   void refresh_coefficients();
+  // One sample through the ten bands of its channel, clamped.
   float filter(float x, std::size_t channel);
+  // An active run of at most 256 samples.
+  void filter_run(float* samples, std::size_t count);
+  template <std::size_t Channels>
+  void filter_frames(float* samples, std::size_t frames);
 
   std::unique_ptr<SampleSource> inner_;
   EqSettings settings_;

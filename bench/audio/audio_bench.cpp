@@ -1,0 +1,180 @@
+// Decode + equaliser + volume through the player against a bare FFmpeg decode loop
+// of the same 10-minute file, timed in one run; and the equaliser alone.
+//   build/bench/audio/audio_bench
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "audio_engine/decoder_source.h"
+#include "audio_engine/manual_output.h"
+#include "eq/eq_source.h"
+
+namespace morvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Ten minutes of pink noise, so that FLAC has real work to do.
+class TenMinuteFlacs {
+ public:
+  TenMinuteFlacs() : dir_(fs::temp_directory_path() / ("morvanta-audio-bench-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(dir_);
+  }
+  ~TenMinuteFlacs() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& get(int rate, int bits) {
+    auto& slot = bits == 24 ? hires_ : cd_;
+    if (slot.empty()) {
+      slot = dir_ / (std::to_string(bits) + "_" + std::to_string(rate) + ".flac");
+      const std::string command =
+          "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i 'anoisesrc=color=pink:amplitude=0.3:sample_rate=" +
+          std::to_string(rate) + ":duration=600' -ac 2 -c:a flac -sample_fmt " + (bits == 24 ? "s32" : "s16") +
+          (bits == 24 ? " -bits_per_raw_sample 24 '" : " '") + slot.string() + "'";
+      if (std::system(command.c_str()) != 0) slot.clear();
+    }
+    return slot;
+  }
+
+ private:
+  fs::path dir_, hires_, cd_;
+};
+
+TenMinuteFlacs& flacs() {
+  static TenMinuteFlacs files;
+  return files;
+}
+
+// What FFmpeg alone costs: demux and decode every frame, nothing more.
+double bare_decode_seconds(const fs::path& file) {
+  const auto start = Clock::now();
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return 0;
+  avformat_find_stream_info(format, nullptr);
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(ctx, format->streams[stream]->codecpar);
+  avcodec_open2(ctx, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::int64_t samples = 0;
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(ctx, packet) == 0)
+      while (avcodec_receive_frame(ctx, frame) == 0) samples += frame->nb_samples;
+    av_packet_unref(packet);
+  }
+  benchmark::DoNotOptimize(samples);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
+  avformat_close_input(&format);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The playing path: decoder, equaliser and the player's volume, pulled as a device would.
+double pipeline_seconds(const fs::path& file, bool activeCurve, std::uint32_t rate) {
+  const auto start = Clock::now();
+  EqSettings eq;
+  if (activeCurve) eq.store_gains({3, 2, 1, 0, -1, -2, 0, 1, 2, 3});
+  auto decoder = DecoderSource::open(file);
+  if (!decoder) return 0;
+  ManualOutput output(OutputFormat{rate, 2});
+  auto player = *output.make_player();
+  player->set_volume(0.85f);
+  player->append(std::make_unique<EqSource>(std::move(*decoder), eq));
+  player->play();
+  std::vector<float> buffer(1024 * 2);
+  double sink = 0;
+  while (player->has_unfinished_source()) {
+    output.pull(buffer);
+    sink += buffer[0];
+  }
+  benchmark::DoNotOptimize(sink);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_PlayingPathVsBareDecode(benchmark::State& state) {
+  const int rate = static_cast<int>(state.range(0));
+  const int bits = static_cast<int>(state.range(1));
+  const bool activeCurve = state.range(2) != 0;
+  const fs::path& file = flacs().get(rate, bits);
+  if (file.empty()) return state.SkipWithError("ffmpeg could not make the file");
+  double bare = 0, playing = 0;
+  for (auto _ : state) {
+    bare = bare_decode_seconds(file);
+    playing = pipeline_seconds(file, activeCurve, static_cast<std::uint32_t>(rate));
+    state.SetIterationTime(playing);
+  }
+  state.counters["bare_s"] = bare;
+  state.counters["playing_s"] = playing;
+  // Goal: at least 0.85, the playing path costing at most about 1/0.85 of a bare decode.
+  state.counters["ratio"] = playing > 0 ? bare / playing : 0;
+}
+BENCHMARK(BM_PlayingPathVsBareDecode)
+    ->ArgNames({"rate", "bits", "eq"})
+    ->Args({96000, 24, 0})
+    ->Args({96000, 24, 1})
+    ->Args({44100, 16, 0})
+    ->Args({44100, 16, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Samples handed out from memory, so that only the equaliser is timed.
+class LoopSource final : public SampleSource {
+ public:
+  explicit LoopSource(std::vector<float> samples) : samples_(std::move(samples)) {}
+  std::size_t read(std::span<float> out) override {
+    const std::size_t n = std::min(out.size(), samples_.size());
+    std::copy_n(samples_.begin(), n, out.begin());
+    return n;
+  }
+  std::size_t current_block_length() const override { return samples_.size(); }
+  std::uint16_t channels() const override { return 2; }
+  std::uint32_t sample_rate() const override { return 48000; }
+  std::optional<std::chrono::nanoseconds> total_duration() const override { return std::nullopt; }
+  tl::expected<void, std::string> seek(std::chrono::milliseconds) override { return {}; }
+
+ private:
+  std::vector<float> samples_;
+};
+
+void BM_EqualiserPerStereoFrame(benchmark::State& state) {
+  constexpr std::size_t kFrames = 1024;
+  std::vector<float> samples(kFrames * 2);
+  std::mt19937 random(1);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  for (float& s : samples) s = noise(random);
+  EqSettings eq;
+  if (state.range(0) != 0) eq.store_gains({6, 4, 2, 0, -2, -4, -2, 0, 2, 4});
+  EqSource source(std::make_unique<LoopSource>(samples), eq);
+  std::vector<float> out(samples.size());
+  for (auto _ : state) {
+    source.read(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  // Seconds per stereo frame, printed with its prefix (n for nanoseconds).
+  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kFrames),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EqualiserPerStereoFrame)->ArgName("active")->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace morvanta
+
+BENCHMARK_MAIN();
