@@ -1,11 +1,11 @@
 // Reading and mapping a search answer of about 500 KB against a bare parse of the
 // same text with the JSON library. Goal: read+map at most twice the bare parse.
 
+#include <benchmark/benchmark.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "common/json_value.h"
 #include "tubelink/music_search.h"

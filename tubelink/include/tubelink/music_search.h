@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "tubelink/error.h"
 #include "tubelink/language.h"
@@ -27,8 +26,8 @@ struct TrackSearchResult {
 
 // The service's result filters ("params"); the track search uses entry 0.
 inline constexpr std::array<std::string_view, 7> kSearchFilters = {
-    "EgWKAQIIAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",  "EgWKAQIQAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
-    "EgWKAQIYAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",  "EgWKAQIgAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
+    "EgWKAQIIAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",   "EgWKAQIQAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
+    "EgWKAQIYAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",   "EgWKAQIgAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
     "EgeKAQQoADgBahIQAxAEEAkQDhAKEAUQERAQEBU%3D", "EgeKAQQoAEABahAQAxAEEAkQChAFEBEQEBAV",
     "EgWKAQJYAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D",
 };

@@ -7,7 +7,9 @@ namespace tubelink {
 
 namespace {
 
-ExtractionFailure no_content(std::string_view id) { return ExtractionFailure::not_found(std::string(id), "no content"); }
+ExtractionFailure no_content(std::string_view id) {
+  return ExtractionFailure::not_found(std::string(id), "no content");
+}
 
 namespace json = morvanta::json;
 
@@ -87,8 +89,8 @@ tl::expected<LyricsResult, TubeLinkError> music_lyrics(const TubeLinkQuery& quer
       }));
 }
 
-tl::expected<Mapped<RadioResult>, ExtractionFailure> map_music_radio(std::vector<WatchNextTab> tabs, std::string_view id,
-                                                                 LanguageCode language) {
+tl::expected<Mapped<RadioResult>, ExtractionFailure> map_music_radio(std::vector<WatchNextTab> tabs,
+                                                                     std::string_view id, LanguageCode language) {
   for (WatchNextTab& tab : tabs) {
     if (!tab.queue) continue;
     PlaylistPanel& panel = *tab.queue;
@@ -105,7 +107,7 @@ tl::expected<Mapped<RadioResult>, ExtractionFailure> map_music_radio(std::vector
 }
 
 tl::expected<Mapped<DetailsResult>, ExtractionFailure> map_music_details(std::vector<WatchNextTab> tabs,
-                                                                     std::string_view id, LanguageCode language) {
+                                                                         std::string_view id, LanguageCode language) {
   std::optional<PlaylistPanel> queue;
   std::optional<std::string> lyrics_id;
   std::optional<std::string> related_id;

@@ -33,8 +33,10 @@ void map_top_result(ListItemMapper& mapper, MusicCardShelf& card) {
     case PageRef::Kind::ArtistItem:
       if (groups.size() > 1) (void)parse_large_number(first_run_text(groups, 1), mapper.language, mapper.warnings);
       return;
-    case PageRef::Kind::TrackItem: break;
-    default: return;
+    case PageRef::Kind::TrackItem:
+      break;
+    default:
+      return;
   }
   MusicTrack track;
   track.id = std::move(ref->id);
@@ -74,7 +76,8 @@ tl::expected<Mapped<TrackSearchResult>, ExtractionFailure> map_music_search(std:
       map_top_result(mapper, *card);
       map_shelf_items(mapper, std::move(card->contents));
     } else if (auto* corrected = std::get_if<ItemSectionRenderer>(&section)) {
-      if (!corrected->correctedQueries.empty()) out.value.correctedQuery = std::move(corrected->correctedQueries.front());
+      if (!corrected->correctedQueries.empty())
+        out.value.correctedQuery = std::move(corrected->correctedQueries.front());
     }
   }
   if (!out.value.continuationToken) out.value.continuationToken = std::move(mapper.continuation);

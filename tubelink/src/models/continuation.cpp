@@ -12,39 +12,33 @@ constexpr std::string_view kNoEndpoint = "data did not match any variant of unta
 
 Read<std::string> read_one_string_field(const json::Value& v, std::string_view record, const Key& key) {
   std::array<Key, 1> keys{{key}};
-  auto r = Record<1>::open(v, record, keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, json::read_string);
+  return read_single_field(v, record, keys, json::read_string);
 }
 
 Read<std::string> read_continuation_command_wrap(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"continuationCommand"}}};
-  auto r = Record<1>::open(v, "ContinuationCommandWrap", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, [](const json::Value& c) { return read_one_string_field(c, "ContinuationCommand", {"token"}); });
+  return read_single_field(v, "ContinuationCommandWrap", keys, [](const json::Value& c) {
+    return read_one_string_field(c, "ContinuationCommand", {"token"});
+  });
 }
 
 Read<std::vector<std::string>> read_command_executor(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"commands"}}};
-  auto r = Record<1>::open(v, "CommandExecutorCommand", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, [](const json::Value& list) { return read_lenient_list(list, read_continuation_command_wrap); });
+  return read_single_field(v, "CommandExecutorCommand", keys, [](const json::Value& list) {
+    return read_lenient_list(list, read_continuation_command_wrap);
+  });
 }
 
 Read<std::vector<std::string>> read_command_executor_wrap(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"commandExecutorCommand"}}};
-  auto r = Record<1>::open(v, "CommandExecutorCommandWrap", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_command_executor);
+  return read_single_field(v, "CommandExecutorCommandWrap", keys, read_command_executor);
 }
 
 bool holds(const json::Value& v, std::string_view key) { return v.is_array() || v.find(key) != nullptr; }
 
 Read<std::string> read_continuation_data(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"nextContinuationData", "nextRadioContinuationData"}}};
-  auto r = Record<1>::open(v, "MusicContinuationData", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, [](const json::Value& inner) {
+  return read_single_field(v, "MusicContinuationData", keys, [](const json::Value& inner) {
     return read_one_string_field(inner, "MusicContinuationDataInner", {"continuation"});
   });
 }

@@ -23,17 +23,13 @@ Read<std::vector<Thumbnail>> read_thumbnails_wrap(const json::Value& v) {
 
 Read<std::vector<LinkedText>> read_music_column_renderer(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"text"}}};
-  auto r = Record<1>::open(v, "MusicColumnRenderer", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_rich_text);
+  return read_single_field(v, "MusicColumnRenderer", keys, read_rich_text);
 }
 
 Read<std::vector<LinkedText>> read_music_column(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{
       {{"musicResponsiveListItemFlexColumnRenderer", "musicResponsiveListItemFixedColumnRenderer"}}};
-  auto r = Record<1>::open(v, "MusicColumn", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_music_column_renderer);
+  return read_single_field(v, "MusicColumn", keys, read_music_column_renderer);
 }
 
 Read<std::vector<std::vector<LinkedText>>> read_music_columns(const json::Value& v) {
@@ -42,31 +38,26 @@ Read<std::vector<std::vector<LinkedText>>> read_music_columns(const json::Value&
 
 Read<std::string> read_playlist_item_data(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"videoId"}}};
-  auto r = Record<1>::open(v, "PlaylistItemData", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, json::read_string);
+  return read_single_field(v, "PlaylistItemData", keys, json::read_string);
 }
 
 Read<NavigationEndpoint> read_button_renderer(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"navigationEndpoint"}}};
-  auto r = Record<1>::open(v, "ButtonRenderer", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_navigation_endpoint);
+  return read_single_field(v, "ButtonRenderer", keys, read_navigation_endpoint);
 }
 
 Read<NavigationEndpoint> read_menu_entry(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"menuNavigationItemRenderer"}}};
-  // Most entries are of other kinds (toggles, services): skip them without building an error.
+  // Most entries are of other kinds (toggles, services): a key test settles them.
   if (v.is_object() && !v.find("menuNavigationItemRenderer")) return tl::unexpected(json::missing_field(keys[0].name));
-  auto r = Record<1>::open(v, "MusicItemMenuEntry", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_button_renderer);
+  return read_single_field(v, "MusicItemMenuEntry", keys, read_button_renderer);
 }
 
 Read<bool> read_track_badge(const json::Value& v) {
   auto member = single_key(v);
   if (!member) return tl::unexpected(std::move(member.error()));
-  if ((*member)->first != "liveBadgeRenderer") return tl::unexpected(unknown_variant((*member)->first, {"liveBadgeRenderer"}));
+  if ((*member)->first != "liveBadgeRenderer")
+    return tl::unexpected(unknown_variant((*member)->first, {"liveBadgeRenderer"}));
   if (!(*member)->second.is_object())
     return tl::unexpected(json::invalid_type((*member)->second, "struct LiveBadgeRenderer"));
   return true;
@@ -80,9 +71,7 @@ Read<std::size_t> read_badges(const json::Value& v) {
 
 Read<ContinuationEndpoint> read_continuation_item(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"continuationEndpoint"}}};
-  auto r = Record<1>::open(v, "ContinuationItemRenderer", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_continuation_endpoint);
+  return read_single_field(v, "ContinuationItemRenderer", keys, read_continuation_endpoint);
 }
 
 }  // namespace
@@ -102,8 +91,8 @@ Read<std::vector<Thumbnail>> read_thumbnails(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"thumbnails", "sources"}}};
   auto r = Record<1>::open(v, "Thumbnails", keys);
   if (!r) return tl::unexpected(std::move(r.error()));
-  return r->defaulted(0, [](const json::Value& list) { return json::read_array(list, read_thumbnail); },
-                      std::vector<Thumbnail>{});
+  return r->defaulted(
+      0, [](const json::Value& list) { return json::read_array(list, read_thumbnail); }, std::vector<Thumbnail>{});
 }
 
 Read<std::vector<Thumbnail>> read_music_thumbnail_renderer(const json::Value& v) {
@@ -115,9 +104,8 @@ Read<std::vector<Thumbnail>> read_music_thumbnail_renderer(const json::Value& v)
 
 Read<std::vector<NavigationEndpoint>> read_music_item_menu(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"menuRenderer"}}};
-  auto r = Record<1>::open(v, "MusicItemMenu", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, [](const json::Value& list) { return read_contents_list(list, read_menu_entry); });
+  return read_single_field(v, "MusicItemMenu", keys,
+                           [](const json::Value& list) { return read_contents_list(list, read_menu_entry); });
 }
 
 Read<ListMusicItem> read_list_music_item_record(const json::Value& v) {
@@ -155,13 +143,14 @@ Read<ListMusicItem> read_list_music_item_record(const json::Value& v) {
                                                                ItemHeight::MediumCompact);
                                     },
                                     ItemHeight::Unknown));
-  TUBELINK_TAKE(out.musicItemRendererDisplayPolicy,
-                r->defaulted(
-                    7,
-                    [](const json::Value& s) {
-                      return read_display_enum(s, "MUSIC_ITEM_RENDERER_DISPLAY_POLICY_GREY_OUT", DisplayPolicy::GreyOut);
-                    },
-                    DisplayPolicy::Unknown));
+  TUBELINK_TAKE(out.musicItemRendererDisplayPolicy, r->defaulted(
+                                                        7,
+                                                        [](const json::Value& s) {
+                                                          return read_display_enum(
+                                                              s, "MUSIC_ITEM_RENDERER_DISPLAY_POLICY_GREY_OUT",
+                                                              DisplayPolicy::GreyOut);
+                                                        },
+                                                        DisplayPolicy::Unknown));
   TUBELINK_TAKE(out.index, r->optional(8, read_text));
   TUBELINK_TAKE(out.menu, r->optional(9, read_music_item_menu));
   TUBELINK_TAKE(out.badges, r->defaulted(10, read_badges, std::size_t{0}));

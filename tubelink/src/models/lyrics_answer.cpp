@@ -62,9 +62,7 @@ Read<LyricsContents> read_music_lyrics(std::string_view text) {
 
 Read<LyricsContents> read_music_lyrics_root(const json::Value& root) {
   static constexpr std::array<Key, 1> keys{{{"contents"}}};
-  auto r = Record<1>::open(root, "MusicLyrics", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_lyrics_contents);
+  return read_single_field(root, "MusicLyrics", keys, read_lyrics_contents);
 }
 
 }  // namespace tubelink

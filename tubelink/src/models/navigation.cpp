@@ -32,9 +32,7 @@ Read<MusicVideoType> read_watch_config(const json::Value& v) {
 
 Read<MusicVideoType> read_watch_config_wrap(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"watchEndpointMusicConfig"}}};
-  auto r = Record<1>::open(v, "WatchEndpointConfigWrap", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read_watch_config);
+  return read_single_field(v, "WatchEndpointConfigWrap", keys, read_watch_config);
 }
 
 Read<WatchEndpoint> read_watch_endpoint(const json::Value& v) {
@@ -67,18 +65,14 @@ Read<PageKind> read_page_kind_record(const json::Value& v, std::string_view reco
 
 Read<PageKind> read_browse_config(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"browseEndpointContextMusicConfig"}}};
-  auto r = Record<1>::open(v, "BrowseEndpointConfig", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, [](const json::Value& inner) {
+  return read_single_field(v, "BrowseEndpointConfig", keys, [](const json::Value& inner) {
     return read_page_kind_record(inner, "BrowseEndpointMusicConfig", "pageType");
   });
 }
 
 Read<PageKind> read_command_metadata(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"webCommandMetadata"}}};
-  auto r = Record<1>::open(v, "CommandMetadata", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, [](const json::Value& inner) {
+  return read_single_field(v, "CommandMetadata", keys, [](const json::Value& inner) {
     return read_page_kind_record(inner, "WebCommandMetadata", "webPageType");
   });
 }
@@ -161,8 +155,7 @@ LinkedText linked_text(std::string text, std::optional<NavigationEndpoint> endpo
 }
 
 Read<LinkedText> read_rich_text_run(const json::Value& v) {
-  static constexpr std::array<Key, 5> keys{
-      {{"text"}, {"navigationEndpoint"}, {"bold"}, {"italic"}, {"strikethrough"}}};
+  static constexpr std::array<Key, 5> keys{{{"text"}, {"navigationEndpoint"}, {"bold"}, {"italic"}, {"strikethrough"}}};
   auto r = Record<5>::open(v, "RichTextRun", keys);
   if (!r) return tl::unexpected(std::move(r.error()));
   auto text = r->required(0, json::read_string);
@@ -177,9 +170,7 @@ Read<LinkedText> read_rich_text_run(const json::Value& v) {
 
 Read<std::string> read_simple_text(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"text", "simpleText", "content"}}};
-  auto r = Record<1>::open(v, "Simple", keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, json::read_string);
+  return read_single_field(v, "Simple", keys, json::read_string);
 }
 
 Read<std::string> read_runs_text(const json::Value& v) {
@@ -242,7 +233,8 @@ Read<NavigationEndpoint> read_navigation_endpoint(const json::Value& v) {
   // A key test before each attempt keeps the usual endpoint free of failed attempts.
   std::optional<NavigationEndpoint> out;
   if (has_key(v, "watchEndpoint", "reelWatchEndpoint") &&
-      try_alternative(read_wrapped<WatchEndpoint>(v, "Watch", "watchEndpoint", "reelWatchEndpoint", read_watch_endpoint), out))
+      try_alternative(
+          read_wrapped<WatchEndpoint>(v, "Watch", "watchEndpoint", "reelWatchEndpoint", read_watch_endpoint), out))
     return std::move(*out);
   if (has_key(v, "browseEndpoint") && try_alternative(read_browse_alternative(v), out)) return std::move(*out);
   if (has_key(v, "urlEndpoint") &&
@@ -264,8 +256,8 @@ Read<std::vector<LinkedText>> read_rich_text(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"runs"}}};
   auto r = Record<1>::open(v, "RichTextInternal", keys);
   if (!r) return tl::unexpected(std::move(r.error()));
-  return r->defaulted(0, [](const json::Value& runs) { return json::read_array(runs, read_rich_text_run); },
-                      std::vector<LinkedText>{});
+  return r->defaulted(
+      0, [](const json::Value& runs) { return json::read_array(runs, read_rich_text_run); }, std::vector<LinkedText>{});
 }
 
 Read<std::string> read_text(const json::Value& v) {

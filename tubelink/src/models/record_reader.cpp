@@ -58,7 +58,8 @@ void write_canonical(std::string& out, const json::Value& v) {
       out += '}';
       return;
     }
-    default: out += json::to_text(v);
+    default:
+      out += json::to_text(v);
   }
 }
 

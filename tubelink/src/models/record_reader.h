@@ -127,6 +127,15 @@ class Record {
   std::size_t length_ = 0;
 };
 
+// A record of one required field, read as that field's value.
+template <class Reader>
+Read<ReadValue<Reader>> read_single_field(const json::Value& v, std::string_view record, const std::array<Key, 1>& keys,
+                                          Reader read) {
+  auto r = Record<1>::open(v, record, keys);
+  if (!r) return tl::unexpected(std::move(r.error()));
+  return r->required(0, read);
+}
+
 // An array whose unreadable elements are dropped silently.
 template <class Reader>
 Read<std::vector<ReadValue<Reader>>> read_lenient_list(const json::Value& v, Reader read) {

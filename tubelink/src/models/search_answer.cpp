@@ -8,25 +8,17 @@ using namespace models;
 
 namespace {
 
-template <std::size_t N, class Reader>
-auto read_one_field(const json::Value& v, std::string_view record, const std::array<Key, N>& keys, Reader read) {
-  using Result = decltype(read(v));
-  auto r = Record<N>::open(v, record, keys);
-  if (!r) return Result(tl::unexpected(std::move(r.error())));
-  return r->required(0, read);
-}
-
 Read<std::string> read_showing_results_for(const json::Value& v) {
   static constexpr std::array<Key, 1> outer{{{"showingResultsForRenderer"}}};
   static constexpr std::array<Key, 1> inner{{{"correctedQuery"}}};
-  return read_one_field(v, "ShowingResultsFor", outer, [](const json::Value& renderer) {
-    return read_one_field(renderer, "ShowingResultsForRenderer", inner, read_text);
+  return read_single_field(v, "ShowingResultsFor", outer, [](const json::Value& renderer) {
+    return read_single_field(renderer, "ShowingResultsForRenderer", inner, read_text);
   });
 }
 
 Read<ItemSectionRenderer> read_item_section_renderer(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"contents"}}};
-  auto queries = read_one_field(v, "ItemSectionRenderer", keys, [](const json::Value& list) {
+  auto queries = read_single_field(v, "ItemSectionRenderer", keys, [](const json::Value& list) {
     return read_lenient_list(list, read_showing_results_for);
   });
   if (!queries) return tl::unexpected(std::move(queries.error()));
@@ -35,7 +27,7 @@ Read<ItemSectionRenderer> read_item_section_renderer(const json::Value& v) {
 
 Read<BrowseEndpoint> read_browse_endpoint_wrap(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"browseEndpoint"}}};
-  return read_one_field(v, "BrowseEndpointWrap", keys, read_browse_endpoint);
+  return read_single_field(v, "BrowseEndpointWrap", keys, read_browse_endpoint);
 }
 
 Read<MusicShelf> read_music_shelf(const json::Value& v) {
@@ -67,17 +59,17 @@ Read<MusicCardShelf> read_music_card_shelf(const json::Value& v) {
 
 Read<std::vector<ItemSection>> read_section_list(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"sectionListRenderer"}}};
-  return read_one_field(v, "SectionList", keys, read_search_sections);
+  return read_single_field(v, "SectionList", keys, read_search_sections);
 }
 
 Read<std::vector<ItemSection>> read_tab_content(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"content"}}};
-  return read_one_field(v, "ContentRenderer", keys, read_section_list);
+  return read_single_field(v, "ContentRenderer", keys, read_section_list);
 }
 
 Read<SearchTab> read_search_tab(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"tabRenderer"}}};
-  return read_one_field(v, "Tab", keys, read_tab_content);
+  return read_single_field(v, "Tab", keys, read_tab_content);
 }
 
 Read<std::vector<SearchTab>> read_search_contents(const json::Value& v) {
@@ -106,12 +98,12 @@ Read<std::vector<ItemSection>> read_search_sections(const json::Value& v) {
 
 Read<std::vector<SearchTab>> read_music_search(const json::Value& contents) {
   static constexpr std::array<Key, 1> keys{{{"tabbedSearchResultsRenderer"}}};
-  return read_one_field(contents, "Contents", keys, read_search_contents);
+  return read_single_field(contents, "Contents", keys, read_search_contents);
 }
 
 Read<std::vector<SearchTab>> read_music_search_root(const json::Value& root) {
   static constexpr std::array<Key, 1> keys{{{"contents"}}};
-  return read_one_field(root, "MusicSearch", keys, read_music_search);
+  return read_single_field(root, "MusicSearch", keys, read_music_search);
 }
 
 Read<std::vector<SearchTab>> read_music_search_answer(std::string_view text) {

@@ -70,7 +70,8 @@ std::optional<std::string> map_list_row(ListItemMapper& mapper, ListMusicItem ro
         id = std::move(ref->id);
         video_type = ref->videoType;
         break;
-      case PageRef::Kind::NoItem: return std::nullopt;
+      case PageRef::Kind::NoItem:
+        return std::nullopt;
       case PageRef::Kind::PlaylistItem:
         if (!ref->podcast && (ref->id == "LM" || ref->id == "SE" || ref->id == "MLCT")) return std::nullopt;
         [[fallthrough]];
@@ -82,8 +83,9 @@ std::optional<std::string> map_list_row(ListItemMapper& mapper, ListMusicItem ro
   } else if (row.playlistItemData) {
     id = std::move(*row.playlistItemData);
     video_type = type_by_thumbnail(row.thumbnail);
-  } else if (std::string capture; !row.thumbnail.empty() &&
-                                  re2::RE2::PartialMatch(row.thumbnail.front().url, thumbnail_video_id_pattern(), &capture)) {
+  } else if (std::string capture;
+             !row.thumbnail.empty() &&
+             re2::RE2::PartialMatch(row.thumbnail.front().url, thumbnail_video_id_pattern(), &capture)) {
     id = std::move(capture);
     video_type = type_by_thumbnail(row.thumbnail);
   } else if (row.musicItemRendererDisplayPolicy == DisplayPolicy::GreyOut) {
@@ -150,13 +152,17 @@ std::optional<std::string> map_tile(ListItemMapper& mapper, CoverMusicItem tile)
   if (!ref) return "could not determine item type";
   switch (ref->kind) {
     case PageRef::Kind::ChannelItem:
-    case PageRef::Kind::NoItem: return std::nullopt;
+    case PageRef::Kind::NoItem:
+      return std::nullopt;
     case PageRef::Kind::AlbumItem:
       if (groups.empty()) mapper.warnings.push_back("could not parse subtitle of album " + ref->id);
       [[fallthrough]];
     case PageRef::Kind::ArtistItem:
-    case PageRef::Kind::PlaylistItem: mapper.items.emplace_back(MappedPage{ref->kind, std::move(ref->id)}); return std::nullopt;
-    case PageRef::Kind::TrackItem: break;
+    case PageRef::Kind::PlaylistItem:
+      mapper.items.emplace_back(MappedPage{ref->kind, std::move(ref->id)});
+      return std::nullopt;
+    case PageRef::Kind::TrackItem:
+      break;
   }
   MusicTrack track;
   track.id = std::move(ref->id);
@@ -202,10 +208,18 @@ std::optional<PageRef> page_ref_from_endpoint(NavigationEndpoint endpoint) {
 PageRef page_ref_from_browse(std::string id, PageKind kind) {
   PageRef ref{std::move(id), PageRef::Kind::NoItem, false, MusicVideoType::MusicVideo};
   switch (kind) {
-    case PageKind::ArtistPage: ref.kind = PageRef::Kind::ArtistItem; break;
-    case PageKind::AlbumPage: ref.kind = PageRef::Kind::AlbumItem; break;
-    case PageKind::ChannelPage: ref.kind = PageRef::Kind::ChannelItem; break;
-    case PageKind::PlaylistPage: ref.kind = PageRef::Kind::PlaylistItem; break;
+    case PageKind::ArtistPage:
+      ref.kind = PageRef::Kind::ArtistItem;
+      break;
+    case PageKind::AlbumPage:
+      ref.kind = PageRef::Kind::AlbumItem;
+      break;
+    case PageKind::ChannelPage:
+      ref.kind = PageRef::Kind::ChannelItem;
+      break;
+    case PageKind::PlaylistPage:
+      ref.kind = PageRef::Kind::PlaylistItem;
+      break;
     case PageKind::PodcastShowPage:
       ref.kind = PageRef::Kind::PlaylistItem;
       ref.podcast = true;
@@ -216,7 +230,8 @@ PageRef page_ref_from_browse(std::string id, PageKind kind) {
       ref.videoType = MusicVideoType::PodcastEpisode;
       if (ref.id.size() == 15) ref.id = strip_id_prefix(ref.id, "MPED");
       break;
-    case PageKind::Unknown: break;
+    case PageKind::Unknown:
+      break;
   }
   return ref;
 }

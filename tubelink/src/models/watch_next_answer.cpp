@@ -8,15 +8,6 @@ using namespace models;
 
 namespace {
 
-// A record with one required field.
-template <class Reader>
-Read<ReadValue<Reader>> read_wrapper(const json::Value& v, std::string_view record, const std::array<Key, 1>& keys,
-                                     Reader read) {
-  auto r = Record<1>::open(v, record, keys);
-  if (!r) return tl::unexpected(std::move(r.error()));
-  return r->required(0, read);
-}
-
 Read<QueueMusicItem> read_queue_music_item(const json::Value& v) {
   static constexpr std::array<Key, 6> keys{
       {{"videoId"}, {"title"}, {"lengthText"}, {"longBylineText"}, {"thumbnail"}, {"menu"}}};
@@ -46,9 +37,8 @@ Read<PlaylistPanel> read_playlist_panel_renderer(const json::Value& v) {
   auto r = Record<2>::open(v, "PlaylistPanelRenderer", keys);
   if (!r) return tl::unexpected(std::move(r.error()));
   PlaylistPanel out;
-  TUBELINK_TAKE(out.contents, r->required(0, [](const json::Value& list) {
-    return read_good_or_error(list, read_queue_entry);
-  }));
+  TUBELINK_TAKE(out.contents,
+                r->required(0, [](const json::Value& list) { return read_good_or_error(list, read_queue_entry); }));
   TUBELINK_TAKE(out.continuations, r->defaulted(1, read_continuation_list, std::vector<std::string>{}));
   return out;
 }
@@ -57,9 +47,9 @@ Read<PlaylistPanel> read_tab_content(const json::Value& v) {
   static constexpr std::array<Key, 1> queue{{{"musicQueueRenderer"}}};
   static constexpr std::array<Key, 1> content{{{"content"}}};
   static constexpr std::array<Key, 1> panel{{{"playlistPanelRenderer"}}};
-  return read_wrapper(v, "TabContent", queue, [](const json::Value& renderer) {
-    return read_wrapper(renderer, "ContentRenderer", content, [](const json::Value& p) {
-      return read_wrapper(p, "PlaylistPanel", panel, read_playlist_panel_renderer);
+  return read_single_field(v, "TabContent", queue, [](const json::Value& renderer) {
+    return read_single_field(renderer, "ContentRenderer", content, [](const json::Value& p) {
+      return read_single_field(p, "PlaylistPanel", panel, read_playlist_panel_renderer);
     });
   });
 }
@@ -81,8 +71,8 @@ Read<TabTarget> read_tab_browse_endpoint(const json::Value& v) {
   TabTarget out{};
   TUBELINK_TAKE(out.browseId, r->required(0, json::read_string));
   TUBELINK_TAKE(out.pageKind, r->required(1, [](const json::Value& c) {
-    return read_wrapper(c, "TabBrowseEndpointSupportedConfigs", configs, [](const json::Value& m) {
-      return read_wrapper(m, "TabBrowseEndpointMusicConfig", music, read_tab_page_kind);
+    return read_single_field(c, "TabBrowseEndpointSupportedConfigs", configs, [](const json::Value& m) {
+      return read_single_field(m, "TabBrowseEndpointMusicConfig", music, read_tab_page_kind);
     });
   }));
   return out;
@@ -92,13 +82,13 @@ Read<WatchNextTab> read_tab(const json::Value& v) {
   static constexpr std::array<Key, 1> outer{{{"tabRenderer"}}};
   static constexpr std::array<Key, 2> keys{{{"content"}, {"endpoint"}}};
   static constexpr std::array<Key, 1> endpoint{{{"browseEndpoint"}}};
-  return read_wrapper(v, "Tab", outer, [](const json::Value& renderer) -> Read<WatchNextTab> {
+  return read_single_field(v, "Tab", outer, [](const json::Value& renderer) -> Read<WatchNextTab> {
     auto r = Record<2>::open(renderer, "TabRenderer", keys);
     if (!r) return tl::unexpected(std::move(r.error()));
     WatchNextTab out;
     out.queue = r->lenient(0, read_tab_content);
     TUBELINK_TAKE(out.target, r->optional(1, [](const json::Value& e) {
-      return read_wrapper(e, "TabEndpoint", endpoint, read_tab_browse_endpoint);
+      return read_single_field(e, "TabEndpoint", endpoint, read_tab_browse_endpoint);
     }));
     return out;
   });
@@ -120,11 +110,11 @@ Read<std::vector<WatchNextTab>> read_music_details_root(const json::Value& root)
   static constexpr std::array<Key, 1> tabbed{{{"tabbedRenderer"}}};
   static constexpr std::array<Key, 1> inner{{{"watchNextTabbedResultsRenderer"}}};
   static constexpr std::array<Key, 1> tabs{{{"tabs"}}};
-  return read_wrapper(root, "MusicDetails", contents, [](const json::Value& c) {
-    return read_wrapper(c, "Contents", watch_next, [](const json::Value& w) {
-      return read_wrapper(w, "WatchNextResultsRenderer", tabbed, [](const json::Value& t) {
-        return read_wrapper(t, "TabbedRenderer", inner, [](const json::Value& i) {
-          return read_wrapper(i, "TabbedRendererInner", tabs, read_tab_list);
+  return read_single_field(root, "MusicDetails", contents, [](const json::Value& c) {
+    return read_single_field(c, "Contents", watch_next, [](const json::Value& w) {
+      return read_single_field(w, "WatchNextResultsRenderer", tabbed, [](const json::Value& t) {
+        return read_single_field(t, "TabbedRenderer", inner, [](const json::Value& i) {
+          return read_single_field(i, "TabbedRendererInner", tabs, read_tab_list);
         });
       });
     });

@@ -56,19 +56,21 @@ TEST_P(SearchAnswerTest, ReadsTabsAndSections) {
   EXPECT_EQ(testing::outcome(r, describe_tabs), GetParam().expected) << GetParam().json;
 }
 
-const std::string kRow =
-    R"({"musicResponsiveListItemRenderer": {"flexColumns": []}})";
+const std::string kRow = R"({"musicResponsiveListItemRenderer": {"flexColumns": []}})";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SearchAnswerTest,
     ::testing::Values(
         Case{search_with_list(R"({"contents": [{"musicShelfRenderer": {"contents": [)" + kRow + "]}}]}"),
              "ok: [shelf(1 items, 0 warnings)]"},
-        Case{search_with_list(R"({"items": [{"musicShelfRenderer": {"contents": []}}]})"), "ok: [shelf(0 items, 0 warnings)]"},
-        Case{search_with_list(R"({"items": [{"musicShelfRenderer": {"contents": []}}], "contents": [{"x": 1}]})"), "ok: [other]"},
-        Case{search_with_list(R"({"contents": [{"musicShelfRenderer": {}}, {"musicShelfRenderer": {"contents": [], "x": 1},
+        Case{search_with_list(R"({"items": [{"musicShelfRenderer": {"contents": []}}]})"),
+             "ok: [shelf(0 items, 0 warnings)]"},
+        Case{search_with_list(R"({"items": [{"musicShelfRenderer": {"contents": []}}], "contents": [{"x": 1}]})"),
+             "ok: [other]"},
+        Case{search_with_list(
+                 R"({"contents": [{"musicShelfRenderer": {}}, {"musicShelfRenderer": {"contents": [], "x": 1},
                  "itemSectionRenderer": {"contents": []}}, "musicShelfRenderer", {}, {"musicShelfRenderer": {"contents": [)" +
-                              kRow + ", 5]}}]}"),
+                 kRow + ", 5]}}]}"),
              "ok: [shelf(1 items, 1 warnings)]"},
         Case{search_with_list(R"({"contents": [{"musicShelfRenderer": {"playlistId": 5, "contents": []}},
                  {"musicShelfRenderer": {"playlistId": null, "contents": [], "bottomEndpoint": {}}},
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"nextContinuationData": {"continuation": "C1"}}, {"nextRadioContinuationData": {"continuation": "C2"}},
                  {"reloadContinuationData": {"continuation": "C3"}}, {"nextContinuationData": {"continuation": 4}}]}}]})"),
              "ok: [shelf(0 items, 0 warnings, cont C1, cont C2)]"},
-        Case{search_with_list(R"({"contents": [{"musicShelfRenderer": {"contents": [], "continuations": null}}]})"), "ok: []"},
+        Case{search_with_list(R"({"contents": [{"musicShelfRenderer": {"contents": [], "continuations": null}}]})"),
+             "ok: []"},
         Case{search_with_list(R"({"contents": [{"musicCardShelfRenderer": {"title": {"runs": [{"text": "Top"}]},
                  "onTap": {"watchEndpoint": {"videoId": "v"}}}}, {"musicCardShelfRenderer": {"title": "x"}}]})"),
              "ok: [card(Top, 0 items)]"},
@@ -87,16 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"itemSectionRenderer": {"contents": [{"messageRenderer": {}}]}}, {"itemSectionRenderer": {}}]})"),
              "ok: [corrected(beatles;) corrected()]"},
         Case{search_with_list(R"({"contents": [{"someNewRenderer": {"anything": [1]}}]})"), "ok: [other]"},
-        Case{search_with_list(R"({"tabs": []})"), "ok: []"},
-        Case{search_with_list(R"({})"), "ok: "},
-        Case{R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": [{"x": 1}, {"tabRenderer": {"content": {"sectionListRenderer": {"contents": []}}}}]}}})",
-             "ok: []"},
+        Case{search_with_list(R"({"tabs": []})"), "ok: []"}, Case{search_with_list(R"({})"), "ok: "},
+        Case{
+            R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": [{"x": 1}, {"tabRenderer": {"content": {"sectionListRenderer": {"contents": []}}}}]}}})",
+            "ok: []"},
         Case{R"([{"tabbedSearchResultsRenderer": {"tabs": []}}])", "ok: "},
         Case{R"(  {"contents": {"tabbedSearchResultsRenderer": {"tabs": []}}}  )", "ok: "},
         Case{R"({"contents": {}})", "error: missing field `tabbedSearchResultsRenderer`"},
-        Case{R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": []}, "tabbedSearchResultsRenderer": {"tabs": []}}})",
-             "error: duplicate field `tabbedSearchResultsRenderer`"},
-        Case{R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": {}}}})", "error: invalid type: map, expected a sequence"},
+        Case{
+            R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": []}, "tabbedSearchResultsRenderer": {"tabs": []}}})",
+            "error: duplicate field `tabbedSearchResultsRenderer`"},
+        Case{R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": {}}}})",
+             "error: invalid type: map, expected a sequence"},
         Case{R"({"contents": {"tabbedSearchResultsRenderer": {}}})", "error: missing field `contents`"},
         Case{R"({"responseContext": {}})", "error: missing field `contents`"},
         Case{R"("x")", "error: invalid type: string \"x\", expected struct MusicSearch"}));
@@ -125,8 +130,8 @@ std::string describe_watch_next(const std::vector<WatchNextTab>& tabs) {
       for (const auto& c : tab.queue->continuations) out += " c:" + c;
     }
     if (tab.target)
-      out += std::string(tab.queue ? " " : "") + (tab.target->pageKind == TabPageKind::TrackLyrics ? "lyrics " : "related ") +
-             tab.target->browseId;
+      out += std::string(tab.queue ? " " : "") +
+             (tab.target->pageKind == TabPageKind::TrackLyrics ? "lyrics " : "related ") + tab.target->browseId;
     out += "]";
   }
   return out;
@@ -138,17 +143,18 @@ std::string watch_next_with_tabs(const std::string& tabs) {
 }
 
 std::string queue_tab(const std::string& contents, const std::string& extra = "") {
-  return R"({"tabRenderer": {"content": {"musicQueueRenderer": {"content": {"playlistPanelRenderer": {"contents": )" + contents +
-         extra + "}}}}}}";
+  return R"({"tabRenderer": {"content": {"musicQueueRenderer": {"content": {"playlistPanelRenderer": {"contents": )" +
+         contents + extra + "}}}}}}";
 }
 
 std::string target_tab(const std::string& id, const std::string& page_type) {
   return R"({"tabRenderer": {"endpoint": {"browseEndpoint": {"browseId": ")" + id +
-         R"(", "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {"pageType": ")" + page_type +
-         R"("}}}}}})";
+         R"(", "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {"pageType": ")" +
+         page_type + R"("}}}}}})";
 }
 
-const std::string kQueueItem = R"({"playlistPanelVideoRenderer": {"videoId": "v1", "title": {"runs": [{"text": "Song"}]}}})";
+const std::string kQueueItem =
+    R"({"playlistPanelVideoRenderer": {"videoId": "v1", "title": {"runs": [{"text": "Song"}]}}})";
 
 class WatchNextAnswerTest : public ::testing::TestWithParam<Case> {};
 
@@ -162,9 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{watch_next_with_tabs("[]"), "ok: "},
         Case{watch_next_with_tabs("[" + queue_tab("[" + kQueueItem + "]") + "]"), "ok: [queue v1/Song//-/0/- w0]"},
-        Case{watch_next_with_tabs(
-                 "[" +
-                 queue_tab(R"([{"playlistPanelVideoRenderer": {"videoId": "v1", "title": "A", "lengthText": {"simpleText": "3:05"},
+        Case{
+            watch_next_with_tabs(
+                "[" +
+                queue_tab(
+                    R"([{"playlistPanelVideoRenderer": {"videoId": "v1", "title": "A", "lengthText": {"simpleText": "3:05"},
                    "longBylineText": {"runs": [{"text": "X", "navigationEndpoint": {"browseEndpoint": {"browseId": "UC1",
                    "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {"pageType": "MUSIC_PAGE_TYPE_ARTIST"}}}}}]},
                    "thumbnail": {"thumbnails": [{"url": "u", "width": 1, "height": 1}]},
@@ -174,28 +182,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {"playlistPanelVideoRenderer": {"videoId": "v3", "title": "C"}, "extra": 1},
                    {"playlistPanelVideoRenderer": {"videoId": "v4", "title": "D", "thumbnail": null}},
                    {"playlistPanelVideoRenderer": {"videoId": "v5", "title": "E"}}])",
-                           R"(, "continuations": [{"nextRadioContinuationData": {"continuation": "R1"}}, {"x": {}}])") +
-                 "]"),
-             "ok: [queue v1/A/Browse(X->UC1 Artist)/3:05/1/1 other v5/E//-/0/- w3 c:R1]"},
+                    R"(, "continuations": [{"nextRadioContinuationData": {"continuation": "R1"}}, {"x": {}}])") +
+                "]"),
+            "ok: [queue v1/A/Browse(X->UC1 Artist)/3:05/1/1 other v5/E//-/0/- w3 c:R1]"},
         Case{watch_next_with_tabs("[" + target_tab("MPLYt", "MUSIC_PAGE_TYPE_TRACK_LYRICS") + ", " +
                                   target_tab("MPALb", "MUSIC_PAGE_TYPE_ALBUM") + ", " +
                                   target_tab("MPTRt", "MUSIC_PAGE_TYPE_TRACK_RELATED") + "]"),
              "ok: [lyrics MPLYt][related MPTRt]"},
-        Case{watch_next_with_tabs(R"([{"tabRenderer": {"endpoint": null, "content": {"musicQueueRenderer": {"content": {"playlistPanelRenderer": {"contents": []}}}}}}])"),
-             "ok: [queue w0]"},
+        Case{
+            watch_next_with_tabs(
+                R"([{"tabRenderer": {"endpoint": null, "content": {"musicQueueRenderer": {"content": {"playlistPanelRenderer": {"contents": []}}}}}}])"),
+            "ok: [queue w0]"},
         Case{watch_next_with_tabs(R"([{"tabRenderer": {"endpoint": {"browseEndpoint": {"browseId": "L"}}}}])"), "ok: "},
-        Case{watch_next_with_tabs(R"([{"tabRenderer": {"content": {"musicQueueRenderer": {}}}},)" + queue_tab("[]", R"(, "continuations": null)") +
-                                  "," + queue_tab("{}") + "]"),
+        Case{watch_next_with_tabs(R"([{"tabRenderer": {"content": {"musicQueueRenderer": {}}}},)" +
+                                  queue_tab("[]", R"(, "continuations": null)") + "," + queue_tab("{}") + "]"),
              "ok: [][][]"},
         Case{watch_next_with_tabs(R"([{"tabRenderer": {"endpoint": {"browseEndpoint": {"browseId": "L",
                  "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {"pageType": "MUSIC_PAGE_TYPE_TRACK_LYRICS"}}}},
                  "content": {"musicQueueRenderer": {"content": {"playlistPanelRenderer": {"contents": [5]}}}}}}, 7, {}])"),
              "ok: [queue w1 lyrics L]"},
         Case{R"({"contents": {}})", "error: missing field `singleColumnMusicWatchNextResultsRenderer`"},
-        Case{R"({"contents": {"singleColumnMusicWatchNextResultsRenderer": {"tabbedRenderer": {"watchNextTabbedResultsRenderer": {"items": []}}}}})",
-             "error: missing field `tabs`"},
-        Case{R"({"contents": {"singleColumnMusicWatchNextResultsRenderer": {"tabbedRenderer": {"watchNextTabbedResultsRenderer": {"tabs": {}}}}}})",
-             "error: invalid type: map, expected a sequence"},
+        Case{
+            R"({"contents": {"singleColumnMusicWatchNextResultsRenderer": {"tabbedRenderer": {"watchNextTabbedResultsRenderer": {"items": []}}}}})",
+            "error: missing field `tabs`"},
+        Case{
+            R"({"contents": {"singleColumnMusicWatchNextResultsRenderer": {"tabbedRenderer": {"watchNextTabbedResultsRenderer": {"tabs": {}}}}}})",
+            "error: invalid type: map, expected a sequence"},
         Case{R"({"contents": {"singleColumnMusicWatchNextResultsRenderer": null}})",
              "error: invalid type: null, expected struct WatchNextResultsRenderer"},
         Case{R"([[[[[{}]]]]])", "error: invalid type: map, expected a sequence"},
@@ -207,7 +219,8 @@ TEST(WatchNextAnswerTest, DroppedQueueElementLeavesItsCanonicalJson) {
       "[" + queue_tab(R"([{"playlistPanelVideoRenderer": {"videoId": "v2", "b": 1, "a": [true]}}])") + "]"));
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->at(0).queue->contents.warnings,
-            std::vector<std::string>{R"(error deserializing item: {"playlistPanelVideoRenderer":{"a":[true],"b":1,"videoId":"v2"}})"});
+            std::vector<std::string>{
+                R"(error deserializing item: {"playlistPanelVideoRenderer":{"a":[true],"b":1,"videoId":"v2"}})"});
 }
 
 std::string describe_lyrics(const LyricsContents& c) {
@@ -237,8 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"musicDescriptionShelfRenderer": {"description": "d", "footer": 3}},
                  ["D", "F"], {"musicDescriptionShelfRenderer": {"description": "d2", "footer": "f2"}}]}}})",
              "ok: sections none none [d2|f2]"},
-        Case{R"({"contents": {"sectionListRenderer": {"contents": [], "items": [{"musicDescriptionShelfRenderer": ["a", "b"]}]}}})",
-             "ok: sections [a|b]"},
+        Case{
+            R"({"contents": {"sectionListRenderer": {"contents": [], "items": [{"musicDescriptionShelfRenderer": ["a", "b"]}]}}})",
+            "ok: sections [a|b]"},
         Case{R"({"contents": {"sectionListRenderer": {"items": [[], [null]]}}})", "ok: sections none"},
         Case{R"({"contents": {"messageRenderer": {"text": {"runs": [{"text": "Lyrics not available"}]}}}})",
              "ok: message Lyrics not available"},
@@ -250,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
              "error: invalid type: string \"sectionListRenderer\", expected map with a single key"},
         Case{R"({"contents": {"sectionListRenderer": {}}})", "error: missing field `contents`"},
         Case{R"({"contents": {"messageRenderer": {}}})", "error: missing field `text`"},
-        Case{R"({"contents": {"messageRenderer": {"text": 5}}})", "error: data did not match any variant of untagged enum Text"},
+        Case{R"({"contents": {"messageRenderer": {"text": 5}}})",
+             "error: data did not match any variant of untagged enum Text"},
         Case{R"([])", "error: invalid length 0, expected struct MusicLyrics with 1 element"},
         Case{R"({})", "error: missing field `contents`"}));
 

@@ -10,7 +10,8 @@
 namespace tubelink::testing {
 
 inline const char* name(PageKind k) {
-  static const char* names[] = {"Artist", "Album", "Channel", "Playlist", "PodcastShow", "NonMusicAudioTrack", "Unknown"};
+  static const char* names[] = {"Artist", "Album", "Channel", "Playlist", "PodcastShow", "NonMusicAudioTrack",
+                                "Unknown"};
   return names[static_cast<int>(k)];
 }
 
@@ -41,9 +42,12 @@ inline std::string describe(const LinkedText& t) {
     case LinkedText::Kind::VideoLink:
       return "Video(" + t.text + "->" + t.target + " " + name(t.musicVideoType) + " " +
              std::to_string(t.startTimeSeconds) + ")";
-    case LinkedText::Kind::BrowseLink: return "Browse(" + t.text + "->" + t.target + " " + name(t.pageKind) + ")";
-    case LinkedText::Kind::UrlLink: return "Url(" + t.text + "->" + t.target + ")";
-    case LinkedText::Kind::Plain: break;
+    case LinkedText::Kind::BrowseLink:
+      return "Browse(" + t.text + "->" + t.target + " " + name(t.pageKind) + ")";
+    case LinkedText::Kind::UrlLink:
+      return "Url(" + t.text + "->" + t.target + ")";
+    case LinkedText::Kind::Plain:
+      break;
   }
   return "Plain(" + t.text + ")";
 }

@@ -1,8 +1,8 @@
 // Whole answers, read and mapped as the operations do.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "describe.h"
 #include "tubelink/music_details.h"
@@ -33,23 +33,25 @@ TEST(SearchFixtureTest, MapsTheFirstTabInOrderWithTokensAndWarnings) {
   auto mapped = map_music_search(std::move(*tabs), LanguageCode::En);
   ASSERT_TRUE(mapped) << mapped.error().display();
   const TrackSearchResult& result = mapped->value;
-  EXPECT_EQ(describe_all(result.items),
-            (std::vector<std::string>{
-                "card1video 'Get Lucky' Song by Daft Punk(UCdaft) artist=UCdaft album=MPREram:Random Access Memories "
-                "dur=369 views=- no=- thumbs=1",
-                "card2video 'Instant Crush' Song by Daft Punk(UCdaft),Julian Casablancas(-) artist=UCdaft album=- dur=- "
-                "views=- no=- thumbs=1",
-                "song1video 'One More Time' Song by Daft Punk(UCdaft) artist=UCdaftMain album=MPREdisc:Discovery dur=320 "
-                "views=- no=- thumbs=1",
-                "video1vid 'Around the World (Official Video)' Video by Daft Punk(UCdaft) artist=UCdaft album=- dur=241 "
-                "views=120000000 no=- thumbs=0",
-                "podcast1vi 'Episode 12: Robots' Episode by Tech Talk(-) artist=- album=- dur=2700 views=- no=- thumbs=0",
-            }));
+  EXPECT_EQ(
+      describe_all(result.items),
+      (std::vector<std::string>{
+          "card1video 'Get Lucky' Song by Daft Punk(UCdaft) artist=UCdaft album=MPREram:Random Access Memories "
+          "dur=369 views=- no=- thumbs=1",
+          "card2video 'Instant Crush' Song by Daft Punk(UCdaft),Julian Casablancas(-) artist=UCdaft album=- dur=- "
+          "views=- no=- thumbs=1",
+          "song1video 'One More Time' Song by Daft Punk(UCdaft) artist=UCdaftMain album=MPREdisc:Discovery dur=320 "
+          "views=- no=- thumbs=1",
+          "video1vid 'Around the World (Official Video)' Video by Daft Punk(UCdaft) artist=UCdaft album=- dur=241 "
+          "views=120000000 no=- thumbs=0",
+          "podcast1vi 'Episode 12: Robots' Episode by Tech Talk(-) artist=- album=- dur=2700 views=- no=- thumbs=0",
+      }));
   EXPECT_EQ(result.continuationToken, "SHELF_TOKEN");
   EXPECT_EQ(result.correctedQuery, "daft punk");
   EXPECT_EQ(result.visitorData, std::nullopt);
-  EXPECT_EQ(mapped->warnings, std::vector<std::string>{
-                                  R"(error deserializing item: {"musicResponsiveListItemRenderer":{"fixedColumns":[],"thumbnail":{}}})"});
+  EXPECT_EQ(mapped->warnings,
+            std::vector<std::string>{
+                R"(error deserializing item: {"musicResponsiveListItemRenderer":{"fixedColumns":[],"thumbnail":{}}})"});
 }
 
 TEST(SearchFixtureTest, ContinuationItemTokenWhenNoShelfHasContinuations) {
@@ -82,8 +84,9 @@ TEST(WatchNextFixtureTest, DetailsAnswerTheFirstTrackAndTheTabTargets) {
   EXPECT_EQ(mapped->value.lyricsId, "MPLYt_lucky");
   EXPECT_EQ(mapped->value.relatedId, "MPTRt_lucky");
   ASSERT_EQ(mapped->warnings.size(), 1u);
-  EXPECT_EQ(mapped->warnings[0],
-            R"(error deserializing item: {"playlistPanelVideoRenderer":{"lengthText":{"simpleText":"1:00"},"videoId":"notitle0001"}})");
+  EXPECT_EQ(
+      mapped->warnings[0],
+      R"(error deserializing item: {"playlistPanelVideoRenderer":{"lengthText":{"simpleText":"1:00"},"videoId":"notitle0001"}})");
 }
 
 TEST(WatchNextFixtureTest, RadioMapsTheWholeQueue) {
@@ -91,12 +94,13 @@ TEST(WatchNextFixtureTest, RadioMapsTheWholeQueue) {
   ASSERT_TRUE(tabs);
   auto mapped = map_music_radio(std::move(*tabs), "RDAMVMh5EofwRzit0", LanguageCode::En);
   ASSERT_TRUE(mapped);
-  EXPECT_EQ(describe_all(mapped->value.items),
-            (std::vector<std::string>{
-                "h5EofwRzit0 'Get Lucky' Song by Daft Punk(UCdaft) artist=UCdaftMain album=MPREram:Random Access Memories "
-                "dur=369 views=- no=- thumbs=2",
-                "K0HSD_i2DvA 'Around the World' Video by Daft Punk(UCdaft) artist=UCdaft album=- dur=241 views=1500000 "
-                "no=- thumbs=1"}));
+  EXPECT_EQ(
+      describe_all(mapped->value.items),
+      (std::vector<std::string>{
+          "h5EofwRzit0 'Get Lucky' Song by Daft Punk(UCdaft) artist=UCdaftMain album=MPREram:Random Access Memories "
+          "dur=369 views=- no=- thumbs=2",
+          "K0HSD_i2DvA 'Around the World' Video by Daft Punk(UCdaft) artist=UCdaft album=- dur=241 views=1500000 "
+          "no=- thumbs=1"}));
   EXPECT_EQ(mapped->value.continuationToken, "RADIO_NEXT");
   EXPECT_EQ(mapped->value.count, std::nullopt);
   EXPECT_EQ(mapped->warnings.size(), 1u);
@@ -106,7 +110,9 @@ WatchNextTab queue_tab(std::vector<QueueEntry> entries, std::vector<std::string>
                        std::vector<std::string> warnings = {}) {
   return WatchNextTab{PlaylistPanel{{std::move(entries), std::move(warnings)}, std::move(continuations)}, std::nullopt};
 }
-WatchNextTab target_tab(std::string id, TabPageKind kind) { return WatchNextTab{std::nullopt, TabTarget{std::move(id), kind}}; }
+WatchNextTab target_tab(std::string id, TabPageKind kind) {
+  return WatchNextTab{std::nullopt, TabTarget{std::move(id), kind}};
+}
 QueueMusicItem item(std::string id) { return QueueMusicItem{std::move(id), "T", {}, std::nullopt, {}, std::nullopt}; }
 
 TEST(WatchNextMappingTest, RadioTakesTheFirstQueueAndCountsWithoutContinuation) {

@@ -1,7 +1,8 @@
+#include "tubelink/models/item_records.h"
+
 #include <gtest/gtest.h>
 
 #include "describe.h"
-#include "tubelink/models/item_records.h"
 
 namespace tubelink {
 namespace {
@@ -17,7 +18,8 @@ struct Case {
 
 std::string describe_thumbnails(const std::vector<Thumbnail>& list) {
   std::string out;
-  for (const auto& t : list) out += (out.empty() ? "" : " ") + t.url + ":" + std::to_string(t.width) + "x" + std::to_string(t.height);
+  for (const auto& t : list)
+    out += (out.empty() ? "" : " ") + t.url + ":" + std::to_string(t.width) + "x" + std::to_string(t.height);
   return out;
 }
 
@@ -36,14 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "a", "width": 60, "height": 60},
                  {"url": "b", "width": 4294967295, "height": 0}]}}})",
              "ok: a:60x60 b:4294967295x0"},
-        Case{R"({"croppedSquareThumbnailRenderer": {"thumbnail": {"sources": [{"url": "a", "width": 1, "height": 2}]}}})",
-             "ok: a:1x2"},
+        Case{
+            R"({"croppedSquareThumbnailRenderer": {"thumbnail": {"sources": [{"url": "a", "width": 1, "height": 2}]}}})",
+            "ok: a:1x2"},
         Case{R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [], "sources": []}}})",
              "error: duplicate field `thumbnails`"},
         Case{R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "a", "width": 1}]}}})",
              "error: missing field `height`"},
-        Case{R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "a", "width": 4294967296, "height": 1}]}}})",
-             "error: invalid value: integer `4294967296`, expected u32"},
+        Case{
+            R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "a", "width": 4294967296, "height": 1}]}}})",
+            "error: invalid value: integer `4294967296`, expected u32"},
         Case{R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "a", "width": -1, "height": 1}]}}})",
              "error: invalid value: integer `-1`, expected u32"},
         Case{R"({"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "a", "width": "1", "height": 1}]}}})",
@@ -58,7 +62,8 @@ std::string row(const std::string& members) {
 
 std::string describe_item(const MusicResponseItem& item) {
   if (std::holds_alternative<MessageItem>(item)) return "message";
-  if (auto* c = std::get_if<ContinuationItem>(&item)) return "continuation " + continuation_token(c->continuationEndpoint).value_or("-");
+  if (auto* c = std::get_if<ContinuationItem>(&item))
+    return "continuation " + continuation_token(c->continuationEndpoint).value_or("-");
   if (auto* tile = std::get_if<CoverMusicItem>(&item))
     return "tile " + tile->title + " [" + describe(tile->subtitle) + "] " + describe(tile->navigationEndpoint);
   const auto& li = std::get<ListMusicItem>(item);
@@ -93,22 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ShelfItemTest,
     ::testing::Values(
         std::pair{row(""), "ok: row flex[Plain(T)]"},
-        std::pair{row(R"("flexColumnDisplayStyle": "MUSIC_RESPONSIVE_LIST_ITEM_FLEX_COLUMN_DISPLAY_STYLE_TWO_LINE_STACK",
+        std::pair{
+            row(R"("flexColumnDisplayStyle": "MUSIC_RESPONSIVE_LIST_ITEM_FLEX_COLUMN_DISPLAY_STYLE_TWO_LINE_STACK",
                    "itemHeight": "MUSIC_RESPONSIVE_LIST_ITEM_HEIGHT_MEDIUM_COMPACT",
                    "musicItemRendererDisplayPolicy": "MUSIC_ITEM_RENDERER_DISPLAY_POLICY_GREY_OUT")"),
-                  "ok: row flex[Plain(T)] stack compact grey"},
-        std::pair{row(R"("flexColumnDisplayStyle": "OTHER", "musicItemRendererDisplayPolicy": "")"), "ok: row flex[Plain(T)]"},
+            "ok: row flex[Plain(T)] stack compact grey"},
+        std::pair{row(R"("flexColumnDisplayStyle": "OTHER", "musicItemRendererDisplayPolicy": "")"),
+                  "ok: row flex[Plain(T)]"},
         std::pair{row(R"("musicItemRendererDisplayPolicy": 0)"), "error: invalid type: integer `0`, expected a string"},
         std::pair{row(R"("itemHeight": null)"), "error: invalid type: null, expected a string"},
         std::pair{row(R"("playlistItemData": null)"), "ok: row flex[Plain(T)]"},
         std::pair{row(R"("playlistItemData": {})"), "ok: row flex[Plain(T)]"},
         std::pair{row(R"("playlistItemData": {"videoId": "v1"})"), "ok: row flex[Plain(T)] video=v1"},
-        std::pair{row(R"("fixedColumns": [{"musicResponsiveListItemFixedColumnRenderer": {"text": {"runs": [{"text": "3:45"}]}}}])"),
-                  "ok: row flex[Plain(T)] fixed[Plain(3:45)]"},
-        std::pair{row(R"("fixedColumns": [{"musicResponsiveListItemFlexColumnRenderer": {"text": {"simpleText": "x"}}}])"),
-                  "ok: row flex[Plain(T)] fixed[]"},
-        std::pair{row(R"("fixedColumns": [{"other": {}}])"), "error: missing field `musicResponsiveListItemFlexColumnRenderer`"},
-        std::pair{row(R"("fixedColumns": [{"musicResponsiveListItemFixedColumnRenderer": {}}])"), "error: missing field `text`"},
+        std::pair{
+            row(R"("fixedColumns": [{"musicResponsiveListItemFixedColumnRenderer": {"text": {"runs": [{"text": "3:45"}]}}}])"),
+            "ok: row flex[Plain(T)] fixed[Plain(3:45)]"},
+        std::pair{
+            row(R"("fixedColumns": [{"musicResponsiveListItemFlexColumnRenderer": {"text": {"simpleText": "x"}}}])"),
+            "ok: row flex[Plain(T)] fixed[]"},
+        std::pair{row(R"("fixedColumns": [{"other": {}}])"),
+                  "error: missing field `musicResponsiveListItemFlexColumnRenderer`"},
+        std::pair{row(R"("fixedColumns": [{"musicResponsiveListItemFixedColumnRenderer": {}}])"),
+                  "error: missing field `text`"},
         std::pair{row(R"("navigationEndpoint": null)"), "ok: row flex[Plain(T)]"},
         std::pair{row(R"("navigationEndpoint": {"watchEndpoint": {"videoId": "v"}})"),
                   "ok: row flex[Plain(T)] nav=Watch v pl=- t=0 MusicVideo"},
@@ -117,43 +128,52 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{row(R"("index": {"runs": [{"text": "1"}, {"text": "2"}]})"), "ok: row flex[Plain(T)] index=12"},
         std::pair{row(R"("index": null)"), "ok: row flex[Plain(T)]"},
         std::pair{row(kMenu), "ok: row flex[Plain(T)] menu=1"},
-        std::pair{row(R"("menu": {"menuRenderer": {"contents": [], "items": [{"menuNavigationItemRenderer": {"navigationEndpoint": {"urlEndpoint": {"url": "u"}}}}]}})"),
-                  "ok: row flex[Plain(T)] menu=1"},
+        std::pair{
+            row(R"("menu": {"menuRenderer": {"contents": [], "items": [{"menuNavigationItemRenderer": {"navigationEndpoint": {"urlEndpoint": {"url": "u"}}}}]}})"),
+            "ok: row flex[Plain(T)] menu=1"},
         std::pair{row(R"("menu": {"menuRenderer": {}})"), "error: missing field `contents`"},
         std::pair{row(R"("badges": [{"liveBadgeRenderer": {}}, {"otherBadgeRenderer": {}}, {"liveBadgeRenderer": 1}])"),
                   "ok: row flex[Plain(T)] badges=1"},
-        std::pair{row(R"("thumbnail": {"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "u", "width": 1}]}}})"),
-                  "error: missing field `height`"},
+        std::pair{
+            row(R"("thumbnail": {"musicThumbnailRenderer": {"thumbnail": {"thumbnails": [{"url": "u", "width": 1}]}}})"),
+            "error: missing field `height`"},
         std::pair{row(R"("flexColumns": [])"), "error: duplicate field `flexColumns`"},
         std::pair{std::string(R"({"musicResponsiveListItemRenderer": {}})"), "error: missing field `flexColumns`"},
         std::pair{std::string(R"({"musicTwoRowItemRenderer": {"title": {"runs": [{"text": "Album"}]},
                    "subtitle": {"runs": [{"text": "Single"}]},
                    "navigationEndpoint": {"browseEndpoint": {"browseId": "MPRE1"}}}})"),
                   "ok: tile Album [Plain(Single)] Browse MPRE1 params= kind=- web=-"},
-        std::pair{std::string(R"({"musicTwoRowItemRenderer": {"title": "x"}})"), "error: missing field `navigationEndpoint`"},
+        std::pair{std::string(R"({"musicTwoRowItemRenderer": {"title": "x"}})"),
+                  "error: missing field `navigationEndpoint`"},
         std::pair{std::string(R"({"messageRenderer": [1, 2]})"), "ok: message"},
-        std::pair{std::string(R"("messageRenderer")"), "error: invalid type: string \"messageRenderer\", expected map with a single key"},
-        std::pair{std::string(R"({"continuationItemRenderer": {"continuationEndpoint": {"continuationCommand": {"token": "T"}}}})"),
-                  "ok: continuation T"},
+        std::pair{std::string(R"("messageRenderer")"),
+                  "error: invalid type: string \"messageRenderer\", expected map with a single key"},
+        std::pair{
+            std::string(
+                R"({"continuationItemRenderer": {"continuationEndpoint": {"continuationCommand": {"token": "T"}}}})"),
+            "ok: continuation T"},
         std::pair{std::string(R"({"continuationItemRenderer": {}})"), "error: missing field `continuationEndpoint`"},
         std::pair{std::string(R"({"musicShelfRenderer": {}})"),
                   "error: unknown variant `musicShelfRenderer`, expected one of `musicResponsiveListItemRenderer`, "
                   "`musicTwoRowItemRenderer`, `messageRenderer`, `continuationItemRenderer`"},
-        std::pair{std::string(R"({"messageRenderer": {}, "x": 1})"), "error: invalid value: map, expected map with a single key"},
+        std::pair{std::string(R"({"messageRenderer": {}, "x": 1})"),
+                  "error: invalid value: map, expected map with a single key"},
         std::pair{std::string(R"({})"), "error: invalid value: map, expected map with a single key"}));
 
 TEST(GoodOrErrorListTest, KeepsGoodItemsAndTurnsBadOnesIntoCanonicalWarnings) {
   auto list = read_list_music_item(parse_or_die(
-      "[" + row("") + R"(, {"musicResponsiveListItemRenderer": {"b": [1, 2.5, null], "a": {"y": true, "x": "s", "y": false}}}, )" +
+      "[" + row("") +
+      R"(, {"musicResponsiveListItemRenderer": {"b": [1, 2.5, null], "a": {"y": true, "x": "s", "y": false}}}, )" +
       R"({"unknownRenderer": 1}, {"messageRenderer": {}}])"));
   ASSERT_TRUE(list) << list.error();
   ASSERT_EQ(list->items.size(), 2u);
   EXPECT_EQ(describe_item(list->items[0]), "row flex[Plain(T)]");
   EXPECT_EQ(describe_item(list->items[1]), "message");
-  EXPECT_EQ(list->warnings,
-            (std::vector<std::string>{
-                R"(error deserializing item: {"musicResponsiveListItemRenderer":{"a":{"x":"s","y":false},"b":[1,2.5,null]}})",
-                R"(error deserializing item: {"unknownRenderer":1})"}));
+  EXPECT_EQ(
+      list->warnings,
+      (std::vector<std::string>{
+          R"(error deserializing item: {"musicResponsiveListItemRenderer":{"a":{"x":"s","y":false},"b":[1,2.5,null]}})",
+          R"(error deserializing item: {"unknownRenderer":1})"}));
 }
 
 TEST(GoodOrErrorListTest, EmptyArrayGivesNothingAndANonArrayFails) {
@@ -185,9 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ContinuationEndpointTest,
     ::testing::Values(
         Case{R"({"continuationCommand": {"token": "T"}})", "ok: command -> T"},
-        Case{R"({"continuationCommand": {"token": "T"}, "commandExecutorCommand": {"commands": []}})", "ok: command -> T"},
-        Case{R"({"continuationCommand": {}, "commandExecutorCommand": {"commands": [{"continuationCommand": {"token": "U"}}]}})",
-             "ok: executor U -> U"},
+        Case{R"({"continuationCommand": {"token": "T"}, "commandExecutorCommand": {"commands": []}})",
+             "ok: command -> T"},
+        Case{
+            R"({"continuationCommand": {}, "commandExecutorCommand": {"commands": [{"continuationCommand": {"token": "U"}}]}})",
+            "ok: executor U -> U"},
         Case{R"({"commandExecutorCommand": {"commands": [{"x": 1}, {"continuationCommand": {"token": "U"}}, 3, null,
                  {"continuationCommand": {"token": "V"}}]}})",
              "ok: executor U V -> U"},

@@ -30,27 +30,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"({"watchEndpoint": {"videoId": "a"}})", "ok: Watch a pl=- t=0 MusicVideo"},
         Case{R"({"reelWatchEndpoint": {"videoId": "a"}})", "ok: Watch a pl=- t=0 MusicVideo"},
         Case{R"({"watchEndpoint": {"videoId": "a"}, "reelWatchEndpoint": {"videoId": "b"}})", kNoEndpoint},
-        Case{R"({"watchEndpoint": {"videoId": "a"}, "reelWatchEndpoint": {"videoId": "b"}, "urlEndpoint": {"url": "u"}})",
-             "ok: Url u"},
+        Case{
+            R"({"watchEndpoint": {"videoId": "a"}, "reelWatchEndpoint": {"videoId": "b"}, "urlEndpoint": {"url": "u"}})",
+            "ok: Url u"},
         Case{R"({"watchEndpoint": {"videoId": "a", "playlistId": null, "startTimeSeconds": 7,
                  "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {"musicVideoType": "MUSIC_VIDEO_TYPE_ATV"}}}})",
              "ok: Watch a pl=- t=7 AudioTrack"},
         Case{R"({"watchEndpoint": {"videoId": "a", "playlistId": "RDQM1",
                  "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {"musicVideoType": "MUSIC_VIDEO_TYPE_PODCAST_EPISODE"}}}})",
              "ok: Watch a pl=RDQM1 t=0 PodcastEpisode"},
-        Case{R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {"musicVideoType": 3}}}})",
-             "ok: Watch a pl=- t=0 MusicVideo"},
-        Case{R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {"musicVideoType": "OTHER"}}}})",
-             "ok: Watch a pl=- t=0 MusicVideo"},
-        Case{R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {}}}})",
-             "ok: Watch a pl=- t=0 MusicVideo"},
+        Case{
+            R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {"musicVideoType": 3}}}})",
+            "ok: Watch a pl=- t=0 MusicVideo"},
+        Case{
+            R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {"musicVideoType": "OTHER"}}}})",
+            "ok: Watch a pl=- t=0 MusicVideo"},
+        Case{
+            R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {"watchEndpointMusicConfig": {}}}})",
+            "ok: Watch a pl=- t=0 MusicVideo"},
         Case{R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": {}}})", kNoEndpoint},
         Case{R"({"watchEndpoint": {"videoId": "a", "watchEndpointMusicSupportedConfigs": null}})", kNoEndpoint},
         Case{R"({"watchEndpoint": {"videoId": "a", "startTimeSeconds": -1}})", kNoEndpoint},
         Case{R"({"watchEndpoint": {"videoId": "a", "startTimeSeconds": 4294967296}})", kNoEndpoint},
         Case{R"({"watchEndpoint": {"videoId": "a", "startTimeSeconds": 1.5}})", kNoEndpoint},
         Case{R"({"watchEndpoint": {"videoId": "a", "videoId": "b"}})", kNoEndpoint},
-        Case{R"({"watchEndpoint": {"videoId": "a"}, "browseEndpoint": {"browseId": "b"}})", "ok: Watch a pl=- t=0 MusicVideo"},
+        Case{R"({"watchEndpoint": {"videoId": "a"}, "browseEndpoint": {"browseId": "b"}})",
+             "ok: Watch a pl=- t=0 MusicVideo"},
         Case{R"({"watchEndpoint": {"playlistId": "p"}, "browseEndpoint": {"browseId": "b"}})",
              "ok: Browse b params= kind=- web=-"},
         Case{R"({"browseEndpoint": {"browseId": "b", "params": "x", "browseEndpointContextSupportedConfigs":
@@ -59,16 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"({"browseEndpoint": {"browseId": "b", "browseEndpointContextSupportedConfigs": {}}})", kNoEndpoint},
         Case{R"({"browseEndpoint": {"browseId": "b", "browseEndpointContextSupportedConfigs": null}})",
              "ok: Browse b params= kind=- web=-"},
-        Case{R"({"browseEndpoint": {"browseId": "b", "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {}}}})",
-             "ok: Browse b params= kind=Unknown web=-"},
+        Case{
+            R"({"browseEndpoint": {"browseId": "b", "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {}}}})",
+            "ok: Browse b params= kind=Unknown web=-"},
         Case{R"({"browseEndpoint": {"browseId": "b", "browseEndpointContextSupportedConfigs":
                  {"browseEndpointContextMusicConfig": {"pageType": "music_page_type_album"}}}})",
              "ok: Browse b params= kind=Unknown web=-"},
         Case{R"({"browseEndpoint": {"browseId": "b", "browseEndpointContextSupportedConfigs":
                  {"browseEndpointContextMusicConfig": {"pageType": 5}}}})",
              "ok: Browse b params= kind=Unknown web=-"},
-        Case{R"({"browseEndpoint": {"browseId": "b"}, "commandMetadata": {"webCommandMetadata": {"webPageType": "WEB_PAGE_TYPE_CHANNEL"}}})",
-             "ok: Browse b params= kind=- web=Channel"},
+        Case{
+            R"({"browseEndpoint": {"browseId": "b"}, "commandMetadata": {"webCommandMetadata": {"webPageType": "WEB_PAGE_TYPE_CHANNEL"}}})",
+            "ok: Browse b params= kind=- web=Channel"},
         Case{R"({"browseEndpoint": {"browseId": "b"}, "commandMetadata": {"webCommandMetadata": 5}})",
              "ok: Browse b params= kind=- web=-"},
         Case{R"({"browseEndpoint": {"browseId": "b"}, "commandMetadata": {}})", "ok: Browse b params= kind=- web=-"},
@@ -79,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{R"({"createPlaylistEndpoint": []})", "ok: CreatePlaylist"},
         Case{R"({"createPlaylistEndpoint": [1]})", kNoEndpoint},
         Case{R"({"createPlaylistEndpoint": "x"})", kNoEndpoint},
-        Case{R"({"commandMetadata": {"webCommandMetadata": {}}})", kNoEndpoint},
-        Case{R"({})", kNoEndpoint},
+        Case{R"({"commandMetadata": {"webCommandMetadata": {}}})", kNoEndpoint}, Case{R"({})", kNoEndpoint},
         Case{R"([{"watchEndpoint": {"videoId": "a"}}])", kNoEndpoint}));
 
 TEST(PageKindTest, ReadsEveryNameAndFallsBackToUnknown) {
@@ -114,14 +120,15 @@ TEST_P(RichTextTest, ReducesEveryRunToOneLinkedText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RichTextTest,
     ::testing::Values(
-        Case{R"({})", "ok: "},
-        Case{R"({"simpleText": "x"})", "ok: "},
+        Case{R"({})", "ok: "}, Case{R"({"simpleText": "x"})", "ok: "},
         Case{R"({"runs": [{"text": "A"}, {"text": " • ", "bold": true}]})", "ok: Plain(A) Plain( • )"},
         Case{R"({"runs": [{"text": "A", "navigationEndpoint": null}]})", "ok: Plain(A)"},
         Case{R"({"runs": [{"text": "A", "navigationEndpoint": {"nothing": 1}}]})", "ok: Plain(A)"},
-        Case{R"({"runs": [{"text": "A", "navigationEndpoint": {"watchEndpoint": {"videoId": "v", "playlistId": "p", "startTimeSeconds": 3}}}]})",
-             "ok: Video(A->v MusicVideo 3)"},
-        Case{R"({"runs": [{"text": "A", "navigationEndpoint": {"browseEndpoint": {"browseId": "b"}}}]})", "ok: Plain(A)"},
+        Case{
+            R"({"runs": [{"text": "A", "navigationEndpoint": {"watchEndpoint": {"videoId": "v", "playlistId": "p", "startTimeSeconds": 3}}}]})",
+            "ok: Video(A->v MusicVideo 3)"},
+        Case{R"({"runs": [{"text": "A", "navigationEndpoint": {"browseEndpoint": {"browseId": "b"}}}]})",
+             "ok: Plain(A)"},
         Case{R"({"runs": [{"text": "A", "navigationEndpoint": {"browseEndpoint": {"browseId": "b",
                  "browseEndpointContextSupportedConfigs": {"browseEndpointContextMusicConfig": {}}},
                  "commandMetadata": {"webCommandMetadata": {"webPageType": "MUSIC_PAGE_TYPE_ARTIST"}}}}]})",

@@ -1,9 +1,9 @@
 // The search, radio, details and lyrics operations end to end, against a loopback
 // stand-in for the service.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "fake_site.h"
 #include "tubelink/music_details.h"
@@ -46,7 +46,8 @@ TEST(MusicSearchTracksTest, SendsTheQueryAndSongsFilterAndAnswersTheFirstPage) {
   ASSERT_TRUE(result) << result.error().display();
   auto sent = rig.site.seen(kSearchPath + kSeen);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(body_members(sent[0].body), R"(,"query":" daft  punk\"","params":"EgWKAQIIAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D"})");
+  EXPECT_EQ(body_members(sent[0].body),
+            R"(,"query":" daft  punk\"","params":"EgWKAQIIAWoQEAMQBBAJEAoQBRAREBAQFQ%3D%3D"})");
   ASSERT_EQ(result->items.size(), 5u);
   EXPECT_EQ(result->items[0].id, "card1video");
   EXPECT_EQ(result->items[4].trackType, TrackType::Episode);
@@ -83,10 +84,14 @@ struct FailureCase {
 
 TEST(MusicSearchTracksTest, FailuresAndTheirRetries) {
   const FailureCase cases[] = {
-      {"no tab", {200, R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": []}}})"},
-       "extraction error: invalid data from YT: no tab", 3},
-      {"unreadable root", {200, R"({"contents": {}})"},
-       "extraction error: invalid data from YT: missing field `tabbedSearchResultsRenderer`", 3},
+      {"no tab",
+       {200, R"({"contents": {"tabbedSearchResultsRenderer": {"tabs": []}}})"},
+       "extraction error: invalid data from YT: no tab",
+       3},
+      {"unreadable root",
+       {200, R"({"contents": {}})"},
+       "extraction error: invalid data from YT: missing field `tabbedSearchResultsRenderer`",
+       3},
       {"not found", {404, ""}, "extraction error: content `abc` was not found (404)", 1},
   };
   for (const auto& c : cases) {
@@ -189,7 +194,9 @@ TEST(MusicLyricsTest, MessageIsNotFoundAndMissingShelfIsRetriedNoContent) {
   EXPECT_EQ(message.error().display(), "extraction error: content `MPLYt_x` was not found (Lyrics not available)");
   EXPECT_EQ(rig.site.seen(kBrowsePath + kSeen).size(), 1u);
 
-  rig.site.on(kBrowsePath, Answer{200, R"({"contents": {"sectionListRenderer": {"contents": [{"musicDescriptionShelfRenderer": null}]}}})"});
+  rig.site.on(
+      kBrowsePath,
+      Answer{200, R"({"contents": {"sectionListRenderer": {"contents": [{"musicDescriptionShelfRenderer": null}]}}})"});
   auto empty = music_lyrics(rig.client()->new_query(), "MPLYt_x");
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error().display(), "extraction error: invalid data from YT: no content");

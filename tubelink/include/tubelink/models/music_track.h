@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tubelink/models/navigation.h"
 #include "tubelink/models/item_records.h"
+#include "tubelink/models/navigation.h"
 #include "tubelink/text_parse.h"
 
 namespace tubelink {
@@ -17,9 +17,12 @@ enum class TrackType : std::uint8_t { Song, Video, Episode };
 
 constexpr TrackType track_type_of(MusicVideoType type) {
   switch (type) {
-    case MusicVideoType::AudioTrack: return TrackType::Song;
-    case MusicVideoType::PodcastEpisode: return TrackType::Episode;
-    case MusicVideoType::MusicVideo: break;
+    case MusicVideoType::AudioTrack:
+      return TrackType::Song;
+    case MusicVideoType::PodcastEpisode:
+      return TrackType::Episode;
+    case MusicVideoType::MusicVideo:
+      break;
   }
   return TrackType::Video;
 }

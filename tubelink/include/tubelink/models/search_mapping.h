@@ -20,8 +20,8 @@ struct PageRef {
   enum class Kind : std::uint8_t { ArtistItem, AlbumItem, PlaylistItem, TrackItem, ChannelItem, NoItem };
   std::string id;
   Kind kind = Kind::NoItem;
-  bool podcast = false;                                        // PlaylistItem
-  MusicVideoType videoType = MusicVideoType::MusicVideo;       // TrackItem
+  bool podcast = false;                                   // PlaylistItem
+  MusicVideoType videoType = MusicVideoType::MusicVideo;  // TrackItem
   bool operator==(const PageRef&) const = default;
 };
 
