@@ -232,3 +232,41 @@ TEST(PatternTest, ThumbnailVideoId) {
 
 }  // namespace
 }  // namespace tubelink
+
+namespace tubelink {
+namespace {
+
+TEST(DictionaryTest, GivenWordsAreCarried) {
+  struct Case {
+    LanguageCode language;
+    const char* word;
+    std::optional<TimeUnit> unit;
+    std::uint8_t count;
+  };
+  const Case cases[] = {
+      {L::En, "secs", TimeUnit::Second, 1},   {L::En, "mins", TimeUnit::Minute, 1}, {L::En, "hr", TimeUnit::Hour, 1},
+      {L::En, "d", TimeUnit::Day, 1},         {L::En, "wk", TimeUnit::Week, 1},     {L::En, "mo", TimeUnit::Month, 1},
+      {L::EnIn, "yr", TimeUnit::Year, 1},     {L::De, "tagen", TimeUnit::Day, 1},   {L::De, "std", TimeUnit::Hour, 1},
+      {L::Ja, "週", TimeUnit::Week, 1},       {L::Ar, "ثانيتين", TimeUnit::Second, 2},
+      {L::Ar, "خلال", TimeUnit::Month, 1},    {L::Ar, "سنتين", TimeUnit::Year, 2},
+      {L::Iw, "שתי", std::nullopt, 2},        {L::Iw, "אתמול", TimeUnit::Day, 1},   {L::Iw, "שבועיים", TimeUnit::Week, 2},
+  };
+  for (const auto& c : cases) {
+    const TimeUnitWord* word = language_dictionary(c.language).time_unit_words.find(c.word);
+    ASSERT_NE(word, nullptr) << c.word;
+    EXPECT_EQ(word->unit, c.unit) << c.word;
+    EXPECT_EQ(word->count, c.count) << c.word;
+  }
+  EXPECT_EQ(language_dictionary(L::En).time_unit_words.size(), 28u);
+  EXPECT_EQ(language_dictionary(L::De).time_unit_words.size(), 17u);
+  EXPECT_EQ(language_dictionary(L::Ar).time_unit_words.size(), 33u);
+  EXPECT_EQ(language_dictionary(L::Iw).time_unit_words.size(), 26u);
+  EXPECT_EQ(language_dictionary(L::Fr).album_type_words.size(), 10u);
+  EXPECT_EQ(*language_dictionary(L::Fr).album_type_words.find("microalbum"), AlbumType::Ep);
+  EXPECT_EQ(*language_dictionary(L::De).album_type_words.find("hörspiel"), AlbumType::Show);
+  EXPECT_EQ(*language_dictionary(L::Ja).album_type_words.find("表示"), AlbumType::Show);
+  EXPECT_TRUE(language_dictionary(L::Ar).unverified_words);  // its album words are best effort
+}
+
+}  // namespace
+}  // namespace tubelink
