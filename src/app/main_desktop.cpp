@@ -199,6 +199,11 @@ int run(int argc, char** argv) {
 
   gtk_main();
   if (instance) instance->release();
+  // Answers still queued on the session bus (the tray's own "Quit Morvanta") go out first.
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
   std::fflush(stdout);
   // Worker and engine threads may be mid-task; the process ends without waiting for them.
   std::_Exit(app.exit_code());

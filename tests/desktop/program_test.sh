@@ -48,16 +48,27 @@ screenshot_colours() {
 
 # One of the program's own connections on the session bus answers the StatusNotifierItem calls.
 sni_call() {  # sni_call <method> <args...>
-  local name owner
+  local name owner path=/org/ayatana/NotificationItem/morvanta
+  if [[ "$2" == com.canonical.dbusmenu.* ]]; then path=$path/Menu; fi
   for name in $(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
                   --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
     owner=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
               --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
     [[ "$owner" == "$pid" ]] || continue
-    gdbus call --session --timeout 2 --dest "$name" --object-path /org/ayatana/NotificationItem/morvanta "$@" \
+    gdbus call --session --timeout 2 --dest "$name" --object-path "$path" "$@" \
       2>/dev/null && return 0
   done
   return 1
+}
+
+# The id of the tray menu entry with this label, from the menu's D-Bus layout.
+menu_id() {
+  sni_call --method com.canonical.dbusmenu.GetLayout -- 0 -1 '["label"]' | tr -d '\n' |
+    grep -o "<([0-9]*, {'label': <'$1'>}" | grep -o '[0-9]\+' | head -1
+}
+menu_click() {
+  local id; id=$(menu_id "$1") && [[ -n "$id" ]] || fail "no menu entry \"$1\""
+  sni_call --method com.canonical.dbusmenu.Event -- "$id" clicked '<int32 0>' 0 >/dev/null || fail "cannot click \"$1\""
 }
 
 case "$case_name" in
@@ -101,6 +112,21 @@ case "$case_name" in
     wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not brought forward"
     [[ $(xwininfo -root -tree | grep -c '"Morvanta": ("morvanta"') == 1 ]] || fail "a second window opened"
     kill -0 "$pid" || fail "the first copy ended"
+    ;;
+  tray-menu)
+    start
+    "$x_close" "$win"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
+    menu_click "Open Morvanta"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
+    menu_click "Play / Pause"
+    sleep 0.5
+    kill -0 "$pid" || fail "Play / Pause ended the program"
+    menu_click "Quit Morvanta"
+    code=0; timeout 10 tail --pid="$pid" -f /dev/null || fail "Quit Morvanta did not end the program"
+    wait "$pid" || code=$?
+    pid=
+    [[ $code == 0 ]] || fail "exit code $code"
     ;;
   quit)
     start
