@@ -46,7 +46,8 @@ json::Value dispatcher_answer(const std::string& command) {
   return json::Object{{"err", r.error()}};
 }
 
-std::string text_of(const json::Value& v) { return v.is_string() ? v.as_string() : "<not a string>"; }
+std::string text_of(const json::Value* v) { return v && v->is_string() ? v->as_string() : "<not a string>"; }
+std::string text_of(const json::Value& v) { return text_of(&v); }
 
 }  // namespace
 
@@ -67,14 +68,15 @@ TEST(DesktopBridge, AnswersCommandsThroughTheDispatcherAndThePlugins) {
   ASSERT_TRUE(t.wait_for_reports(1));
   const auto& r = t.reports[0].as_array();
   ASSERT_EQ(r.size(), 7u);
-  EXPECT_EQ(text_of(*r[0].find("ok")), "Morvanta");
-  EXPECT_EQ(text_of(*r[1].find("ok")), "0.1.10");
-  EXPECT_EQ(text_of(*r[2].find("err")), "Command get_Playlists not found");
+  for (const json::Value& answer : r) ASSERT_TRUE(answer.find("ok") || answer.find("err"));
+  EXPECT_EQ(text_of(r[0].find("ok")), "Morvanta");
+  EXPECT_EQ(text_of(r[1].find("ok")), "0.1.10");
+  EXPECT_EQ(text_of(r[2].find("err")), "Command get_Playlists not found");
   // The dispatcher's own answer comes back unchanged.
   EXPECT_EQ(r[3], dispatcher_answer("get_playlists"));
-  EXPECT_EQ(text_of(*r[4].find("err")), plugin_command_refused("plugin:window|set_title"));
+  EXPECT_EQ(text_of(r[4].find("err")), plugin_command_refused("plugin:window|set_title"));
   EXPECT_TRUE(r[5].find("ok") && r[5].find("ok")->is_null());
-  EXPECT_EQ(text_of(*r[6].find("err")), "only http, https, mailto and tel addresses open");
+  EXPECT_EQ(text_of(r[6].find("err")), "only http, https, mailto and tel addresses open");
   EXPECT_TRUE(t.run_until([&] { return t.restarts == 1; }));
 }
 
@@ -116,7 +118,7 @@ TEST(DesktopBridge, DeliversEventsFromOtherThreadsToListeners) {
   ASSERT_TRUE(t.wait_for_reports(2));
   const auto& seen = t.reports[1].as_array();
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(text_of(*seen[0].find("text")), "caf\xc3\xa9 \"quoted\"");
+  EXPECT_EQ(text_of(seen[0].find("text")), "caf\xc3\xa9 \"quoted\"");
   EXPECT_EQ(seen[1], json::Value(json::Array{json::Value(2)}));
 }
 
@@ -172,11 +174,12 @@ TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
                                  .executable = executable});
   ASSERT_TRUE(t.wait_for_reports(1));
   const json::Value& r = t.reports[0];
-  EXPECT_EQ(text_of(*r.find("offer")->find("ok")->find("version")), "0.1.11");
-  EXPECT_EQ(text_of(*r.find("offer")->find("ok")->find("currentVersion")), "0.1.10");
+  ASSERT_TRUE(r.find("offer") && r.find("offer")->find("ok") && r.find("installed")) << "update failed";
+  EXPECT_EQ(text_of(r.find("offer")->find("ok")->find("version")), "0.1.11");
+  EXPECT_EQ(text_of(r.find("offer")->find("ok")->find("currentVersion")), "0.1.10");
   EXPECT_TRUE(r.find("installed")->find("ok") && r.find("installed")->find("ok")->is_null());
-  EXPECT_EQ(text_of(*r.find("first")), "Started");
-  EXPECT_EQ(text_of(*r.find("last")), "Finished");
+  EXPECT_EQ(text_of(r.find("first")), "Started");
+  EXPECT_EQ(text_of(r.find("last")), "Finished");
   EXPECT_EQ(*r.find("middle"), json::Value(true));
   EXPECT_EQ(read_file(executable), server.package);
 }
@@ -208,6 +211,46 @@ TEST(DesktopBridge, ConfirmBoxesAreNativeDialogs) {
   ASSERT_TRUE(reported);
   EXPECT_EQ(answers.texts, (std::vector<std::string>{"Delete the playlist?", "Again?"}));
   EXPECT_EQ(t.reports[0], json::Value(json::Array{json::Value(true), json::Value(false)}));
+}
+
+TEST(DesktopBridge, MarkedDragRegionsMoveAndMaximiseTheWindow) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(R"JS(
+    document.body.insertAdjacentHTML('beforeend',
+      '<header id="bar" data-morvanta-drag-region><button id="inside">x</button></header><div id="plain"></div>');
+    const press = (id, detail) => document.getElementById(id).dispatchEvent(
+      new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail }));
+    press('inside', 1);
+    press('plain', 1);
+    press('bar', 1);
+    press('bar', 2);
+    setTimeout(() => report('pressed'), 200);
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  t.run_until([&] { return t.pluginCalls.size() >= 2; }, std::chrono::seconds(5));
+  EXPECT_EQ(t.pluginCalls, (std::vector<std::string>{"plugin:window|start_dragging", "plugin:window|toggle_maximize"}));
+}
+
+TEST(DesktopBridge, OpensNewWindowLinksOfTheWebSchemesInTheBrowser) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(R"JS(
+    document.body.insertAdjacentHTML('beforeend', `
+      <a id="https" target="_blank" href="https://example.invalid/a">a</a>
+      <a id="mail" target="_blank" href="mailto:someone@example.invalid">m</a>
+      <a id="tel" target="_blank" href="tel:+15550100">t</a>
+      <a id="ftp" target="_blank" href="ftp://example.invalid/f">f</a>
+      <a id="same" href="https://example.invalid/same">s</a>
+      <a id="handled" target="_blank" href="https://example.invalid/handled">h</a>`);
+    document.getElementById('handled').addEventListener('click', (e) => e.preventDefault());
+    // Whatever the shell leaves alone must not navigate the test page away.
+    window.addEventListener('click', (e) => e.preventDefault());
+    for (const id of ['https', 'mail', 'tel', 'ftp', 'same', 'handled']) document.getElementById(id).click();
+    setTimeout(() => report('clicked'), 200);
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  t.run_until([&] { return t.openedLinks.size() >= 3; }, std::chrono::seconds(5));
+  EXPECT_EQ(t.openedLinks, (std::vector<std::string>{"https://example.invalid/a", "mailto:someone@example.invalid",
+                                                     "tel:+15550100"}));
 }
 
 TEST(DesktopWindow, ClosingHidesTheWindowAndKeepsIt) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drives the real `morvanta` under Xvfb with a session bus (the CMake test adds both).
+# Drives the real `morvanta` on a 1600x1000 Xvfb with a session bus (with_display.sh).
 # Usage: program_test.sh <case> <morvanta> <x_close_window> <local_storage_probe>
 set -euo pipefail
 [[ -n "${PROGRAM_TEST_TRACE:-}" ]] && { PS4='+ $(date +%s.%N | cut -c7-14) '; set -x; }

@@ -63,7 +63,17 @@ class TestPageShell {
           }
           route_page_call(
               dispatcher_,
-              [this](std::string c, json::Value a, Responder r) { plugins_->handle(std::move(c), std::move(a), std::move(r)); },
+              [this](std::string c, json::Value a, Responder r) {
+                pluginCalls.push_back(c);
+                // Tests never start the user's browser; the plugin itself judges other addresses.
+                const json::Value* path = a.find("path");
+                if (c == "plugin:shell|open" && path && path->is_string() &&
+                    desktop::is_openable_link(path->as_string())) {
+                  openedLinks.push_back(path->as_string());
+                  return r(answer_null());
+                }
+                plugins_->handle(std::move(c), std::move(a), std::move(r));
+              },
               std::move(command), std::move(args), std::move(respond));
         });
     app_.shell = shell_.get();
@@ -85,6 +95,8 @@ class TestPageShell {
   const std::string& key() const { return key_; }
 
   std::vector<json::Value> reports;
+  std::vector<std::string> pluginCalls;  // permitted plugin commands, in arrival order
+  std::vector<std::string> openedLinks;
   int restarts = 0;
 
  private:

@@ -54,6 +54,15 @@ constexpr std::string_view kScript = R"JS(
     e.preventDefault();
     invoke("plugin:shell|open", { path: link.href }).catch((err) => console.error(err));
   });
+
+  // Pressing on an element marked as drag region itself (not on what it contains)
+  // moves the window; a double press maximises or restores it.
+  document.addEventListener("mousedown", (e) => {
+    if (e.button !== 0 || !(e.target instanceof Element) || !e.target.hasAttribute("data-morvanta-drag-region")) return;
+    e.preventDefault();
+    const command = e.detail === 2 ? "plugin:window|toggle_maximize" : "plugin:window|start_dragging";
+    invoke(command).catch(() => {});
+  });
 })();
 )JS";
 

@@ -8,7 +8,8 @@ namespace morvanta::desktop {
 inline constexpr const char* kMessageHandlerName = "morvanta";
 
 // The user script that defines window.__MORVANTA_BRIDGE__ (invoke, listen) with this
-// run's invoke key, and opens target="_blank" links of the web's schemes in the browser.
+// run's invoke key, opens target="_blank" links of the web's schemes in the browser,
+// and moves the window from elements marked with the attribute data-morvanta-drag-region.
 std::string bridge_user_script(std::string_view invoke_key);
 
 // The function body (arguments `name`, `payload`: JSON text) that hands one event to
