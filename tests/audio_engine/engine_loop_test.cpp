@@ -266,6 +266,29 @@ TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
   EXPECT_TRUE(app_.events().empty());
 }
 
+TEST_F(EngineLoopTest, OtherRatesAndChannelCountsAreConvertedToTheOutputFormat) {
+  const auto mono = dir_.path() / "mono8k.flac";
+  ASSERT_TRUE(test_support::make_sine(mono, 1.0, 8000, 1, "-c:a flac"));
+  send(audio_command::SetVolume{1.0f});
+  play(mono);
+  std::size_t frames = 0;
+  float peakLeft = 0, peakRight = 0;
+  std::vector<float> buf(960);
+  for (int i = 0; i < 1000 && loop_->has_player(); ++i) {
+    output_.pull(buf);
+    for (std::size_t k = 0; k < buf.size(); k += 2) {
+      if (buf[k] != 0 || buf[k + 1] != 0) ++frames;
+      peakLeft = std::max(peakLeft, std::fabs(buf[k]));
+      peakRight = std::max(peakRight, std::fabs(buf[k + 1]));
+    }
+    tick_after(20ms);
+  }
+  EXPECT_FALSE(loop_->has_player()) << "the track never ended";
+  EXPECT_NEAR(static_cast<double>(frames), 48000.0, 480.0);
+  EXPECT_GT(peakLeft, 0.05f);
+  EXPECT_GT(peakRight, 0.05f) << "mono reaches both channels";
+}
+
 TEST_F(EngineLoopTest, FailedPlaySilencesTheOldTrackAndCarriesTheError) {
   play(short_file());
   state_->update([](PlaybackState& s) { s.isLoading = true; });

@@ -1,0 +1,67 @@
+#include "audio_engine/engine_thread.h"
+
+#include <gtest/gtest.h>
+
+#include "audio_engine/manual_output.h"
+#include "audio_fixtures.h"
+#include "temp_dir.h"
+
+namespace morvanta {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::RecordedEvent;
+using test_support::RecordingApp;
+using test_support::TempDir;
+
+std::shared_ptr<Database> open_db(const TempDir& dir) {
+  auto db = Database::open(dir.path() / "morvanta.db");
+  EXPECT_TRUE(db);
+  return db ? *db : nullptr;
+}
+
+TEST(EngineThread, WithoutAnOutputDeviceTheErrorStandsAndTheChannelCloses) {
+  TempDir dir;
+  RecordingApp app;
+  auto engine = start_audio_engine(app, open_db(dir), [] {
+    return tl::expected<std::unique_ptr<AudioOutput>, std::string>(tl::unexpected(std::string("no default output device available")));
+  });
+  ASSERT_TRUE(engine);
+  // The thread ends by itself; from then on every send fails.
+  tl::expected<void, std::string> sent;
+  for (int i = 0; i < 500 && (sent = (*engine)->send(audio_command::Pause{})); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.error(), "sending on a closed channel");
+  PlaybackState expected;
+  expected.error = "Audio device error: no default output device available";
+  EXPECT_EQ((*engine)->snapshot(), expected);
+  EXPECT_TRUE(app.events().empty());
+}
+
+TEST(EngineThread, PlaysThroughTheChannelAndTicksAboutEvery120Ms) {
+  TempDir dir;
+  const auto flac = dir.path() / "a.flac";
+  ASSERT_TRUE(test_support::make_sine(flac, 5.0, 48000, 2, "-c:a flac"));
+  RecordingApp app;
+  auto engine = start_audio_engine(app, open_db(dir), [] {
+    return tl::expected<std::unique_ptr<AudioOutput>, std::string>(std::make_unique<ManualOutput>());
+  });
+  ASSERT_TRUE(engine);
+  Track track;
+  track.id = "local_1";
+  ASSERT_TRUE((*engine)->send(audio_command::Play{flac, track}));
+  ASSERT_TRUE(app.wait_for([](const RecordedEvent& e) { return e.payload.find("\"isPlaying\":true") != std::string::npos; }));
+  ASSERT_TRUE((*engine)->send(audio_command::Pause{}));
+  // Paused, with nothing pulling: ticks still come, each with the same position.
+  std::this_thread::sleep_for(700ms);
+  auto events = app.take();
+  std::this_thread::sleep_for(600ms);
+  events = app.take();
+  EXPECT_GE(events.size(), 2u);
+  EXPECT_LE(events.size(), 7u);
+  for (const auto& e : events) EXPECT_EQ(e.payload, events.front().payload);
+  engine->reset();  // the last sender goes: the thread ends and is joined
+}
+
+}  // namespace
+}  // namespace morvanta
