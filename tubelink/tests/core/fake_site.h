@@ -27,6 +27,7 @@ struct Answer {
   std::string body;
   std::string content_type;
   std::vector<std::pair<std::string, std::string>> headers;
+  std::chrono::milliseconds delay{0};  // before answering
 };
 
 struct Seen {
@@ -88,6 +89,7 @@ class FakeSite {
       answer = it->second.front();
       if (it->second.size() > 1) it->second.pop_front();
     }
+    if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
     res.status = answer.status;
     for (const auto& [name, value] : answer.headers) res.headers.emplace(name, value);
     res.set_content(answer.body, answer.content_type);

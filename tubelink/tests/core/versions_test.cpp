@@ -117,6 +117,21 @@ TEST(ClientVersionTest, KindsFetchTheirOwnPages) {
   EXPECT_EQ(results[0].headers.find("User-Agent")->second, kMobileUserAgent);
 }
 
+TEST(ClientVersionTest, ConcurrentCallersShareOneDiscovery) {
+  TestRig rig;
+  Answer slow{200, sw("1.shared"), "text/javascript"};
+  slow.delay = milliseconds(200);
+  rig.site.on("/sw.js", slow);
+  auto client = rig.client();
+  std::vector<std::string> versions(6);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < versions.size(); ++i)
+    threads.emplace_back([&, i] { versions[i] = get_client_version(client->state(), ClientKind::DesktopMusic); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(versions, std::vector<std::string>(6, "1.shared"));
+  EXPECT_EQ(rig.site.seen("/sw.js").size(), 1u);
+}
+
 TEST(ClientVersionTest, PatternNeedsAWordValue) {
   TestRig rig;
   rig.site.on("/sw.js", Answer{200, sw("1 2") + sw("1.ok"), "text/javascript"});
