@@ -1,6 +1,7 @@
 // Command entries of the playback engine.
 
 #include <array>
+#include <memory>
 
 #include "app/command_registry.h"
 #include "audio_engine/audio_engine.h"
@@ -19,9 +20,9 @@ CommandResult send_and_snapshot(const AppState& state, AudioCommand command) {
   return state_answer(state.engine->snapshot());
 }
 
-// The online features plug their search and extraction in here; until then a service
-// track plays only from the stream cache.
-ServiceStreams* service_streams(const AppState&) { return nullptr; }
+// The online features plug their search and extraction (on `state.music`) in here;
+// until then a service track plays only from the stream cache.
+std::unique_ptr<ServiceStreams> service_streams(const AppState&) { return nullptr; }
 
 CommandResult run_play_track(Invocation& call) {
   auto state = call.state();
@@ -29,7 +30,8 @@ CommandResult run_play_track(Invocation& call) {
   auto track = call.required("track", read_track);
   if (!track) return answer_error(track.error());
   const AppState& s = **state;
-  auto played = play_track(PlayRequestContext{*s.engine, call.app(), *s.db, s.cacheDir, service_streams(s)},
+  auto service = service_streams(s);
+  auto played = play_track(PlayRequestContext{*s.engine, call.app(), *s.db, s.cacheDir, service.get()},
                            std::move(*track));
   if (!played) return answer_error(std::move(played.error()));
   return state_answer(*played);

@@ -157,6 +157,19 @@ TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
   auto mixed = drain(eq, 600);
   for (std::uint16_t c = 0; c < 6; ++c)
     for (std::size_t i = 0; i < kFrames; ++i) ASSERT_EQ(mixed[i * 6 + c], alone[c][i]) << "channel " << c;
+
+  // Stereo, read in odd-sized pieces, takes the same path through the bands.
+  std::vector<float> stereo(kFrames * 2);
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    stereo[i * 2] = interleaved[i * 6];
+    stereo[i * 2 + 1] = interleaved[i * 6 + 1];
+  }
+  EqSource pair(std::make_unique<VectorSource>(stereo, 2, 48000), settings_with(gains));
+  auto both = drain(pair, 334);
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    ASSERT_EQ(both[i * 2], alone[0][i]) << "left, frame " << i;
+    ASSERT_EQ(both[i * 2 + 1], alone[1][i]) << "right, frame " << i;
+  }
 }
 
 }  // namespace
