@@ -253,6 +253,67 @@ TEST(DesktopBridge, OpensNewWindowLinksOfTheWebSchemesInTheBrowser) {
                                                      "tel:+15550100"}));
 }
 
+// Answers the folder dialogs as they come up: the first chooses `folder`, the next is cancelled.
+struct FolderDialogAnswers {
+  std::filesystem::path folder;
+  std::vector<std::string> titles;
+  std::vector<bool> directoryMode;
+  GtkWidget* pending = nullptr;
+  int ticks = 0;
+};
+
+gboolean answer_folder_dialog(gpointer data) {
+  auto* a = static_cast<FolderDialogAnswers*>(data);
+  if (a->pending) {
+    // The chooser changes folder asynchronously; answer once it shows the one set.
+    if (a->titles.size() == 1) {
+      gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(a->pending));
+      bool there = current && a->folder == current;
+      g_free(current);
+      if (!there && ++a->ticks < 100) return G_SOURCE_CONTINUE;
+    }
+    gtk_dialog_response(GTK_DIALOG(a->pending), a->titles.size() == 1 ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    a->pending = nullptr;
+    return G_SOURCE_CONTINUE;
+  }
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    a->titles.emplace_back(gtk_window_get_title(GTK_WINDOW(w->data)));
+    a->directoryMode.push_back(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(w->data)) ==
+                               GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w->data), a->folder.c_str());
+    a->pending = GTK_WIDGET(w->data);
+    a->ticks = 0;
+    break;
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
+TEST(DesktopBridge, TheFolderDialogAnswersThePathOrNull) {
+  TempDir data, music;
+  TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(
+    const b = window.__MORVANTA_BRIDGE__;
+    const options = { options: { directory: true, multiple: false, title: 'Select Local Hi-Res / Lossless Music Folder' } };
+    (async () => report([await settle(b.invoke('plugin:dialog|open', options)),
+                         await settle(b.invoke('plugin:dialog|open', options))]))();
+  )JS"));
+  FolderDialogAnswers answers;
+  answers.folder = music.path();
+  guint timer = g_timeout_add(50, answer_folder_dialog, &answers);
+  bool reported = t.wait_for_reports(1);
+  g_source_remove(timer);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(answers.titles, (std::vector<std::string>(2, "Select Local Hi-Res / Lossless Music Folder")));
+  EXPECT_EQ(answers.directoryMode, (std::vector<bool>{true, true}));
+  const auto& r = t.reports[0].as_array();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(text_of(r[0].find("ok")), music.path().string());
+  ASSERT_TRUE(r[1].find("ok"));
+  EXPECT_TRUE(r[1].find("ok")->is_null());
+}
+
 TEST(DesktopWindow, ClosingHidesTheWindowAndKeepsIt) {
   TempDir data;
   TestPageShell t(data.path(), page_with_script("report('loaded');"));
