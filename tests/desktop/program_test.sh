@@ -103,6 +103,9 @@ case "$case_name" in
     wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
     tooltip=$(sni_call --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip)
     grep -q 'Morvanta — Hi-Res Music Player' <<<"$tooltip" || fail "tooltip: $tooltip"
+    all=$(sni_call --method org.freedesktop.DBus.Properties.GetAll org.kde.StatusNotifierItem)
+    grep -q "'ToolTip': <('', @a(iiay) \[\], 'Morvanta — Hi-Res Music Player', '')>" <<<"$all" || fail "GetAll: $all"
+    grep -q "'Id': <'morvanta'>" <<<"$all" || fail "GetAll lost the library's properties: $all"
     ;;
   second-instance)
     start
