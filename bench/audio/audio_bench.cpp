@@ -144,7 +144,6 @@ class LoopSource final : public SampleSource {
     std::copy_n(samples_.begin(), n, out.begin());
     return n;
   }
-  std::size_t current_block_length() const override { return samples_.size(); }
   std::uint16_t channels() const override { return 2; }
   std::uint32_t sample_rate() const override { return 48000; }
   std::optional<std::chrono::nanoseconds> total_duration() const override { return std::nullopt; }

@@ -24,7 +24,6 @@ class DecoderSource final : public SampleSource {
   ~DecoderSource() override;
 
   std::size_t read(std::span<float> out) override;
-  std::size_t current_block_length() const override { return blockLength_ - position_; }
   std::uint16_t channels() const override { return channels_; }
   std::uint32_t sample_rate() const override { return sampleRate_; }
   std::optional<std::chrono::nanoseconds> total_duration() const override { return totalDuration_; }

@@ -20,8 +20,6 @@ class SampleSource {
   // the count written; 0 means the source has ended. A request of whole frames gets
   // whole frames.
   virtual std::size_t read(std::span<float> out) = 0;
-  // Samples left in the current block.
-  virtual std::size_t current_block_length() const = 0;
   virtual std::uint16_t channels() const = 0;
   virtual std::uint32_t sample_rate() const = 0;
   virtual std::optional<std::chrono::nanoseconds> total_duration() const = 0;

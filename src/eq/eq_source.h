@@ -29,7 +29,6 @@ class EqSource final : public SampleSource {
   EqSource(std::unique_ptr<SampleSource> inner, EqSettings settings);
 
   std::size_t read(std::span<float> out) override;
-  std::size_t current_block_length() const override { return inner_->current_block_length(); }
   std::uint16_t channels() const override { return inner_->channels(); }
   std::uint32_t sample_rate() const override { return inner_->sample_rate(); }
   std::optional<std::chrono::nanoseconds> total_duration() const override { return inner_->total_duration(); }

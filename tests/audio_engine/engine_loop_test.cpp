@@ -313,7 +313,6 @@ class FailingSource final : public SampleSource {
     std::fill(out.begin(), out.begin() + 960, 0.1f);
     return 960;
   }
-  std::size_t current_block_length() const override { return 0; }
   std::uint16_t channels() const override { return 2; }
   std::uint32_t sample_rate() const override { return 48000; }
   std::optional<std::chrono::nanoseconds> total_duration() const override { return std::chrono::seconds(30); }

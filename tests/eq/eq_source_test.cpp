@@ -19,7 +19,6 @@ class VectorSource final : public SampleSource {
     pos_ += n;
     return n;
   }
-  std::size_t current_block_length() const override { return samples_.size() - pos_; }
   std::uint16_t channels() const override { return channels_; }
   std::uint32_t sample_rate() const override { return rate_; }
   std::optional<std::chrono::nanoseconds> total_duration() const override { return std::nullopt; }
