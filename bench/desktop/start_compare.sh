@@ -11,6 +11,9 @@ if [[ -z "${BENCH_INSIDE_XVFB:-}" ]]; then
 fi
 morvanta=$build/morvanta bare=$build/bench/desktop/bare_webview wait=$build/bench/desktop/wait_painted
 work=$(mktemp -d)
+# Both run without a network where the system allows it (nothing here needs one).
+isolate=()
+if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
 trap 'rm -rf "$work"' EXIT
 
 descendants() {  # the process and all its children, recursively
@@ -31,7 +34,7 @@ measure() {  # measure <name> <program>: prints "ms kib"
   local dir=$work/$1-$RANDOM
   mkdir -p "$dir/run" "$dir/data" && chmod 700 "$dir/run"
   local start; start=$(date +%s%N)
-  XDG_RUNTIME_DIR=$dir/run XDG_DATA_HOME=$dir/data HOME=$dir "$2" >/dev/null 2>&1 &
+  XDG_RUNTIME_DIR=$dir/run XDG_DATA_HOME=$dir/data HOME=$dir "${isolate[@]}" "$2" >/dev/null 2>&1 &
   local pid=$!
   local ms; ms=$("$wait" "$start" 8 60) || { kill "$pid"; echo "$1 never painted" >&2; exit 1; }
   sleep 2  # let the page settle before reading memory

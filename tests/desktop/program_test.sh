@@ -10,6 +10,11 @@ work=$(mktemp -d)
 export NO_AT_BRIDGE=1
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+# The program's built-in update endpoints are real addresses: where the system allows
+# it, the program runs without a network (its sockets are all Unix-domain ones).
+isolate=()
+if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+
 pid=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
@@ -30,7 +35,7 @@ wait_for() {  # wait_for <seconds> <command...>
 }
 
 start() {
-  "$morvanta" >"$work/log" 2>&1 &
+  "${isolate[@]}" "$morvanta" >"$work/log" 2>&1 &
   pid=$!
   wait_for 20 test -S "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" || fail "no single-instance socket"
   wait_for 20 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
@@ -111,7 +116,7 @@ case "$case_name" in
     start
     "$x_close" "$win"
     wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
-    timeout 20 "$morvanta" --some-argument >"$work/second.log" 2>&1 || fail "second launch exited $?"
+    timeout 20 "${isolate[@]}" "$morvanta" --some-argument >"$work/second.log" 2>&1 || fail "second launch exited $?"
     wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not brought forward"
     [[ $(xwininfo -root -tree | grep -c '"Morvanta": ("morvanta"') == 1 ]] || fail "a second window opened"
     kill -0 "$pid" || fail "the first copy ended"
