@@ -147,7 +147,7 @@ int run(int argc, char** argv) {
   desktop::DesktopShell shell(
       desktop::ShellOptions{.window = ctx.window,
                             .dataDir = resolve_app_folders().data,
-                            .iconPng = ctx.defaultWindowIcon,
+                            .icons = ctx.windowIcons,
                             .invokeKey = key,
                             .assets = load_asset},
       [&](std::string command, json::Value args, Responder respond) {

@@ -30,6 +30,7 @@ AppContext build_app_context() {
   for (std::string_view endpoint : configured_update_endpoints()) ctx.updater.endpoints.emplace_back(endpoint);
   ctx.updater.pubkey = std::string(configured_update_pubkey());
   ctx.defaultWindowIcon = icon_png_128();
+  ctx.windowIcons = {icon_png_32(), icon_png_128()};
   ctx.permissions = permitted_plugin_commands();
   return ctx;
 }

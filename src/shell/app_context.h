@@ -40,6 +40,8 @@ struct AppContext {
   UpdaterConfig updater;
   // PNG bytes of the default window icon (also the tray's); empty when there is none.
   std::span<const unsigned char> defaultWindowIcon;
+  // Every size of the window icon (PNG), for the window manager to pick from.
+  std::vector<std::span<const unsigned char>> windowIcons;
   std::span<const std::string_view> permissions;  // "plugin:<plugin>|<command>"
 };
 

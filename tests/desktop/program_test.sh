@@ -90,7 +90,7 @@ case "$case_name" in
     # Motif hints: flags 0x2 (decorations given), decorations 0.
     grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints" || fail "decorated: $hints"
     icon=$(xprop -id "$win" _NET_WM_ICON)
-    grep -q 'Icon (128 x 128)' <<<"$icon" || fail "no window icon"
+    grep -q 'Icon (32 x 32)' <<<"$icon" && grep -q 'Icon (128 x 128)' <<<"$icon" || fail "window icons: ${icon:0:200}"
     ;;
   renders)
     start

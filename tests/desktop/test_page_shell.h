@@ -49,7 +49,7 @@ class TestPageShell {
     shell_ = std::make_unique<desktop::DesktopShell>(
         desktop::ShellOptions{.window = window,
                               .dataDir = data_dir,
-                              .iconPng = {},
+                              .icons = {},
                               .invokeKey = key_,
                               .assets = [this](std::string_view path) -> std::optional<Asset> {
                                 if (path == "/index.html") return Asset{"text/html", html_};

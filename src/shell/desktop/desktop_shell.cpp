@@ -150,15 +150,18 @@ WebKitWebContext* new_web_context(const std::filesystem::path& data_dir) {
   return context;
 }
 
-void set_window_icon(GtkWindow* window, std::span<const unsigned char> png) {
-  if (png.empty()) return;
-  GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
-  g_object_unref(stream);
-  if (!pixbuf) return;
-  gtk_window_set_default_icon(pixbuf);
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
+// An icon that cannot be read leaves the window without it.
+void set_window_icons(GtkWindow* window, const std::vector<std::span<const unsigned char>>& pngs) {
+  GList* pixbufs = nullptr;
+  for (std::span<const unsigned char> png : pngs) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) pixbufs = g_list_append(pixbufs, pixbuf);
+    g_object_unref(stream);
+  }
+  if (!pixbufs) return;
+  gtk_window_set_default_icon_list(pixbufs);
+  gtk_window_set_icon_list(window, pixbufs);
+  g_list_free_full(pixbufs, g_object_unref);
 }
 
 }  // namespace
@@ -205,7 +208,7 @@ DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_
   gtk_window_set_resizable(window, cfg.resizable);
   gtk_window_set_decorated(window, cfg.decorations);
   if (cfg.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  set_window_icon(window, s.options.iconPng);
+  set_window_icons(window, s.options.icons);
   gtk_container_add(GTK_CONTAINER(s.window), GTK_WIDGET(s.view));
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete_event), &s);
   g_signal_connect(s.view, "button-press-event", G_CALLBACK(on_button_press), &s);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -28,7 +29,7 @@ using AssetSource = std::function<std::optional<Asset>(std::string_view path)>;
 struct ShellOptions {
   WindowConfig window;
   std::filesystem::path dataDir;  // WebKit keeps its storage in dataDir/webkit
-  std::span<const unsigned char> iconPng;
+  std::vector<std::span<const unsigned char>> icons;  // PNG, every size of the window icon
   std::string invokeKey;
   AssetSource assets;
 };
