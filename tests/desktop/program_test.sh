@@ -35,7 +35,7 @@ wait_for() {  # wait_for <seconds> <command...>
 }
 
 start() {
-  "${isolate[@]}" "$morvanta" >"$work/log" 2>&1 &
+  "${isolate[@]}" "$morvanta" "$@" >"$work/log" 2>&1 &
   pid=$!
   wait_for 20 test -S "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" || fail "no single-instance socket"
   wait_for 20 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
@@ -135,6 +135,14 @@ case "$case_name" in
     wait "$pid" || code=$?
     pid=
     [[ $code == 0 ]] || fail "exit code $code"
+    ;;
+  no-tray)
+    # Without a session bus there is no tray icon; the window and the program carry on.
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus start
+    sleep 1
+    kill -0 "$pid" || fail "the program ended without a tray"
+    ! sni_call --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Id >/dev/null \
+      || fail "the program found a session bus"
     ;;
   quit)
     start
