@@ -79,18 +79,25 @@ menu_click() {
 case "$case_name" in
   window)
     start
-    info=$(xwininfo -id "$win")
-    grep -q 'Width: 1320' <<<"$info" || fail "width: $info"
-    grep -q 'Height: 840' <<<"$info" || fail "height: $info"
-    # Centred on the 1600x1000 screen.
-    grep -q 'Absolute upper-left X:  140' <<<"$info" || fail "not centred: $info"
-    grep -q 'Absolute upper-left Y:  80' <<<"$info" || fail "not centred: $info"
-    hints=$(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)
-    grep -q 'minimum size: 960 by 640' <<<"$hints" || fail "minimum size: $hints"
-    # Motif hints: flags 0x2 (decorations given), decorations 0.
-    grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints" || fail "decorated: $hints"
-    icon=$(xprop -id "$win" _NET_WM_ICON)
-    grep -q 'Icon (32 x 32)' <<<"$icon" && grep -q 'Icon (128 x 128)' <<<"$icon" || fail "window icons: ${icon:0:200}"
+    # The window manager-facing properties may land a moment after the window maps.
+    geometry_ok() {
+      local info; info=$(xwininfo -id "$win")
+      grep -q 'Width: 1320' <<<"$info" && grep -q 'Height: 840' <<<"$info" &&
+        grep -q 'Absolute upper-left X:  140' <<<"$info" && grep -q 'Absolute upper-left Y:  80' <<<"$info"
+    }
+    # 1320x840, centred on the 1600x1000 screen.
+    wait_for 10 geometry_ok || fail "size or place: $(xwininfo -id "$win")"
+    hints_ok() {
+      local hints; hints=$(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)
+      # Motif hints: flags 0x2 (decorations given), decorations 0.
+      grep -q 'minimum size: 960 by 640' <<<"$hints" && grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints"
+    }
+    wait_for 10 hints_ok || fail "minimum size or decorations: $(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)"
+    icons_ok() {
+      local icon; icon=$(xprop -id "$win" _NET_WM_ICON)
+      grep -q 'Icon (32 x 32)' <<<"$icon" && grep -q 'Icon (128 x 128)' <<<"$icon"
+    }
+    wait_for 10 icons_ok || fail "window icons: $(xprop -id "$win" _NET_WM_ICON | head -c 200)"
     ;;
   renders)
     start
