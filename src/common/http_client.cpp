@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "common/utf8_text.h"
+
 namespace morvanta::http {
 
 namespace {
@@ -271,67 +273,18 @@ const char* converter_for_label(std::string_view label) {
   return nullptr;
 }
 
-// UTF-8 with maximal-subpart replacement, as the WHATWG decoder does it.
-std::string decode_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  const std::size_t n = bytes.size();
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  while (i < n) {
-    unsigned char b = byte(i);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    std::size_t need = 0;
-    unsigned char lower = 0x80, upper = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      if (b == 0xE0) lower = 0xA0;
-      if (b == 0xED) upper = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      if (b == 0xF0) lower = 0x90;
-      if (b == 0xF4) upper = 0x8F;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    bool ok = true;
-    for (std::size_t k = 0; k < need; ++k, ++j) {
-      unsigned char lo = k == 0 ? lower : 0x80, hi = k == 0 ? upper : 0xBF;
-      if (j >= n || byte(j) < lo || byte(j) > hi) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      out.append(bytes.substr(i, need + 1));
-    } else {
-      out += "\xEF\xBF\xBD";
-    }
-    i = j;
-  }
-  return out;
-}
 
 std::string decode_with_icu(std::string_view bytes, const char* converter_name) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(converter_name, &status);
-  if (U_FAILURE(status)) return decode_utf8(bytes);
+  if (U_FAILURE(status)) return utf8_lossy(bytes);
   std::unique_ptr<UConverter, decltype(&ucnv_close)> owned(converter, ucnv_close);
   // Unmappable and malformed input becomes U+FFFD.
   const UChar replacement[] = {0xFFFD};
   ucnv_setSubstString(converter, replacement, 1, &status);
   status = U_ZERO_ERROR;
   icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter, status);
-  if (U_FAILURE(status)) return decode_utf8(bytes);
+  if (U_FAILURE(status)) return utf8_lossy(bytes);
   std::string out;
   text.toUTF8String(out);
   return out;
@@ -512,11 +465,11 @@ std::optional<std::string> content_type_charset(std::string_view content_type) {
 }
 
 std::string decode_text(std::string_view bytes, std::optional<std::string_view> charset) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return decode_utf8(bytes.substr(3));
+  if (bytes.starts_with("\xEF\xBB\xBF")) return utf8_lossy(bytes.substr(3));
   if (bytes.starts_with("\xFE\xFF")) return decode_with_icu(bytes.substr(2), "UTF-16BE");
   if (bytes.starts_with("\xFF\xFE")) return decode_with_icu(bytes.substr(2), "UTF-16LE");
   const char* converter = charset ? converter_for_label(*charset) : nullptr;
-  if (!converter || std::string_view(converter) == "UTF-8") return decode_utf8(bytes);
+  if (!converter || std::string_view(converter) == "UTF-8") return utf8_lossy(bytes);
   return decode_with_icu(bytes, converter);
 }
 

@@ -21,6 +21,19 @@ void write_f64(std::string& out, double f);
 // `"key":` after a "," unless this is the object's first member.
 void write_key(std::string& out, std::string_view key, bool first = false);
 
+// "[", the items written by `write` separated by ",", "]".
+template <class Range, class Writer>
+void write_array(std::string& out, const Range& items, Writer write) {
+  out += '[';
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out += ',';
+    first = false;
+    write(out, item);
+  }
+  out += ']';
+}
+
 template <class T, class Writer>
 void write_optional(std::string& out, const std::optional<T>& v, Writer write) {
   if (v)

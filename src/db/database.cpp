@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include "common/time.h"
-#include "db/utf8_text.h"
+#include "common/utf8_text.h"
 
 namespace morvanta {
 

@@ -13,7 +13,7 @@
 #include "db/directory_walk.h"
 #include "db/savepoint.h"
 #include "db/tag_reader.h"
-#include "db/utf8_text.h"
+#include "common/utf8_text.h"
 
 namespace morvanta {
 

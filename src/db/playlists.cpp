@@ -69,12 +69,7 @@ void write_playlist_json(std::string& out, const Playlist& p) {
   write_key(out, "coverUrl");
   write_string(out, p.coverUrl);
   write_key(out, "mosaicCovers");
-  out += '[';
-  for (std::size_t i = 0; i < p.mosaicCovers.size(); ++i) {
-    if (i) out += ',';
-    write_string(out, p.mosaicCovers[i]);
-  }
-  out += ']';
+  write_array(out, p.mosaicCovers, [](std::string& o, const std::string& cover) { write_string(o, cover); });
   write_key(out, "trackCount");
   write_u64(out, p.trackCount);
   write_key(out, "createdAt");
@@ -92,12 +87,7 @@ std::string playlist_to_json(const Playlist& playlist) {
 std::string playlists_to_json(const std::vector<Playlist>& playlists) {
   std::string out;
   out.reserve(128);
-  out += '[';
-  for (std::size_t i = 0; i < playlists.size(); ++i) {
-    if (i) out += ',';
-    write_playlist_json(out, playlists[i]);
-  }
-  out += ']';
+  json::write_array(out, playlists, write_playlist_json);
   return out;
 }
 

@@ -52,12 +52,7 @@ std::string profile_to_json(const UserProfile& profile) {
 std::string profiles_to_json(const std::vector<UserProfile>& profiles) {
   std::string out;
   out.reserve(128);
-  out += '[';
-  for (std::size_t i = 0; i < profiles.size(); ++i) {
-    if (i) out += ',';
-    write_profile_json(out, profiles[i]);
-  }
-  out += ']';
+  json::write_array(out, profiles, write_profile_json);
   return out;
 }
 

@@ -7,7 +7,7 @@
 
 #include "common/json_read.h"
 #include "common/json_write.h"
-#include "db/utf8_text.h"
+#include "common/utf8_text.h"
 
 namespace morvanta {
 
@@ -49,12 +49,7 @@ void write_track_json(std::string& out, const Track& t) {
 }
 
 void write_track_array_json(std::string& out, const std::vector<Track>& tracks) {
-  out += '[';
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
-    if (i) out += ',';
-    write_track_json(out, tracks[i]);
-  }
-  out += ']';
+  json::write_array(out, tracks, write_track_json);
 }
 
 std::string tracks_to_json(std::vector<Track> tracks) {

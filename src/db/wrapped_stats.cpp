@@ -135,25 +135,20 @@ Persona listening_persona(float lossless_percentage, std::uint32_t top_hour) {
   return {"Morning Rhythm Starter", "You fuel your mornings with high-energy tracks and curated grooves."};
 }
 
-void write_top_items(std::string& out, const std::vector<WrappedTopItem>& items) {
+void write_top_item(std::string& out, const WrappedTopItem& item) {
   using namespace json;
-  out += '[';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out += ',';
-    out += '{';
-    write_key(out, "name", true);
-    write_string(out, items[i].name);
-    write_key(out, "subtitle");
-    write_string(out, items[i].subtitle);
-    write_key(out, "coverUrl");
-    write_string(out, items[i].coverUrl);
-    write_key(out, "playCount");
-    write_u64(out, items[i].playCount);
-    write_key(out, "totalMinutes");
-    write_u64(out, items[i].totalMinutes);
-    out += '}';
-  }
-  out += ']';
+  out += '{';
+  write_key(out, "name", true);
+  write_string(out, item.name);
+  write_key(out, "subtitle");
+  write_string(out, item.subtitle);
+  write_key(out, "coverUrl");
+  write_string(out, item.coverUrl);
+  write_key(out, "playCount");
+  write_u64(out, item.playCount);
+  write_key(out, "totalMinutes");
+  write_u64(out, item.totalMinutes);
+  out += '}';
 }
 
 }  // namespace
@@ -172,9 +167,9 @@ void write_wrapped_stats_json(std::string& out, const WrappedStats& s) {
   write_key(out, "uniqueArtists");
   write_u64(out, s.uniqueArtists);
   write_key(out, "topTracks");
-  write_top_items(out, s.topTracks);
+  write_array(out, s.topTracks, write_top_item);
   write_key(out, "topArtists");
-  write_top_items(out, s.topArtists);
+  write_array(out, s.topArtists, write_top_item);
   write_key(out, "topHour");
   write_u64(out, s.topHour);
   write_key(out, "listeningPersona");
@@ -184,12 +179,7 @@ void write_wrapped_stats_json(std::string& out, const WrappedStats& s) {
   write_key(out, "losslessPercentage");
   write_f32(out, s.losslessPercentage);
   write_key(out, "monthlyMinutes");
-  out += '[';
-  for (std::size_t i = 0; i < s.monthlyMinutes.size(); ++i) {
-    if (i) out += ',';
-    write_u64(out, s.monthlyMinutes[i]);
-  }
-  out += ']';
+  write_array(out, s.monthlyMinutes, [](std::string& o, std::uint64_t minutes) { write_u64(o, minutes); });
   out += '}';
 }
 

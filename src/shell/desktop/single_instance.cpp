@@ -106,12 +106,7 @@ std::filesystem::path instance_socket_path(std::string_view identifier) {
 std::string encode_launch(const Launch& launch) {
   std::string out = "{";
   json::write_key(out, "args", true);
-  out += '[';
-  for (std::size_t i = 0; i < launch.args.size(); ++i) {
-    if (i) out += ',';
-    json::write_string(out, launch.args[i]);
-  }
-  out += ']';
+  json::write_array(out, launch.args, [](std::string& o, const std::string& arg) { json::write_string(o, arg); });
   json::write_key(out, "cwd");
   json::write_string(out, launch.cwd);
   out += '}';

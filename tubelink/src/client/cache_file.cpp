@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/json_read.h"
+#include "common/utf8_text.h"
 #include "common/json_value.h"
 #include "common/json_write.h"
 #include "tubelink/cache.h"
@@ -298,7 +299,7 @@ std::optional<std::string> CacheFile::read() {
   std::ifstream in(path_, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
+  if (in.bad() || !morvanta::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 

@@ -50,39 +50,3 @@ std::string_view trim_white_space(std::string_view text) {
 
 }  // namespace tubelink
 
-namespace tubelink {
-
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  while (i < text.size()) {
-    unsigned char b = byte(i);
-    std::size_t need;
-    unsigned char lower = 0x80, upper = 0xBF;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      if (b == 0xE0) lower = 0xA0;
-      if (b == 0xED) upper = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      if (b == 0xF0) lower = 0x90;
-      if (b == 0xF4) upper = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-      if (i + k >= text.size()) return false;
-      unsigned char lo = k == 1 ? lower : 0x80, hi = k == 1 ? upper : 0xBF;
-      if (byte(i + k) < lo || byte(i + k) > hi) return false;
-    }
-    i += need + 1;
-  }
-  return true;
-}
-
-}  // namespace tubelink

@@ -33,8 +33,3 @@ bool is_white_space(char32_t cp);
 std::string_view trim_white_space(std::string_view text);
 
 }  // namespace tubelink
-
-namespace tubelink {
-// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
-bool is_valid_utf8(std::string_view text);
-}  // namespace tubelink

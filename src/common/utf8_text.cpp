@@ -1,4 +1,4 @@
-#include "db/utf8_text.h"
+#include "common/utf8_text.h"
 
 #include <cstdint>
 
