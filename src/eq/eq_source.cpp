@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace morvanta {
 
 namespace {
@@ -66,49 +68,150 @@ float EqSource::filter(float x, std::size_t channel) {
 
 namespace {
 
-// One band over one channel's samples, `stride` apart, with its history in registers.
-// The arithmetic is exactly filter()'s.
-struct BandChain {
-  float x1, x2, y1, y2;
-  inline float step(const EqCoefficients& c, float x) {
-    const float y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
+// The wavefront: all ten bands of a frame run at once in SSE lanes, band j working on
+// frame t - j at step t, so that no band waits for the band below it within a step. Each
+// lane does exactly filter()'s float operations in filter()'s order (no FMA, no
+// reordering), so the output is bit-identical. Register k holds bands 2k and 2k + 1 for
+// both channels: lanes {2k left, 2k right, 2k+1 left, 2k+1 right}. Mono uses the left
+// lanes and feeds silence to the right ones.
+static_assert(kEqBandCount % 2 == 0);
+constexpr std::size_t kBandPairs = kEqBandCount / 2;
+// Band 9 finishes a frame this many steps after band 0 took it in.
+constexpr std::size_t kSkew = kEqBandCount - 1;
+
+struct Wavefront {
+  __m128 b0[kBandPairs], b1[kBandPairs], b2[kBandPairs], a1[kBandPairs], a2[kBandPairs];
+  __m128 x1[kBandPairs], x2[kBandPairs], y1[kBandPairs], y2[kBandPairs];
+
+  // Takes `frame` (left and right in the low lanes) into band 0 and moves every band one
+  // frame on. Masked steps only change the lanes in `active`: at the edges of a run some
+  // bands have no frame to work on yet, or none left.
+  template <bool Masked>
+  inline void step(__m128 frame, const __m128* active) {
+    // Every band's input is the output its lower neighbour made in the previous step.
+    __m128 x[kBandPairs];
+    x[0] = _mm_movelh_ps(frame, y1[0]);
+    // Unrolled, so that the state can live in registers.
+#pragma GCC unroll 5
+    for (std::size_t k = 1; k < kBandPairs; ++k) x[k] = _mm_shuffle_ps(y1[k - 1], y1[k], _MM_SHUFFLE(1, 0, 3, 2));
+#pragma GCC unroll 5
+    for (std::size_t k = 0; k < kBandPairs; ++k) {
+      const __m128 y = _mm_sub_ps(
+          _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0[k], x[k]), _mm_mul_ps(b1[k], x1[k])), _mm_mul_ps(b2[k], x2[k])),
+                     _mm_mul_ps(a1[k], y1[k])),
+          _mm_mul_ps(a2[k], y2[k]));
+      if constexpr (Masked) {
+        const __m128 m = active[k];
+        x2[k] = select(m, x1[k], x2[k]);
+        x1[k] = select(m, x[k], x1[k]);
+        y2[k] = select(m, y1[k], y2[k]);
+        y1[k] = select(m, y, y1[k]);
+      } else {
+        x2[k] = x1[k];
+        x1[k] = x[k];
+        y2[k] = y1[k];
+        y1[k] = y;
+      }
+    }
   }
+
+  // The frame band 9 finished in the last step, in the low lanes.
+  __m128 output() const { return _mm_movehl_ps(y1[kBandPairs - 1], y1[kBandPairs - 1]); }
+
+  static __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 };
+
+// Lanes whose band has a frame at step `t` of a run of `frames`: 0 <= t - band < frames.
+void active_lanes(std::size_t t, std::size_t frames, __m128* active) {
+  const __m128i step = _mm_set1_epi32(static_cast<int>(t));
+  const __m128i count = _mm_set1_epi32(static_cast<int>(frames));
+#pragma GCC unroll 5
+  for (std::size_t k = 0; k < kBandPairs; ++k) {
+    const int low = static_cast<int>(2 * k), high = low + 1;
+    const __m128i frame = _mm_sub_epi32(step, _mm_setr_epi32(low, low, high, high));
+    const __m128i started = _mm_cmpgt_epi32(frame, _mm_set1_epi32(-1));
+    active[k] = _mm_castsi128_ps(_mm_and_si128(started, _mm_cmpgt_epi32(count, frame)));
+  }
+}
 
 }  // namespace
 
 template <std::size_t Channels>
 void EqSource::filter_frames(float* samples, std::size_t frames) {
-  // Band after band over the whole run, the channels as independent chains: the same
-  // result per sample as filter(), with each band's history kept in registers.
-  for (std::size_t band = 0; band < kEqBandCount; ++band) {
-    const EqCoefficients c = bands_[band];
-    BandChain chains[Channels];
-    for (std::size_t ch = 0; ch < Channels; ++ch) {
+  static_assert(Channels == 1 || Channels == 2);
+  // Lane l of register k is band 2k + l / 2, channel l % 2. The right lanes of mono get
+  // the coefficients too but only ever filter zeros.
+  alignas(16) float coefficients[5][kBandPairs][4];
+  alignas(16) float history[4][kBandPairs][4] = {};
+  for (std::size_t k = 0; k < kBandPairs; ++k)
+    for (std::size_t l = 0; l < 4; ++l) {
+      const std::size_t band = 2 * k + l / 2, ch = l % 2;
+      const EqCoefficients& c = bands_[band];
+      const float values[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
+      for (std::size_t i = 0; i < 5; ++i) coefficients[i][k][l] = values[i];
+      if (ch >= Channels) continue;
       const History& h = history_[ch][band];
-      chains[ch] = BandChain{h.x1, h.x2, h.y1, h.y2};
+      const float state[4] = {h.x1, h.x2, h.y1, h.y2};
+      for (std::size_t i = 0; i < 4; ++i) history[i][k][l] = state[i];
     }
-    if constexpr (Channels == 2) {
-      BandChain left = chains[0], right = chains[1];
-      for (std::size_t f = 0; f < frames; ++f) {
-        samples[2 * f] = left.step(c, samples[2 * f]);
-        samples[2 * f + 1] = right.step(c, samples[2 * f + 1]);
-      }
-      chains[0] = left;
-      chains[1] = right;
-    } else {
-      BandChain mono = chains[0];
-      for (std::size_t f = 0; f < frames; ++f) samples[f] = mono.step(c, samples[f]);
-      chains[0] = mono;
-    }
-    for (std::size_t ch = 0; ch < Channels; ++ch) history_[ch][band] = {chains[ch].x1, chains[ch].x2, chains[ch].y1, chains[ch].y2};
+  Wavefront w;
+#pragma GCC unroll 5
+  for (std::size_t k = 0; k < kBandPairs; ++k) {
+    w.b0[k] = _mm_load_ps(coefficients[0][k]);
+    w.b1[k] = _mm_load_ps(coefficients[1][k]);
+    w.b2[k] = _mm_load_ps(coefficients[2][k]);
+    w.a1[k] = _mm_load_ps(coefficients[3][k]);
+    w.a2[k] = _mm_load_ps(coefficients[4][k]);
+    w.x1[k] = _mm_load_ps(history[0][k]);
+    w.x2[k] = _mm_load_ps(history[1][k]);
+    w.y1[k] = _mm_load_ps(history[2][k]);
+    w.y2[k] = _mm_load_ps(history[3][k]);
   }
-  for (std::size_t i = 0; i < frames * Channels; ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
+
+  auto load = [&](std::size_t f) {
+    if constexpr (Channels == 2)
+      return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + 2 * f)));
+    else
+      return _mm_set_ss(samples[f]);
+  };
+  const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f);
+  auto store = [&](std::size_t f, __m128 v) {
+    // std::clamp(v, -1, 1) lane by lane, NaN included: min(1, v) is `1 < v ? 1 : v`.
+    v = _mm_max_ps(low, _mm_min_ps(high, v));
+    // Frame f was read steps ago, so writing it in place loses no input.
+    if constexpr (Channels == 2)
+      _mm_storel_pi(reinterpret_cast<__m64*>(samples + 2 * f), v);
+    else
+      samples[f] = _mm_cvtss_f32(v);
+  };
+  // Steps where some band is idle: the first kSkew (upper bands not started) and those
+  // past the last frame (lower bands done).
+  auto masked_step = [&](std::size_t t) {
+    __m128 active[kBandPairs];
+    active_lanes(t, frames, active);
+    w.step<true>(t < frames ? load(t) : _mm_setzero_ps(), active);
+    if (t >= kSkew) store(t - kSkew, w.output());
+  };
+  const std::size_t steps = frames + kSkew;
+  std::size_t t = 0;
+  for (; t < std::min(kSkew, steps); ++t) masked_step(t);
+  for (; t < frames; ++t) {
+    w.step<false>(load(t), nullptr);
+    store(t - kSkew, w.output());
+  }
+  for (; t < steps; ++t) masked_step(t);
+
+#pragma GCC unroll 5
+  for (std::size_t k = 0; k < kBandPairs; ++k) {
+    _mm_store_ps(history[0][k], w.x1[k]);
+    _mm_store_ps(history[1][k], w.x2[k]);
+    _mm_store_ps(history[2][k], w.y1[k]);
+    _mm_store_ps(history[3][k], w.y2[k]);
+    for (std::size_t l = 0; l < 4; ++l) {
+      const std::size_t band = 2 * k + l / 2, ch = l % 2;
+      if (ch < Channels) history_[ch][band] = {history[0][k][l], history[1][k][l], history[2][k][l], history[3][k][l]};
+    }
+  }
 }
 
 void EqSource::filter_run(float* samples, std::size_t count) {
@@ -124,7 +227,7 @@ void EqSource::filter_run(float* samples, std::size_t count) {
     }
   };
   if (!any && (channels_ == 1 || channels_ == 2)) {
-    // Whole frames band after band; a frame cut by the run's edges goes one by one.
+    // Whole frames through the wavefront; a frame cut by the run's edges goes one by one.
     one_by_one(std::min(count, (channels_ - nextChannel_) % channels_));
     const std::size_t frames = (count - k) / channels_;
     if (channels_ == 1)

@@ -1,7 +1,9 @@
 #include "eq/eq_source.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,60 @@ TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
   for (std::size_t i = 0; i < kFrames; ++i) {
     ASSERT_EQ(both[i * 2], alone[0][i]) << "left, frame " << i;
     ASSERT_EQ(both[i * 2 + 1], alone[1][i]) << "right, frame " << i;
+  }
+}
+
+// The ten bands one sample at a time, each channel on its own, as a plain cascade.
+std::vector<float> reference_cascade(const std::vector<float>& input, std::size_t channels,
+                                     const std::array<EqCoefficients, kEqBandCount>& bands) {
+  struct History {
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  };
+  std::vector<std::array<History, kEqBandCount>> history(channels);
+  std::vector<float> out(input.size());
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    float x = input[i];
+    for (std::size_t b = 0; b < kEqBandCount; ++b) {
+      const EqCoefficients& c = bands[b];
+      History& h = history[i % channels][b];
+      const float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+      h = {x, h.x1, y, h.y1};
+      x = y;
+    }
+    out[i] = std::clamp(x, -1.0f, 1.0f);
+  }
+  return out;
+}
+
+TEST(EqFastPath, MatchesTheOneSampleCascadeBitForBit) {
+  struct Row {
+    std::uint16_t channels;
+    std::uint32_t rate;
+    EqGains gains;
+    std::size_t piece;  // read size; odd ones cut frames at the run edges
+  };
+  const EqGains curve{3, 2, 1, 0, -1, -2, 0, 1, 2, 3};
+  const EqGains loud{12, 12, 12, 12, 12, 12, 12, 12, 12, 12};
+  const EqGains deep{-12, -12, -12, -12, -12, -12, -12, -12, -12, -12};
+  const EqGains zigzag{12, -12, 12, -12, 12, -12, 12, -12, 12, -12};
+  const EqGains topOnly{0, 0, 0, 0, 0, 0, 0, 0, 0, 6};
+  const Row rows[] = {
+      {1, 48000, curve, 1000}, {1, 44100, zigzag, 333},  {1, 32000, topOnly, 7},   {2, 96000, curve, 2048},
+      {2, 44100, loud, 333},   {2, 48000, deep, 1},      {2, 32000, zigzag, 255},  {2, 8000, topOnly, 1000},
+      {6, 48000, curve, 600},  {6, 44100, zigzag, 333},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-1.2f, 1.2f);
+  for (const Row& row : rows) {
+    std::vector<float> input(4099 * row.channels);
+    for (float& s : input) s = noise(random);
+    EqSource eq(std::make_unique<VectorSource>(input, row.channels, row.rate), settings_with(row.gains));
+    const std::vector<float> out = drain(eq, row.piece);
+    const std::vector<float> expected = reference_cascade(input, row.channels, eq.coefficients());
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << row.channels << " channels at " << row.rate << " Hz, piece " << row.piece << ", sample " << i;
   }
 }
 
