@@ -34,6 +34,21 @@ void write_array(std::string& out, const Range& items, Writer write) {
   out += ']';
 }
 
+// A record's JSON text in a new string, starting with room for 128 bytes.
+template <class T, class Writer>
+std::string json_text(const T& value, Writer write) {
+  std::string out;
+  out.reserve(128);
+  write(out, value);
+  return out;
+}
+
+// A JSON array of records in a new string.
+template <class Range, class Writer>
+std::string json_array_text(const Range& items, Writer write) {
+  return json_text(items, [&](std::string& out, const Range& all) { write_array(out, all, write); });
+}
+
 template <class T, class Writer>
 void write_optional(std::string& out, const std::optional<T>& v, Writer write) {
   if (v)

@@ -78,17 +78,11 @@ void write_playlist_json(std::string& out, const Playlist& p) {
 }
 
 std::string playlist_to_json(const Playlist& playlist) {
-  std::string out;
-  out.reserve(128);
-  write_playlist_json(out, playlist);
-  return out;
+  return json::json_text(playlist, write_playlist_json);
 }
 
 std::string playlists_to_json(const std::vector<Playlist>& playlists) {
-  std::string out;
-  out.reserve(128);
-  json::write_array(out, playlists, write_playlist_json);
-  return out;
+  return json::json_array_text(playlists, write_playlist_json);
 }
 
 tl::expected<Playlist, std::string> insert_playlist(Database& db, std::string_view name,

@@ -43,17 +43,11 @@ void write_profile_json(std::string& out, const UserProfile& p) {
 }
 
 std::string profile_to_json(const UserProfile& profile) {
-  std::string out;
-  out.reserve(128);
-  write_profile_json(out, profile);
-  return out;
+  return json::json_text(profile, write_profile_json);
 }
 
 std::string profiles_to_json(const std::vector<UserProfile>& profiles) {
-  std::string out;
-  out.reserve(128);
-  json::write_array(out, profiles, write_profile_json);
-  return out;
+  return json::json_array_text(profiles, write_profile_json);
 }
 
 tl::expected<std::vector<UserProfile>, std::string> get_profiles(Database& db) {

@@ -53,16 +53,11 @@ void write_track_array_json(std::string& out, const std::vector<Track>& tracks) 
 }
 
 std::string tracks_to_json(std::vector<Track> tracks) {
-  std::string out;
-  out.reserve(128);
-  write_track_array_json(out, tracks);
-  return out;
+  return json::json_array_text(tracks, write_track_json);
 }
 
 std::string track_to_json(const Track& track) {
-  std::string out;
-  write_track_json(out, track);
-  return out;
+  return json::json_text(track, write_track_json);
 }
 
 namespace {

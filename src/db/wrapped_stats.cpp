@@ -184,10 +184,7 @@ void write_wrapped_stats_json(std::string& out, const WrappedStats& s) {
 }
 
 std::string wrapped_stats_to_json(const WrappedStats& stats) {
-  std::string out;
-  out.reserve(128);
-  write_wrapped_stats_json(out, stats);
-  return out;
+  return json::json_text(stats, write_wrapped_stats_json);
 }
 
 tl::expected<WrappedStats, std::string> get_wrapped_stats(Database& db, std::int32_t year) {
