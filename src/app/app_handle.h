@@ -16,6 +16,9 @@ class AppHandle {
   virtual void post(std::function<void()> fn) = 0;
   // Ends the event loop; the program exits with this code.
   virtual void exit(int code) = 0;
+  // Shows the main window and gives it the focus, from any thread; nothing where the
+  // front door has no window.
+  virtual void bring_main_window_forward() {}
 };
 
 }  // namespace morvanta

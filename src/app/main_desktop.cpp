@@ -37,6 +37,13 @@ class DesktopApp final : public AppHandle {
     if (shell_) shell_->emit(event, std::move(payload_json));
   }
   void post(std::function<void()> fn) override { desktop::post_to_main(std::move(fn)); }
+  void bring_main_window_forward() override {
+    desktop::post_to_main([this] {
+      if (!shell_) return;
+      gtk_widget_show(GTK_WIDGET(shell_->window()));
+      gtk_window_present(shell_->window());
+    });
+  }
   void exit(int code) override {
     exit_code_ = code;
     desktop::post_to_main([] { gtk_main_quit(); });

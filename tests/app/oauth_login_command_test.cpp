@@ -1,0 +1,134 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/command_registry.h"
+#include "app/oauth_callback_server.h"
+#include "temp_dir.h"
+
+using namespace morvanta;
+
+namespace {
+
+class WindowedApp final : public AppHandle {
+ public:
+  void emit(std::string_view event, std::string payload) override {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::string(event) + " " + payload);
+    changed_.notify_all();
+  }
+  void post(std::function<void()> fn) override { fn(); }
+  void exit(int) override {}
+  void bring_main_window_forward() override {
+    std::lock_guard lock(mutex_);
+    events_.push_back("window forward");
+    changed_.notify_all();
+  }
+  std::vector<std::string> wait_for(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
+    return events_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> events_;
+};
+
+// A stand-in for the system's browser launcher: it writes the address it was given.
+class BrowserStandIn {
+ public:
+  BrowserStandIn() : saved_path_(std::getenv("PATH")) {
+    std::ofstream(dir_.path() / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << opened_file().string()
+                                            << ".part\" && mv \"" << opened_file().string() << ".part\" \""
+                                            << opened_file().string() << "\"\n";
+    std::filesystem::permissions(dir_.path() / "xdg-open", std::filesystem::perms::owner_all);
+    ::setenv("PATH", (dir_.path().string() + ":" + saved_path_).c_str(), 1);
+  }
+  ~BrowserStandIn() { ::setenv("PATH", saved_path_.c_str(), 1); }
+
+  // What the launcher was given, once it has run; "" when it never ran.
+  std::string opened(std::chrono::milliseconds bound = std::chrono::seconds(10)) const {
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!std::filesystem::exists(opened_file()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ifstream in(opened_file());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::filesystem::path opened_file() const { return dir_.path() / "opened"; }
+  test_support::TempDir dir_;
+  std::string saved_path_;
+};
+
+std::string send_to_callback_port(const std::string& request) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kOAuthCallbackPort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return answer;
+}
+
+class OAuthLogin : public ::testing::Test {
+ protected:
+  std::string call(const std::string& args_json) {
+    std::promise<CommandResult> answer;
+    dispatcher_.handle_call("start_oauth_login", *json::parse(args_json),
+                            [&answer](CommandResult r) { answer.set_value(std::move(r)); });
+    CommandResult r = answer.get_future().get();
+    return r ? *r : "error: " + r.error();
+  }
+
+  BrowserStandIn browser_;
+  WindowedApp app_;
+  ManagedState managed_;
+  TaskPool pool_{1};
+  Dispatcher dispatcher_{app_, managed_, pool_};
+};
+
+TEST_F(OAuthLogin, OpensTheBrowserAndForwardsTheCallbackToThePage) {
+  const std::string address = "https://auth.example/authorize?provider=google&redirect_to=x y";
+  EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize?provider=google&redirect_to=x y"})"), "null");
+  EXPECT_EQ(browser_.opened(), address + "\n");
+  std::string answer = send_to_callback_port("GET /token?code=abc%20d&state=1 HTTP/1.1\r\n\r\n");
+  EXPECT_NE(answer.find("Login Berhasil!"), std::string::npos);
+  EXPECT_EQ(app_.wait_for(2), (std::vector<std::string>{R"(oauth-callback "code=abc%20d&state=1")", "window forward"}));
+}
+
+TEST_F(OAuthLogin, RefusesAddressesThatAreNotHttpsOrTheLoopback) {
+  for (std::string address : {"http://example.com/authorize", "http://127.0.0.1:x@evil.example/",
+                              "http://127.0.0.1.evil.example/", "file:///etc/passwd", "javascript:alert(1)",
+                              "--help", "https://", ""}) {
+    EXPECT_EQ(call(R"({"authUrl":")" + address + R"("})"), "error: sign-in address must be https: " + address);
+  }
+  EXPECT_EQ(call(R"({"authUrl":1})"),
+            "error: invalid args `authUrl` for command `start_oauth_login`: invalid type: integer `1`, expected a string");
+  EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
+}
+
+}  // namespace
