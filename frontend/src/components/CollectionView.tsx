@@ -1,26 +1,7 @@
 import { useCallback, useEffect, useState, type MouseEvent } from "react";
-import {
-  Check,
-  Disc3,
-  Download,
-  Ellipsis,
-  FolderPlus,
-  Heart,
-  List,
-  ListMusic,
-  Music,
-  Pause,
-  Pencil,
-  Play,
-  Plus,
-  Rows3,
-  Search,
-  Shuffle,
-  X,
-} from "lucide-react";
+import { Download, Ellipsis, FolderPlus, List, Pause, Pencil, Play, Plus, Rows3, Shuffle } from "lucide-react";
 import type { Playlist, Track, UserProfile } from "../lib/types";
 import {
-  COLLECTION_SORT_OPTIONS,
   COLLECTION_TINTS,
   NEUTRAL_PLAYLIST_TINT,
   collectionTitle,
@@ -32,12 +13,15 @@ import {
   type CollectionSort,
 } from "../lib/collection";
 import { extractAccentColor } from "../lib/accent";
-import { isShell, searchMusic } from "../lib/shell";
 import { useDismiss } from "../lib/useDismiss";
 import TrackTable from "./TrackTable";
 import PlaylistRecommendations from "./PlaylistRecommendations";
-
-export const ADD_SONGS_SEARCH_DELAY_MS = 280;
+import CoverArt from "./collection/CoverArt";
+import FindControl from "./collection/FindControl";
+import SortMenu from "./collection/SortMenu";
+import MoreOptionsMenu from "./collection/MoreOptionsMenu";
+import AddSongsPanel from "./collection/AddSongsPanel";
+import RenameDialog from "./collection/RenameDialog";
 
 interface CollectionViewProps {
   kind: CollectionKind;
@@ -65,84 +49,13 @@ interface CollectionViewProps {
   onTrackContextMenu: (event: MouseEvent, track: Track) => void;
 }
 
-const stop = (event: MouseEvent) => event.stopPropagation();
+type OpenMenu = "sort" | "more" | null;
+
 const PLAY_FILL = "bg-[#1ed760] text-black";
 
-function CoverArt({ kind, mosaic, hero }: { kind: CollectionKind; mosaic: string[]; hero: string | null }) {
-  const box = "flex h-48 w-48 shrink-0 items-center justify-center overflow-hidden rounded-md shadow-2xl shadow-black/50 min-[1280px]:h-[232px] min-[1280px]:w-[232px]";
-  if (kind === "liked") {
-    return (
-      <div className={`${box} bg-gradient-to-br from-[#450af5] to-[#c4efd9]`}>
-        <Heart size={80} fill="white" className="text-white" />
-      </div>
-    );
-  }
-  if (kind === "downloaded") {
-    return (
-      <div className={`${box} bg-gradient-to-br from-emerald-500 to-emerald-950`}>
-        <Download size={80} className="text-accent" />
-      </div>
-    );
-  }
-  if (kind === "lossless") {
-    return (
-      <div className={`${box} bg-gradient-to-br from-neutral-600 to-neutral-900`}>
-        <Disc3 size={80} className="text-white/80" />
-      </div>
-    );
-  }
-  if (mosaic.length >= 4) {
-    return (
-      <div className={`${box} grid grid-cols-2 grid-rows-2`}>
-        {mosaic.slice(0, 4).map((cover, i) => (
-          <img key={i} src={cover} alt="" className="h-full w-full object-cover" />
-        ))}
-      </div>
-    );
-  }
-  if (hero) {
-    return (
-      <div className={box}>
-        <img src={hero} alt="" className="h-full w-full object-cover" />
-      </div>
-    );
-  }
-  return (
-    <div className={`${box} bg-ui-highlight`}>
-      <Music size={72} className="text-ui-subdued" />
-    </div>
-  );
-}
-
-export default function CollectionView(props: CollectionViewProps) {
-  const { kind, playlist, allTracks, isPlaying, currentTrackId } = props;
-  const [findText, setFindText] = useState("");
-  const [findOpen, setFindOpen] = useState(false);
-  const [sort, setSort] = useState<CollectionSort>("custom");
-  const [compact, setCompact] = useState(false);
-  const [sortMenuOpen, setSortMenuOpen] = useState(false);
-  const [moreMenuOpen, setMoreMenuOpen] = useState(false);
-  const [renameOpen, setRenameOpen] = useState(false);
-  const [renameText, setRenameText] = useState("");
+/** The tint of the header wash: extracted from a playlist's hero cover, fixed for the built-in kinds. */
+function useHeaderTint(kind: CollectionKind, hero: string | null): string {
   const [tint, setTint] = useState<string | null>(null);
-  const [addOpen, setAddOpen] = useState(false);
-  const [addQuery, setAddQuery] = useState("");
-  const [addResults, setAddResults] = useState<Track[]>([]);
-  const [addSearching, setAddSearching] = useState(false);
-  const [addedIds, setAddedIds] = useState<Set<string>>(() => new Set());
-
-  const closeMenus = useCallback(() => {
-    setSortMenuOpen(false);
-    setMoreMenuOpen(false);
-  }, []);
-  useDismiss(sortMenuOpen || moreMenuOpen, closeMenus);
-
-  const mosaic = mosaicCovers(allTracks, playlist);
-  const hero = heroCover(mosaic, allTracks, playlist);
-  const title = collectionTitle(kind, playlist);
-  const visible = visibleTracks(allTracks, findText, sort);
-  const collectionPlaying = isPlaying && allTracks.some((t) => t.id === currentTrackId);
-
   useEffect(() => {
     if (kind !== "playlist" || !hero) return;
     let current = true;
@@ -156,38 +69,31 @@ export default function CollectionView(props: CollectionViewProps) {
       current = false;
     };
   }, [kind, hero]);
+  return kind === "playlist" ? tint ?? NEUTRAL_PLAYLIST_TINT : COLLECTION_TINTS[kind];
+}
 
-  const headerTint = kind === "playlist" ? tint ?? NEUTRAL_PLAYLIST_TINT : COLLECTION_TINTS[kind];
+export default function CollectionView(props: CollectionViewProps) {
+  const { kind, playlist, allTracks, isPlaying, currentTrackId } = props;
+  const [findText, setFindText] = useState("");
+  const [sort, setSort] = useState<CollectionSort>("custom");
+  const [compact, setCompact] = useState(false);
+  const [openMenu, setOpenMenu] = useState<OpenMenu>(null);
+  const [renameOpen, setRenameOpen] = useState(false);
+  const [addOpen, setAddOpen] = useState(false);
 
-  // Add-songs search: debounced, and cleared for short queries or outside the shell.
-  useEffect(() => {
-    const query = addQuery.trim();
-    if (query.length < 2 || !isShell) {
-      setAddResults([]);
-      setAddSearching(false);
-      return;
-    }
-    setAddSearching(true);
-    let current = true;
-    const timer = window.setTimeout(() => {
-      searchMusic(query).then(
-        (tracks) => {
-          if (!current) return;
-          setAddResults(tracks.slice(0, 8));
-          setAddSearching(false);
-        },
-        () => {
-          if (!current) return;
-          setAddResults([]);
-          setAddSearching(false);
-        },
-      );
-    }, ADD_SONGS_SEARCH_DELAY_MS);
-    return () => {
-      current = false;
-      window.clearTimeout(timer);
-    };
-  }, [addQuery]);
+  const closeMenus = useCallback(() => setOpenMenu(null), []);
+  useDismiss(openMenu !== null, closeMenus);
+  const toggleMenu = (menu: Exclude<OpenMenu, null>) => (event: MouseEvent) => {
+    event.stopPropagation();
+    setOpenMenu((open) => (open === menu ? null : menu));
+  };
+
+  const mosaic = mosaicCovers(allTracks, playlist);
+  const hero = heroCover(mosaic, allTracks, playlist);
+  const title = collectionTitle(kind, playlist);
+  const visible = visibleTracks(allTracks, findText, sort);
+  const collectionPlaying = isPlaying && allTracks.some((t) => t.id === currentTrackId);
+  const headerTint = useHeaderTint(kind, hero);
 
   const pressPlay = () => {
     if (visible.length === 0) return;
@@ -195,23 +101,7 @@ export default function CollectionView(props: CollectionViewProps) {
     else props.onPlay(visible[0], visible);
   };
 
-  const openRename = () => {
-    setRenameText(playlist?.name ?? "");
-    setRenameOpen(true);
-  };
-
-  const saveRename = async () => {
-    const name = renameText.trim();
-    if (!name || !playlist) return;
-    await props.onRenamePlaylist(playlist.id, name);
-    setRenameOpen(false);
-  };
-
-  const addFromSearch = async (track: Track) => {
-    if (!playlist) return;
-    await props.onAddToPlaylist(playlist.id, track);
-    setAddedIds((current) => new Set(current).add(track.id));
-  };
+  const addTrack = (track: Track) => (playlist ? props.onAddToPlaylist(playlist.id, track) : Promise.resolve());
 
   const avatarColor = props.activeProfile.avatarColor || "#1ed760";
   const profileName = props.activeProfile.name;
@@ -234,7 +124,9 @@ export default function CollectionView(props: CollectionViewProps) {
     </button>
   );
 
-  const inPlaylist = new Set(allTracks.map((t) => t.id));
+  const titleHeading = (
+    <h1 className="truncate py-2 text-[clamp(2rem,4vw,4.5rem)] font-extrabold leading-tight tracking-tight">{title}</h1>
+  );
 
   return (
     <div data-testid={`collection-${kind}`} className="relative min-h-full">
@@ -255,7 +147,7 @@ export default function CollectionView(props: CollectionViewProps) {
       >
         <header className="flex items-end gap-6 px-6 pb-6">
           {kind === "playlist" ? (
-            <button type="button" onClick={openRename} className="group relative shrink-0" title="Edit details">
+            <button type="button" onClick={() => setRenameOpen(true)} className="group relative shrink-0" title="Edit details">
               <CoverArt kind={kind} mosaic={mosaic} hero={hero} />
               <div className="absolute inset-0 hidden flex-col items-center justify-center gap-1 rounded-md bg-black/60 group-hover:flex">
                 <Pencil size={40} />
@@ -268,11 +160,11 @@ export default function CollectionView(props: CollectionViewProps) {
           <div className="min-w-0">
             <div className="text-sm font-semibold">{kind === "playlist" ? "Public Playlist" : "Playlist"}</div>
             {kind === "playlist" ? (
-              <button type="button" onClick={openRename} className="block max-w-full text-left">
-                <h1 className="truncate py-2 text-[clamp(2rem,4vw,4.5rem)] font-extrabold leading-tight tracking-tight">{title}</h1>
+              <button type="button" onClick={() => setRenameOpen(true)} className="block max-w-full text-left">
+                {titleHeading}
               </button>
             ) : (
-              <h1 className="truncate py-2 text-[clamp(2rem,4vw,4.5rem)] font-extrabold leading-tight tracking-tight">{title}</h1>
+              titleHeading
             )}
             {playlist?.description && <p className="line-clamp-2 text-sm text-ui-subdued">{playlist.description}</p>}
             <div className="mt-2 flex items-center gap-1.5 text-sm" data-testid="owner-line">
@@ -334,59 +226,18 @@ export default function CollectionView(props: CollectionViewProps) {
                   Add
                 </button>
                 <div className="relative">
-                  <button
-                    type="button"
-                    title="More options"
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      setSortMenuOpen(false);
-                      setMoreMenuOpen((open) => !open);
-                    }}
-                    className="text-ui-subdued hover:text-white"
-                  >
+                  <button type="button" title="More options" onClick={toggleMenu("more")} className="text-ui-subdued hover:text-white">
                     <Ellipsis size={28} />
                   </button>
-                  {moreMenuOpen && (
-                    <div onClick={stop} data-testid="more-options-menu" className="absolute left-0 top-9 z-40 w-52 rounded-md bg-[#282828] p-1 shadow-xl">
-                      <MenuEntry
-                        onClick={() => {
-                          setMoreMenuOpen(false);
-                          openRename();
-                        }}
-                      >
-                        <Pencil size={14} /> Edit details
-                      </MenuEntry>
-                      {allTracks.length > 0 && (
-                        <>
-                          <MenuEntry
-                            onClick={() => {
-                              setMoreMenuOpen(false);
-                              props.onAddQueueAll(allTracks);
-                            }}
-                          >
-                            <ListMusic size={14} /> Add to queue
-                          </MenuEntry>
-                          <MenuEntry
-                            onClick={() => {
-                              setMoreMenuOpen(false);
-                              props.onDownloadAll(allTracks);
-                            }}
-                          >
-                            <Download size={14} /> Download all
-                          </MenuEntry>
-                        </>
-                      )}
-                      <div className="my-1 h-px bg-white/10" />
-                      <MenuEntry
-                        danger
-                        onClick={() => {
-                          setMoreMenuOpen(false);
-                          props.onDeletePlaylist(playlist.id);
-                        }}
-                      >
-                        <X size={14} /> Delete
-                      </MenuEntry>
-                    </div>
+                  {openMenu === "more" && (
+                    <MoreOptionsMenu
+                      hasTracks={allTracks.length > 0}
+                      onClose={closeMenus}
+                      onEditDetails={() => setRenameOpen(true)}
+                      onAddQueueAll={() => props.onAddQueueAll(allTracks)}
+                      onDownloadAll={() => props.onDownloadAll(allTracks)}
+                      onDelete={() => props.onDeletePlaylist(playlist.id)}
+                    />
                   )}
                 </div>
               </>
@@ -394,84 +245,18 @@ export default function CollectionView(props: CollectionViewProps) {
           </div>
 
           <div className="flex items-center gap-2">
-            {findOpen ? (
-              <div className="flex items-center gap-1.5 rounded bg-white/10 px-2 py-1.5">
-                <Search size={14} className="text-ui-subdued" />
-                <input
-                  autoFocus
-                  value={findText}
-                  placeholder="Find in playlist"
-                  onChange={(event) => setFindText(event.target.value)}
-                  onBlur={() => {
-                    if (!findText) setFindOpen(false);
-                  }}
-                  className="w-40 bg-transparent text-sm outline-none placeholder:text-ui-subdued"
-                />
-                {findText && (
-                  <button type="button" title="Clear" onClick={() => setFindText("")} className="text-ui-subdued hover:text-white">
-                    <X size={14} />
-                  </button>
-                )}
-              </div>
-            ) : (
-              <button
-                type="button"
-                title="Find in playlist"
-                onClick={() => setFindOpen(true)}
-                className="flex h-8 w-8 items-center justify-center rounded-full text-ui-subdued hover:bg-white/10 hover:text-white"
-              >
-                <Search size={16} />
-              </button>
-            )}
+            <FindControl text={findText} onChange={setFindText} />
             <div className="relative">
               <button
                 type="button"
-                onClick={(event) => {
-                  event.stopPropagation();
-                  setMoreMenuOpen(false);
-                  setSortMenuOpen((open) => !open);
-                }}
+                onClick={toggleMenu("sort")}
                 className="flex items-center gap-1.5 rounded px-2 py-1 text-sm text-ui-subdued hover:text-white"
               >
                 {compact ? "Compact" : "List"}
                 {compact ? <Rows3 size={15} /> : <List size={15} />}
               </button>
-              {sortMenuOpen && (
-                <div onClick={stop} className="absolute right-0 top-9 z-40 w-48 rounded-md bg-[#282828] p-1 shadow-xl">
-                  <div className="px-3 pb-1 pt-2 text-[11px] font-bold text-ui-subdued">Sort by</div>
-                  {COLLECTION_SORT_OPTIONS.map((option) => (
-                    <MenuEntry
-                      key={option.id}
-                      active={sort === option.id}
-                      onClick={() => {
-                        setSort(option.id);
-                        setSortMenuOpen(false);
-                      }}
-                    >
-                      <span className="flex-1">{option.label}</span>
-                      {sort === option.id && <Check size={14} />}
-                    </MenuEntry>
-                  ))}
-                  <div className="my-1 h-px bg-white/10" />
-                  <div className="px-3 pb-1 pt-2 text-[11px] font-bold text-ui-subdued">View as</div>
-                  {[
-                    { label: "Compact", on: true, Icon: Rows3 },
-                    { label: "List", on: false, Icon: List },
-                  ].map(({ label, on, Icon }) => (
-                    <MenuEntry
-                      key={label}
-                      active={compact === on}
-                      onClick={() => {
-                        setCompact(on);
-                        setSortMenuOpen(false);
-                      }}
-                    >
-                      <Icon size={14} />
-                      <span className="flex-1">{label}</span>
-                      {compact === on && <Check size={14} />}
-                    </MenuEntry>
-                  ))}
-                </div>
+              {openMenu === "sort" && (
+                <SortMenu sort={sort} compact={compact} onSort={setSort} onCompact={setCompact} onClose={closeMenus} />
               )}
             </div>
           </div>
@@ -497,130 +282,25 @@ export default function CollectionView(props: CollectionViewProps) {
       )}
 
       {showAddPanel && playlist && (
-        <section className="mx-6 mt-6 border-t border-white/10 pt-6">
-          <div className="mb-3 flex items-center justify-between">
-            <h3 className="text-xl font-bold">Let's find something for your playlist</h3>
-            {allTracks.length > 0 && (
-              <button type="button" title="Close" onClick={() => setAddOpen(false)} className="text-ui-subdued hover:text-white">
-                <X size={20} />
-              </button>
-            )}
-          </div>
-          <div className="flex w-96 max-w-full items-center gap-2 rounded bg-white/10 px-3 py-2">
-            <Search size={16} className="text-ui-subdued" />
-            <input
-              value={addQuery}
-              placeholder="Search for songs or artists"
-              onChange={(event) => setAddQuery(event.target.value)}
-              className="min-w-0 flex-1 bg-transparent text-sm outline-none placeholder:text-ui-subdued"
-            />
-            {addQuery && (
-              <button type="button" title="Clear" onClick={() => setAddQuery("")} className="text-ui-subdued hover:text-white">
-                <X size={14} />
-              </button>
-            )}
-          </div>
-          {addSearching && <div className="mt-3 text-sm text-ui-subdued">Searching...</div>}
-          <div className="mt-3">
-            {addResults.map((track, index) => {
-              const added = addedIds.has(track.id) || inPlaylist.has(track.id);
-              return (
-                <div key={`${track.id}-${index}`} className="flex items-center gap-3 rounded-md px-2 py-1.5 hover:bg-white/10">
-                  {track.coverUrl ? (
-                    <img src={track.coverUrl} alt="" loading="lazy" className="h-10 w-10 rounded object-cover" />
-                  ) : (
-                    <div className="flex h-10 w-10 items-center justify-center rounded bg-ui-highlight">
-                      <Music size={16} className="text-ui-subdued" />
-                    </div>
-                  )}
-                  <div className="min-w-0 flex-1">
-                    <button type="button" onClick={() => props.onPlay(track, addResults)} className="block max-w-full truncate text-left text-sm hover:underline">
-                      {track.title}
-                    </button>
-                    <div className="truncate text-xs text-ui-subdued">{track.artist}</div>
-                  </div>
-                  <button
-                    type="button"
-                    onClick={() => {
-                      if (!added) void addFromSearch(track);
-                    }}
-                    className={`rounded-full border px-4 py-1 text-xs font-bold ${added ? "border-accent text-accent" : "border-white/40 hover:border-white"}`}
-                  >
-                    {added ? "Added" : "Add"}
-                  </button>
-                </div>
-              );
-            })}
-          </div>
-        </section>
-      )}
-
-      {kind === "playlist" && playlist && findText.trim() === "" && (
-        <PlaylistRecommendations
+        <AddSongsPanel
           playlistTracks={allTracks}
           onPlay={props.onPlay}
-          onAdd={(track) => void props.onAddToPlaylist(playlist.id, track)}
+          onAdd={addTrack}
+          onClose={allTracks.length > 0 ? () => setAddOpen(false) : undefined}
         />
       )}
 
-      {renameOpen && (
-        <div className="fixed inset-0 z-[70] flex items-center justify-center bg-black/70" onClick={() => setRenameOpen(false)}>
-          <div role="dialog" aria-label="Edit details" onClick={stop} className="w-[420px] max-w-[90vw] rounded-xl bg-ui-elevated p-6 shadow-2xl">
-            <div className="mb-4 flex items-center justify-between">
-              <h2 className="text-xl font-bold">Edit details</h2>
-              <button type="button" title="Close" onClick={() => setRenameOpen(false)} className="text-ui-subdued hover:text-white">
-                <X size={18} />
-              </button>
-            </div>
-            <form
-              onSubmit={(event) => {
-                event.preventDefault();
-                void saveRename();
-              }}
-            >
-              <label className="mb-1 block text-xs font-bold text-ui-subdued" htmlFor="playlist-name">
-                Name
-              </label>
-              <input
-                id="playlist-name"
-                autoFocus
-                value={renameText}
-                onChange={(event) => setRenameText(event.target.value)}
-                className="w-full rounded bg-white/10 px-3 py-2 text-sm outline-none ring-accent focus:ring-1"
-              />
-              <div className="mt-4 flex justify-end">
-                <button type="submit" className="rounded-full bg-white px-6 py-2 text-sm font-bold text-black hover:scale-105">
-                  Save
-                </button>
-              </div>
-            </form>
-          </div>
-        </div>
+      {kind === "playlist" && playlist && findText.trim() === "" && (
+        <PlaylistRecommendations playlistTracks={allTracks} onPlay={props.onPlay} onAdd={(track) => void addTrack(track)} />
+      )}
+
+      {renameOpen && playlist && (
+        <RenameDialog
+          name={playlist.name}
+          onSave={(name) => props.onRenamePlaylist(playlist.id, name)}
+          onClose={() => setRenameOpen(false)}
+        />
       )}
     </div>
-  );
-}
-
-function MenuEntry({
-  onClick,
-  children,
-  danger,
-  active,
-}: {
-  onClick: () => void;
-  children: React.ReactNode;
-  danger?: boolean;
-  active?: boolean;
-}) {
-  return (
-    <button
-      type="button"
-      onClick={onClick}
-      className={`flex w-full items-center gap-2 rounded px-3 py-2 text-left text-sm hover:bg-white/10 ${
-        danger ? "text-red-400" : active ? "text-accent" : ""
-      }`}
-    >
-      {children}
-    </button>
   );
 }

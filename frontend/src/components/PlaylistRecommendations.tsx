@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { Check, Music, Plus, RefreshCw } from "lucide-react";
+import { Check, Plus, RefreshCw } from "lucide-react";
 import type { Track } from "../lib/types";
 import { formatDuration } from "../lib/format";
 import { getSmartRadio, isShell } from "../lib/shell";
+import TrackCover from "./TrackCover";
 
 interface PlaylistRecommendationsProps {
   playlistTracks: Track[];
@@ -85,13 +86,7 @@ export default function PlaylistRecommendations({ playlistTracks, onPlay, onAdd 
                 className="grid grid-cols-[minmax(200px,1.8fr)_minmax(120px,1fr)_60px_90px] items-center gap-4 rounded-md px-2 py-1.5 hover:bg-white/10"
               >
                 <div className="flex min-w-0 items-center gap-3">
-                  {track.coverUrl ? (
-                    <img src={track.coverUrl} alt="" loading="lazy" className="h-10 w-10 rounded object-cover" />
-                  ) : (
-                    <div className="flex h-10 w-10 items-center justify-center rounded bg-ui-highlight">
-                      <Music size={16} className="text-ui-subdued" />
-                    </div>
-                  )}
+                  <TrackCover coverUrl={track.coverUrl} />
                   <div className="min-w-0">
                     <button type="button" onClick={() => onPlay(track, recommended)} className="block max-w-full truncate text-left text-sm hover:underline">
                       {track.title}

@@ -1,10 +1,11 @@
 import { useCallback, useState, type MouseEvent } from "react";
-import { Check, Clock3, Heart, ListPlus, Music, Play, SlidersHorizontal } from "lucide-react";
+import { Check, Clock3, Heart, ListPlus, Play, SlidersHorizontal } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
 import { gridTemplate, readColumnSet, writeColumnSet, type ColumnSet } from "../lib/columns";
 import { useDismiss } from "../lib/useDismiss";
 import DownloadIndicator from "./DownloadIndicator";
+import TrackCover from "./TrackCover";
 
 export const EMPTY_TABLE_TEXT =
   "No tracks here yet. Search YouTube Music above or import your local Hi-Res FLAC folder!";
@@ -144,14 +145,7 @@ export default function TrackTable(props: TrackTableProps) {
             </div>
 
             <div className="flex min-w-0 items-center gap-3">
-              {!compact &&
-                (track.coverUrl ? (
-                  <img src={track.coverUrl} alt="" loading="lazy" className="h-10 w-10 shrink-0 rounded object-cover" />
-                ) : (
-                  <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded bg-ui-highlight">
-                    <Music size={16} className="text-ui-subdued" />
-                  </div>
-                ))}
+              {!compact && <TrackCover coverUrl={track.coverUrl} />}
               <div className={`min-w-0 ${compact ? "flex items-baseline gap-1.5" : ""}`}>
                 <button
                   type="button"

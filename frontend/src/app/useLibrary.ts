@@ -1,0 +1,261 @@
+// The library lists and the actions that change them; every view gets these as callbacks.
+
+import { useCallback, useEffect, useState } from "react";
+import type { PlaybackState, Playlist, Track, UserProfile, View } from "../lib/types";
+import { DEFAULT_PROFILE } from "../lib/types";
+import * as shell from "../lib/shell";
+import { isShell } from "../lib/shell";
+import { downloadCandidates } from "../lib/collection";
+import { isOffline } from "../lib/format";
+
+const DOWNLOAD_ALL_LIMIT = 12;
+const RECENT_LIMIT = 8;
+
+/** Updates `isLiked` of every entry with the track's id. */
+const withLiked = (tracks: Track[], id: string, liked: boolean) =>
+  tracks.map((t) => (t.id === id ? { ...t, isLiked: liked } : t));
+
+interface LibraryContext {
+  showToast: (text: string) => void;
+  navigate: (view: View) => void;
+  currentView: View;
+  setPlayback: (update: (current: PlaybackState) => PlaybackState) => void;
+}
+
+export function useLibrary({ showToast, navigate, currentView, setPlayback }: LibraryContext) {
+  const [likedTracks, setLikedTracks] = useState<Track[]>([]);
+  const [downloadedTracks, setDownloadedTracks] = useState<Track[]>([]);
+  const [losslessTracks, setLosslessTracks] = useState<Track[]>([]);
+  const [recentTracks, setRecentTracks] = useState<Track[]>([]);
+  const [playlists, setPlaylists] = useState<Playlist[]>([]);
+  const [playlistViewTracks, setPlaylistViewTracks] = useState<Track[]>([]);
+  const [profiles, setProfiles] = useState<UserProfile[]>([DEFAULT_PROFILE]);
+  const [downloadProgress, setDownloadProgress] = useState<Record<string, number>>({});
+
+  const refreshLibrary = useCallback(async () => {
+    if (!isShell) return;
+    try {
+      const [liked, downloaded, lossless, recent, lists, profileList] = await Promise.all([
+        shell.getLibraryTracks("liked"),
+        shell.getLibraryTracks("downloaded"),
+        shell.getLibraryTracks("lossless"),
+        shell.getRecentlyPlayed(RECENT_LIMIT),
+        shell.getPlaylists(),
+        shell.getProfiles().catch(() => [DEFAULT_PROFILE]),
+      ]);
+      setLikedTracks(liked);
+      setDownloadedTracks(downloaded);
+      setLosslessTracks(lossless);
+      setRecentTracks(recent);
+      setPlaylists(lists);
+      if (profileList.length > 0) setProfiles(profileList);
+    } catch (error) {
+      console.error("Failed to refresh library:", error);
+    }
+  }, []);
+
+  useEffect(() => {
+    void refreshLibrary();
+  }, [refreshLibrary]);
+
+  // The open playlist's tracks, loaded whenever a playlist view becomes current.
+  useEffect(() => {
+    if (!isShell || currentView.type !== "playlist") return;
+    let current = true;
+    shell.getPlaylistTracks(currentView.playlist.id).then(
+      (tracks) => {
+        if (!current) return;
+        setPlaylistViewTracks(tracks);
+        if (tracks.length > 0) void shell.prefetchTrack(tracks[0]);
+      },
+      () => {
+        if (current) setPlaylistViewTracks([]);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [currentView]);
+
+  useEffect(() => {
+    let active = true;
+    let unlisten: (() => void) | null = null;
+    shell
+      .onDownloadProgress((event) => {
+        setDownloadProgress((map) => ({ ...map, [event.trackId]: event.progress }));
+        if (event.status === "completed") {
+          showToast("Downloaded for Offline Playback!");
+          void refreshLibrary();
+        }
+      })
+      .then((stop) => (active ? (unlisten = stop) : stop()));
+    return () => {
+      active = false;
+      unlisten?.();
+    };
+  }, [refreshLibrary, showToast]);
+
+  const toggleLike = useCallback(
+    async (track: Track) => {
+      if (!isShell) return;
+      const liked = !track.isLiked;
+      try {
+        await shell.toggleLikeTrack(track, liked);
+      } catch {
+        return;
+      }
+      setPlaylistViewTracks((tracks) => withLiked(tracks, track.id, liked));
+      setPlayback((current) =>
+        current.currentTrack?.id === track.id ? { ...current, currentTrack: { ...current.currentTrack, isLiked: liked } } : current,
+      );
+      void refreshLibrary();
+      showToast(liked ? "Added to Liked Songs" : "Removed from Liked Songs");
+    },
+    [refreshLibrary, setPlayback, showToast],
+  );
+
+  const startDownload = useCallback(
+    (track: Track) => {
+      if (!isShell || isOffline(track)) return;
+      showToast(`Downloading "${track.title}"...`);
+      shell.downloadTrack(track).catch((error) => showToast(`Download failed: ${error}`));
+    },
+    [showToast],
+  );
+
+  const downloadAll = useCallback(
+    (tracks: Track[]) => {
+      const candidates = downloadCandidates(tracks);
+      if (candidates.length === 0) {
+        showToast("All tracks in this playlist are already offline");
+        return;
+      }
+      showToast(`Downloading ${candidates.length} tracks for offline...`);
+      candidates.slice(0, DOWNLOAD_ALL_LIMIT).forEach(startDownload);
+    },
+    [showToast, startDownload],
+  );
+
+  const importLocalFolder = useCallback(async () => {
+    if (!isShell) return;
+    try {
+      const tracks = await shell.pickAndScanLocalFolder();
+      if (tracks.length === 0) return;
+      const hiRes = tracks.filter((t) => t.qualityTier === "HI-RES").length;
+      const lossless = tracks.filter((t) => t.qualityTier === "LOSSLESS").length;
+      showToast(`Imported ${tracks.length} local tracks (${hiRes} Hi-Res, ${lossless} Lossless)`);
+      await refreshLibrary();
+      navigate({ type: "lossless" });
+    } catch (error) {
+      showToast(`Import failed: ${error}`);
+    }
+  }, [navigate, refreshLibrary, showToast]);
+
+  const createPlaylist = useCallback(
+    async (name: string) => {
+      if (!isShell) return;
+      try {
+        const playlist = await shell.createPlaylist(name, "");
+        await refreshLibrary();
+        navigate({ type: "playlist", playlist });
+        showToast(`Playlist "${name}" created`);
+      } catch {
+        // The list stays as it was.
+      }
+    },
+    [navigate, refreshLibrary, showToast],
+  );
+
+  const addToPlaylist = useCallback(
+    async (playlistId: string, track: Track) => {
+      if (!isShell) return false;
+      try {
+        await shell.addToPlaylist(playlistId, track);
+      } catch {
+        return false;
+      }
+      void refreshLibrary();
+      showToast(`Added "${track.title}" to playlist`);
+      return true;
+    },
+    [refreshLibrary, showToast],
+  );
+
+  const addToPlaylistFromView = useCallback(
+    async (playlistId: string, track: Track) => {
+      const added = await addToPlaylist(playlistId, track);
+      if (!added || currentView.type !== "playlist" || currentView.playlist.id !== playlistId) return;
+      setPlaylistViewTracks((tracks) => (tracks.some((t) => t.id === track.id) ? tracks : [...tracks, track]));
+    },
+    [addToPlaylist, currentView],
+  );
+
+  const renamePlaylist = useCallback(
+    async (playlistId: string, name: string) => {
+      if (!isShell) return;
+      try {
+        await shell.renamePlaylist(playlistId, name);
+      } catch {
+        return;
+      }
+      await refreshLibrary();
+      if (currentView.type === "playlist" && currentView.playlist.id === playlistId) {
+        navigate({ type: "playlist", playlist: { ...currentView.playlist, name } });
+      }
+      showToast(`Renamed playlist to "${name}"`);
+    },
+    [currentView, navigate, refreshLibrary, showToast],
+  );
+
+  const deletePlaylist = useCallback(
+    async (playlistId: string) => {
+      if (!isShell) return;
+      try {
+        await shell.deletePlaylist(playlistId);
+      } catch {
+        return;
+      }
+      await refreshLibrary();
+      navigate({ type: "home" });
+      showToast("Playlist deleted");
+    },
+    [navigate, refreshLibrary, showToast],
+  );
+
+  const removeFromPlaylist = useCallback(
+    async (playlistId: string, trackId: string) => {
+      if (!isShell) return;
+      try {
+        await shell.removeFromPlaylist(playlistId, trackId);
+      } catch {
+        return;
+      }
+      setPlaylistViewTracks((tracks) => tracks.filter((t) => t.id !== trackId));
+      void refreshLibrary();
+      showToast("Removed from playlist");
+    },
+    [refreshLibrary, showToast],
+  );
+
+  return {
+    likedTracks,
+    downloadedTracks,
+    losslessTracks,
+    recentTracks,
+    playlists,
+    playlistViewTracks,
+    profiles,
+    downloadProgress,
+    refreshLibrary,
+    toggleLike,
+    startDownload,
+    downloadAll,
+    importLocalFolder,
+    createPlaylist,
+    addToPlaylist,
+    addToPlaylistFromView,
+    renamePlaylist,
+    deletePlaylist,
+    removeFromPlaylist,
+  };
+}
