@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cmath>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -227,13 +228,16 @@ void collapse_duplicate_keys(Value& value) {
   if (!value.is_object()) return;
   Object& members = value.as_object();
   Object kept;
-  kept.reserve(members.size());
+  kept.reserve(members.size());  // no reallocation: the index below views kept's keys
+  std::unordered_map<std::string_view, std::size_t> index;
+  index.reserve(members.size());
   for (Member& m : members) {
-    auto same = std::find_if(kept.begin(), kept.end(), [&](const Member& k) { return k.first == m.first; });
-    if (same != kept.end())
-      same->second = std::move(m.second);
-    else
+    if (auto same = index.find(m.first); same != index.end()) {
+      kept[same->second].second = std::move(m.second);
+    } else {
       kept.push_back(std::move(m));
+      index.emplace(kept.back().first, kept.size() - 1);
+    }
   }
   for (Member& m : kept) collapse_duplicate_keys(m.second);
   members = std::move(kept);

@@ -82,3 +82,19 @@ TEST(JsonValue, CollapsingDuplicateKeysKeepsTheLastValueAtTheFirstPlace) {
   collapse_duplicate_keys(*v);
   EXPECT_EQ(to_text(*v), R"({"a":[{"y":false}],"b":{"x":2}})");
 }
+
+// A quadratic collapse takes minutes here and stalls every caller behind it.
+TEST(JsonValue, CollapsingManyKeysIsLinear) {
+  constexpr int kKeys = 400000;
+  std::string text = "{";
+  for (int i = 0; i < kKeys; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"k7\":\"last\"}";
+  auto v = parse(text);
+  ASSERT_TRUE(v);
+  collapse_duplicate_keys(*v);
+  const Object& members = v->as_object();
+  ASSERT_EQ(members.size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(members[7].first, "k7");
+  EXPECT_EQ(members[7].second, Value("last"));
+  EXPECT_EQ(members.back().first, "k" + std::to_string(kKeys - 1));
+}
