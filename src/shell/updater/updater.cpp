@@ -21,6 +21,10 @@ struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
 struct Transfer {
   std::string body;
   std::size_t limit = 0;
@@ -95,10 +99,22 @@ std::string errno_text(const std::string& what) { return what + ": " + std::stre
 }  // namespace
 
 bool is_allowed_update_url(std::string_view url) {
-  if (url.starts_with("https://")) return true;
-  for (std::string_view loopback : {"http://127.0.0.1:", "http://127.0.0.1/", "http://[::1]:", "http://localhost:"})
-    if (url.starts_with(loopback)) return true;
-  return false;
+  // Decide on the address as curl itself reads it, so the check and the fetch agree.
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return false;
+  auto part = [&](CURLUPart which) -> std::optional<std::string> {
+    char* text = nullptr;
+    if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+    std::string value(text);
+    curl_free(text);
+    return value;
+  };
+  if (part(CURLUPART_USER) || part(CURLUPART_PASSWORD) || part(CURLUPART_OPTIONS)) return false;
+  auto scheme = part(CURLUPART_SCHEME);
+  auto host = part(CURLUPART_HOST);
+  if (!scheme || !host || host->empty()) return false;
+  if (*scheme == "https") return true;
+  return *scheme == "http" && *host == "127.0.0.1";
 }
 
 Updater::Updater(UpdaterOptions options) : options_(std::move(options)) {}
