@@ -1,5 +1,6 @@
 #include "shell/headless_bridge.h"
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -12,16 +13,21 @@ namespace morvanta {
 
 bool is_loopback_host(std::string_view host) {
   std::string_view name = host;
-  if (!name.empty() && name.front() == '[') {
+  std::string_view port;
+  if (name.starts_with('[')) {
     auto close = name.find(']');
     if (close == std::string_view::npos) return false;
     std::string_view rest = name.substr(close + 1);
-    if (!rest.empty() && rest.front() != ':') return false;
-    name = name.substr(1, close - 1);
-    return name == "::1";
+    if (!rest.empty() && !rest.starts_with(':')) return false;
+    port = rest.empty() ? rest : rest.substr(1);
+    name = name.substr(0, close + 1);
+  } else if (auto colon = name.find(':'); colon != std::string_view::npos) {
+    port = name.substr(colon + 1);
+    name = name.substr(0, colon);
   }
-  if (auto colon = name.find(':'); colon != std::string_view::npos) name = name.substr(0, colon);
-  return name == "127.0.0.1" || name == "localhost";
+  bool port_ok = port.size() <= 5 && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!port_ok || (port.empty() && host.ends_with(':'))) return false;
+  return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
 }
 
 HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events)

@@ -6,6 +6,7 @@
 
 #include "headless_process.h"
 #include "db/track.h"
+#include "shell/headless_bridge.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 
@@ -57,6 +58,37 @@ TEST_F(Headless, RefusesAWrongKeyAndAForeignHost) {
   EXPECT_EQ(foreign->status, 403);
   auto page = c.Get("/", {{"Host", "attacker.test"}});
   EXPECT_EQ(page->status, 403);
+}
+
+TEST(LoopbackHost, NamesOnlyTheLoopbackAddressExactly) {
+  struct Case {
+    const char* host;
+    bool loopback;
+  };
+  for (const Case& c : {
+           Case{"127.0.0.1", true},
+           Case{"127.0.0.1:8080", true},
+           Case{"localhost", true},
+           Case{"localhost:8080", true},
+           Case{"[::1]", true},
+           Case{"[::1]:8080", true},
+           Case{"", false},
+           Case{"localhost.attacker.test", false},
+           Case{"127.0.0.1.attacker.test:80", false},
+           Case{"127.0.0.10", false},
+           Case{"127.0.0.1:", false},
+           Case{"127.0.0.1:80x", false},
+           Case{"127.0.0.1:80:80", false},
+           Case{"evil.example:80", false},
+           Case{"::1", false},
+           Case{"[::1", false},
+           Case{"[::1]x", false},
+           Case{"[::1].attacker.test", false},
+           Case{"[::2]:80", false},
+           Case{"[::ffff:127.0.0.1]", false},
+       }) {
+    EXPECT_EQ(is_loopback_host(c.host), c.loopback) << c.host;
+  }
 }
 
 TEST_F(Headless, AnswersErrorsAsPlainText) {
