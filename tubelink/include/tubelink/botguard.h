@@ -4,6 +4,7 @@
 #include <string>
 #include <tl/expected.hpp>
 #include <utility>
+#include <vector>
 
 #include "tubelink/error.h"
 
@@ -11,5 +12,9 @@ namespace tubelink {
 
 // Runs `program --version` and answers (program, its first output line).
 tl::expected<std::pair<std::string, std::string>, TubeLinkError> check_botguard_program(std::string program);
+
+// Where the client looks for the program by default, as absolute paths: beside the running
+// executable, then the first one found on the absolute entries of PATH. Never the current folder.
+std::vector<std::string> default_botguard_programs();
 
 }  // namespace tubelink

@@ -19,6 +19,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "tubelink/botguard.h"
 #include "tubelink/error.h"
 #include "tubelink/language.h"
 
@@ -104,7 +105,7 @@ class TubeLinkBuilder {
   Spawner spawner_;
   std::string oauth_client_id_;
   std::string oauth_client_secret_;
-  std::vector<std::string> botguard_programs_ = {"./tubelink-botguard", "tubelink-botguard"};
+  std::vector<std::string> botguard_programs_ = default_botguard_programs();
   std::function<void(std::string_view)> on_request_headers_;
 };
 

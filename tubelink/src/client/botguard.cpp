@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "common/http_client.h"
@@ -21,6 +24,7 @@ namespace tubelink {
 
 namespace {
 
+constexpr std::string_view kProgramName = "tubelink-botguard";
 constexpr std::string_view kMarker = "tubelink-botguard-api ";
 constexpr std::chrono::seconds kVersionCheckLimit{10};
 
@@ -118,6 +122,28 @@ tl::expected<std::pair<std::string, std::string>, TubeLinkError> check_botguard_
   std::string line = output.substr(0, line_end == std::string::npos ? digits_start : line_end);
   if (line_end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
   return std::pair{std::move(program), std::move(line)};
+}
+
+std::vector<std::string> default_botguard_programs() {
+  std::vector<std::string> programs;
+  std::error_code ec;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) programs.push_back((executable.parent_path() / kProgramName).string());
+  // A relative or empty PATH entry names the current folder: skipped.
+  const char* path = std::getenv("PATH");
+  std::string_view entries = path ? path : "";
+  while (!entries.empty()) {
+    auto colon = entries.find(':');
+    std::filesystem::path entry(entries.substr(0, colon));
+    entries = colon == std::string_view::npos ? std::string_view{} : entries.substr(colon + 1);
+    if (!entry.is_absolute()) continue;
+    auto candidate = entry / kProgramName;
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      programs.push_back(candidate.string());
+      break;
+    }
+  }
+  return programs;
 }
 
 }  // namespace tubelink

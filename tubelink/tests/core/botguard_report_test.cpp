@@ -77,6 +77,49 @@ TEST(BotguardTest, BuilderKeepsTheFirstWorkingProgram) {
   EXPECT_FALSE((*none)->state().botguard);
 }
 
+// Sets an environment variable and the current folder for one test, and puts them back.
+class ScopedPathAndFolder {
+ public:
+  ScopedPathAndFolder(const std::string& path, const std::filesystem::path& folder)
+      : old_path_(std::getenv("PATH") ? std::getenv("PATH") : ""), old_folder_(std::filesystem::current_path()) {
+    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedPathAndFolder() {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    std::filesystem::current_path(old_folder_);
+  }
+
+ private:
+  std::string old_path_;
+  std::filesystem::path old_folder_;
+};
+
+TEST(BotguardTest, DefaultsNeverRunAProgramFromTheCurrentFolder) {
+  testing::TestRig rig;
+  auto cwd = rig.folder / "cwd";
+  auto bin = rig.folder / "bin";
+  std::filesystem::create_directories(cwd);
+  std::filesystem::create_directories(bin);
+  write_script(cwd, "tubelink-botguard", "touch \"$0.ran\"; printf 'planted\\ntubelink-botguard-api 1\\n'");
+  std::string on_path = write_script(bin, "tubelink-botguard", "printf 'bg 3\\ntubelink-botguard-api 1\\n'");
+  ScopedPathAndFolder scope(":.:relative/bin:" + bin.string(), cwd);
+
+  auto programs = default_botguard_programs();
+  ASSERT_EQ(programs.size(), 2u);
+  std::error_code ec;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  EXPECT_EQ(programs[0], (executable.parent_path() / "tubelink-botguard").string());
+  EXPECT_EQ(programs[1], on_path);
+
+  TubeLinkBuilder defaults;
+  auto client = defaults.storage_folder(rig.folder).sites(rig.sites()).build();
+  ASSERT_TRUE(client);
+  ASSERT_TRUE((*client)->state().botguard);
+  EXPECT_EQ((*client)->state().botguard->program, on_path);
+  EXPECT_FALSE(std::filesystem::exists(cwd / "tubelink-botguard.ran"));
+}
+
 RequestReport sample_report() {
   RequestReport r;
   r.info.date = *parse_rfc3339("2025-01-31T14:05:09.5Z");
