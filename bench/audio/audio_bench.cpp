@@ -19,7 +19,7 @@ extern "C" {
 
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/manual_output.h"
-#include "eq/eq_source.h"
+#include "eq/equaliser.h"
 
 namespace morvanta {
 namespace {
@@ -96,7 +96,8 @@ double pipeline_seconds(const fs::path& file, bool activeCurve, std::uint32_t ra
   ManualOutput output(OutputFormat{rate, 2});
   auto player = *output.make_player();
   player->set_volume(0.85f);
-  player->append(std::make_unique<EqSource>(std::move(*decoder), eq));
+  Equaliser equaliser((*decoder)->channels(), (*decoder)->sample_rate(), eq);
+  player->append(std::move(*decoder), std::move(equaliser));
   player->play();
   std::vector<float> buffer(1024 * 2);
   double sink = 0;
@@ -135,24 +136,6 @@ BENCHMARK(BM_PlayingPathVsBareDecode)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Samples handed out from memory, so that only the equaliser is timed.
-class LoopSource final : public SampleSource {
- public:
-  explicit LoopSource(std::vector<float> samples) : samples_(std::move(samples)) {}
-  std::size_t read(std::span<float> out) override {
-    const std::size_t n = std::min(out.size(), samples_.size());
-    std::copy_n(samples_.begin(), n, out.begin());
-    return n;
-  }
-  std::uint16_t channels() const override { return 2; }
-  std::uint32_t sample_rate() const override { return 48000; }
-  std::optional<std::chrono::nanoseconds> total_duration() const override { return std::nullopt; }
-  tl::expected<void, std::string> seek(std::chrono::milliseconds) override { return {}; }
-
- private:
-  std::vector<float> samples_;
-};
-
 void BM_EqualiserPerStereoFrame(benchmark::State& state) {
   constexpr std::size_t kFrames = 1024;
   std::vector<float> samples(kFrames * 2);
@@ -161,10 +144,10 @@ void BM_EqualiserPerStereoFrame(benchmark::State& state) {
   for (float& s : samples) s = noise(random);
   EqSettings eq;
   if (state.range(0) != 0) eq.store_gains({6, 4, 2, 0, -2, -4, -2, 0, 2, 4});
-  EqSource source(std::make_unique<LoopSource>(samples), eq);
+  Equaliser equaliser(2, 48000, eq);
   std::vector<float> out(samples.size());
   for (auto _ : state) {
-    source.read(out);
+    equaliser.process(samples, out);
     benchmark::DoNotOptimize(out.data());
   }
   // Seconds per stereo frame, printed with its prefix (n for nanoseconds).

@@ -31,7 +31,7 @@ CommandResult run_play_track(Invocation& call) {
   if (!track) return answer_error(track.error());
   const AppState& s = **state;
   auto service = service_streams(s);
-  auto played = play_track(PlayRequestContext{*s.engine, call.app(), *s.db, s.cacheDir, service.get()},
+  auto played = play_track(PlayRequestContext{*s.engine, *s.db, s.cacheDir, service.get()},
                            std::move(*track));
   if (!played) return answer_error(std::move(played.error()));
   return state_answer(*played);

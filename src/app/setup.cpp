@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/engine_events.h"
 #include "audio_engine/engine_thread.h"
 #include "audio_engine/portaudio_output.h"
 #include "audio_engine/stream_cache.h"
@@ -53,7 +54,7 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed)
   auto db = Database::open(folders.database);
   if (!db) fatal("Failed to initialize SQLite DB", db.error());
 
-  auto engine = start_audio_engine(app, *db, open_portaudio_output);
+  auto engine = start_audio_engine(std::make_shared<EngineEventsToPage>(app), *db, open_portaudio_output);
   if (!engine) fatal(engine.error());
 
   std::error_code ignored;

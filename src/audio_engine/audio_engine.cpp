@@ -3,8 +3,8 @@
 namespace morvanta {
 
 AudioEngine::AudioEngine(AudioCommandSender sender, std::shared_ptr<SharedPlaybackState> state, EqSettings eq,
-                         std::thread engineThread)
-    : sender_(std::move(sender)), state_(std::move(state)), eq_(std::move(eq)),
+                         std::shared_ptr<EngineListener> listener, std::thread engineThread)
+    : sender_(std::move(sender)), state_(std::move(state)), eq_(std::move(eq)), listener_(std::move(listener)),
       engineThread_(std::move(engineThread)) {}
 
 AudioEngine::~AudioEngine() {
@@ -17,9 +17,6 @@ tl::expected<void, std::string> AudioEngine::send(AudioCommand command) const {
   return sender_->send(std::move(command));
 }
 
-EqGains AudioEngine::eq_gains() const {
-  std::lock_guard lock(eq_.gains->mutex);
-  return eq_.gains->gains;
-}
+EqGains AudioEngine::eq_gains() const { return eq_.gains->load(); }
 
 }  // namespace morvanta

@@ -1,7 +1,7 @@
 #pragma once
 // The one handle through which the rest of the back end reaches the audio engine
 // thread: the sending side of its command channel, the shared PlaybackState, the
-// equaliser settings and the play-request generation.
+// equaliser settings, the play-request generation and the listener of its events.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <tl/expected.hpp>
 
 #include "audio_engine/command_channel.h"
+#include "audio_engine/engine_listener.h"
 #include "audio_engine/playback_state.h"
 #include "db/track.h"
 #include "eq/eq_settings.h"
@@ -48,7 +49,7 @@ class AudioEngine {
   // `engineThread` is the thread that receives on the other end of `sender`; it ends
   // when this handle (the last sender) goes, and the destructor waits for that.
   AudioEngine(AudioCommandSender sender, std::shared_ptr<SharedPlaybackState> state, EqSettings eq,
-              std::thread engineThread = {});
+              std::shared_ptr<EngineListener> listener, std::thread engineThread = {});
   ~AudioEngine();
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
@@ -59,11 +60,12 @@ class AudioEngine {
   // A copy of the playback state, taken under its lock.
   PlaybackState snapshot() const { return state_->snapshot(); }
   SharedPlaybackState& state() const { return *state_; }
+  EngineListener& listener() const { return *listener_; }
 
   // Clamps each gain to -12..12, stores them and raises the generation.
   void set_eq_gains(const EqGains& gains) const { eq_.store_gains(gains); }
   EqGains eq_gains() const;
-  std::uint64_t eq_generation() const { return eq_.generation->load(); }
+  std::uint64_t eq_generation() const { return eq_.gains->generation(); }
   void set_bit_perfect(bool enabled) const { eq_.bitPerfect->store(enabled, std::memory_order_relaxed); }
   bool bit_perfect() const { return eq_.bitPerfect->load(std::memory_order_relaxed); }
 
@@ -75,6 +77,7 @@ class AudioEngine {
   std::optional<AudioCommandSender> sender_;
   std::shared_ptr<SharedPlaybackState> state_;
   EqSettings eq_;
+  std::shared_ptr<EngineListener> listener_;
   mutable std::atomic<std::uint64_t> playGeneration_{0};
   std::thread engineThread_;
 };

@@ -21,9 +21,10 @@ Player::Player(OutputFormat format) : format_(format) {}
 
 Player::~Player() { swr_free(&convert_); }
 
-void Player::append(std::unique_ptr<SampleSource> source) {
+void Player::append(std::unique_ptr<SampleSource> source, Equaliser equaliser) {
   std::lock_guard lock(mutex_);
   source_ = std::move(source);
+  equaliser_ = std::move(equaliser);
   sourceEnded_ = false;
   failure_.reset();
   drop_pending();
@@ -108,6 +109,7 @@ bool Player::fill_pending() {
     failure_ = source_->failure();
     return pendingEnd_ > 0;
   }
+  equaliser_->process(std::span<float>(input_.data(), n));
   const std::uint32_t rate = source_->sample_rate();
   const std::uint16_t channels = source_->channels();
   if (rate == format_.sampleRate && channels == format_.channels) {

@@ -17,6 +17,7 @@
 #include <tl/expected.hpp>
 
 #include "audio_engine/sample_source.h"
+#include "eq/equaliser.h"
 
 struct SwrContext;
 
@@ -37,7 +38,8 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  void append(std::unique_ptr<SampleSource> source);
+  // The source's samples go through the equaliser before anything else.
+  void append(std::unique_ptr<SampleSource> source, Equaliser equaliser);
   void pause() { paused_.store(true); }
   void play() { paused_.store(false); }
   bool is_paused() const { return paused_.load(); }
@@ -65,6 +67,7 @@ class Player {
 
   mutable std::mutex mutex_;  // the source and the conversion
   std::unique_ptr<SampleSource> source_;
+  std::optional<Equaliser> equaliser_;
   bool sourceEnded_ = false;
   std::optional<std::string> failure_;
   std::vector<float> input_;

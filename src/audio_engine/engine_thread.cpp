@@ -6,7 +6,7 @@
 
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/play_history.h"
-#include "eq/eq_source.h"
+#include "eq/equaliser.h"
 
 namespace morvanta {
 
@@ -36,10 +36,6 @@ SourceOpener decoder_source_opener() {
 
 EngineLoop::EngineLoop(AudioOutput& output, EngineContext context)
     : output_(output), context_(std::move(context)) {}
-
-void EngineLoop::emit_state(const PlaybackState& state) {
-  context_.app.emit("playback-state", playback_state_to_json(state));
-}
 
 bool EngineLoop::handle(AudioCommand command) {
   return std::visit(Overloaded{
@@ -84,7 +80,7 @@ void EngineLoop::play(audio_command::Play command) {
     player_.reset();
   }
   auto fail = [&](std::string text, bool stopPlaying) {
-    emit_state(context_.state->update_and_snapshot([&](PlaybackState& s) {
+    context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
       if (stopPlaying) s.isPlaying = false;
       s.isLoading = false;
       s.error = std::move(text);
@@ -103,11 +99,12 @@ void EngineLoop::play(audio_command::Play command) {
   }
   player_ = std::move(*player);
   player_->set_volume(engineVolume_);
-  player_->append(std::make_unique<EqSource>(std::move(*decoder), context_.eq));
+  Equaliser equaliser((*decoder)->channels(), (*decoder)->sample_rate(), context_.eq);
+  player_->append(std::move(*decoder), std::move(equaliser));
   player_->play();
   historyTrack_ = command.track;
   resumedAt_ = context_.clock();
-  emit_state(context_.state->update_and_snapshot([&](PlaybackState& s) {
+  context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
     s.currentTrack = std::move(command.track);
     s.isPlaying = true;
     s.isLoading = false;
@@ -136,7 +133,7 @@ void EngineLoop::resume() {
 void EngineLoop::seek(std::uint64_t positionMs) {
   if (!player_->seek(std::chrono::milliseconds(positionMs))) return;  // not seekable: nothing changes
   if (!player_->is_paused()) resumedAt_ = context_.clock();
-  emit_state(context_.state->update_and_snapshot([&](PlaybackState& s) { s.positionMs = positionMs; }));
+  context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) { s.positionMs = positionMs; }));
   countedMs_ = positionMs;
 }
 
@@ -176,10 +173,10 @@ void EngineLoop::tick() {
       s.positionMs = s.durationMs;
     }
   });
-  emit_state(snapshot);
+  context_.listener->playback_state_changed(snapshot);
 
   if (!running) {
-    if (!failure) context_.app.emit("track-ended", "null");
+    if (!failure) context_.listener->track_ended();
     player_->stop();
     player_.reset();
   }
@@ -202,14 +199,14 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
   }
 }
 
-tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(AppHandle& app,
+tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(std::shared_ptr<EngineListener> listener,
                                                                            std::shared_ptr<Database> db,
                                                                            OutputOpener open_output,
                                                                            MonotonicClock clock) {
   auto [sender, receiver] = make_channel<AudioCommand>();
   auto state = std::make_shared<SharedPlaybackState>();
   EqSettings eq;
-  EngineContext context{app, state, eq, std::move(db), std::move(clock)};
+  EngineContext context{listener, state, eq, std::move(db), std::move(clock)};
   std::thread thread;
   try {
     thread = std::thread([receiver = std::move(receiver), open_output = std::move(open_output),
@@ -219,7 +216,8 @@ tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(AppHa
   } catch (const std::system_error&) {
     return tl::unexpected(std::string("failed to spawn thread"));
   }
-  return std::make_shared<AudioEngine>(std::move(sender), std::move(state), std::move(eq), std::move(thread));
+  return std::make_shared<AudioEngine>(std::move(sender), std::move(state), std::move(eq), std::move(listener),
+                                       std::move(thread));
 }
 
 }  // namespace morvanta

@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/app_handle.h"
 #include "audio_engine/audio_engine.h"
 #include "audio_engine/audio_output.h"
+#include "audio_engine/engine_listener.h"
 #include "db/database.h"
 
 namespace morvanta {
@@ -25,9 +25,9 @@ using SourceOpener =
     std::function<tl::expected<std::unique_ptr<SampleSource>, std::string>(const std::filesystem::path&)>;
 SourceOpener decoder_source_opener();
 
-// What the engine thread shares with the rest of the back end. `app` must outlive it.
+// What the engine thread shares with the rest of the back end.
 struct EngineContext {
-  AppHandle& app;
+  std::shared_ptr<EngineListener> listener;
   std::shared_ptr<SharedPlaybackState> state;
   EqSettings eq;
   std::shared_ptr<Database> db;
@@ -55,7 +55,6 @@ class EngineLoop {
   void seek(std::uint64_t positionMs);
   void set_volume(float volume);
   std::uint64_t counted_position() const;
-  void emit_state(const PlaybackState& state);
 
   AudioOutput& output_;
   EngineContext context_;
@@ -73,7 +72,7 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
 
 // Builds the channel and the shared values, starts the engine thread and answers the
 // handle; "failed to spawn thread" when the thread cannot start.
-tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(AppHandle& app,
+tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(std::shared_ptr<EngineListener> listener,
                                                                            std::shared_ptr<Database> db,
                                                                            OutputOpener open_output,
                                                                            MonotonicClock clock = system_monotonic_clock());

@@ -78,7 +78,7 @@ class PlayRequest {
  private:
   bool current() const { return c_.engine.is_current_play_request(generation_); }
 
-  void emit(const PlaybackState& state) { c_.app.emit("playback-state", playback_state_to_json(state)); }
+  void emit(const PlaybackState& state) { c_.engine.listener().playback_state_changed(state); }
 
   tl::expected<PlaybackState, std::string> fail(std::string text) {
     emit(c_.engine.state().update_and_snapshot([&](PlaybackState& s) {

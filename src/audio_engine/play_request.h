@@ -10,7 +10,6 @@
 
 #include <tl/expected.hpp>
 
-#include "app/app_handle.h"
 #include "audio_engine/audio_engine.h"
 #include "db/database.h"
 
@@ -39,8 +38,7 @@ class ServiceStreams {
 inline constexpr const char* kNoServiceText = "YouTube Music streaming is not available in this build";
 
 struct PlayRequestContext {
-  AudioEngine& engine;
-  AppHandle& app;
+  AudioEngine& engine;  // its listener hears the loading state and the errors
   Database& db;
   std::filesystem::path cacheDir;
   ServiceStreams* service = nullptr;  // none: service tracks play only from the stream cache

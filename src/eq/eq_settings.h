@@ -1,13 +1,14 @@
 #pragma once
-// The equaliser settings shared between the playback commands and the audio output's
-// callback thread: ten gains behind a mutex, their generation, the bit-perfect switch.
+// The equaliser settings shared between the playback commands and the engine: ten
+// gains that the equaliser reads without a lock, their generation, the bit-perfect
+// switch.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <span>
+#include <optional>
 
 namespace morvanta {
 
@@ -19,19 +20,31 @@ inline constexpr float kEqMaxGainDb = 12.0f;
 // Gains in dB, lowest band first; every stored value lies in -12..12.
 using EqGains = std::array<float, kEqBandCount>;
 
-struct SharedEqGains {
-  std::mutex mutex;
-  EqGains gains{};
+// The gains as an atomic snapshot: writers take turns, a reader never waits and never
+// sees half of one store and half of another.
+class SharedEqGains {
+ public:
+  // Clamps each gain to -12..12, stores them, then raises the generation.
+  void store(const EqGains& gains);
+  // The last complete store; none while a store is under way (try again later).
+  std::optional<EqGains> try_load() const;
+  // Waits out a store under way.
+  EqGains load() const;
+  // Starts at 1, so that a new equaliser always computes its filters once.
+  std::uint64_t generation() const { return generation_.load(); }
+
+ private:
+  std::mutex writers_;
+  std::atomic<std::uint64_t> sequence_{0};  // odd while a store is under way
+  std::array<std::atomic<float>, kEqBandCount> gains_{};
+  std::atomic<std::uint64_t> generation_{1};
 };
 
 struct EqSettings {
   std::shared_ptr<SharedEqGains> gains = std::make_shared<SharedEqGains>();
-  // Raised after every stored change; starts at 1 so a new equaliser always computes once.
-  std::shared_ptr<std::atomic<std::uint64_t>> generation = std::make_shared<std::atomic<std::uint64_t>>(1);
   std::shared_ptr<std::atomic<bool>> bitPerfect = std::make_shared<std::atomic<bool>>(false);
 
-  // Clamps and stores the gains, then raises the generation.
-  void store_gains(const EqGains& gains) const;
+  void store_gains(const EqGains& next) const { gains->store(next); }
 };
 
 }  // namespace morvanta

@@ -1,6 +1,6 @@
 #pragma once
-// Audio files made at test time with ffmpeg, and an application handle that records
-// the events the engine emits.
+// Audio files made at test time with ffmpeg, and doubles that record the events the
+// engine and the commands emit.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_handle.h"
+#include "audio_engine/engine_listener.h"
 #include "common/json_value.h"
 
 namespace morvanta::test_support {
@@ -30,18 +31,16 @@ struct RecordedEvent {
   std::string payload;
 };
 
-class RecordingApp final : public AppHandle {
+// The events seen, in order, with a wait for the one a test expects.
+class EventLog {
  public:
-  void emit(std::string_view event, std::string payload_json) override {
+  void record(std::string_view event, std::string payload_json) {
     {
       std::lock_guard lock(mutex_);
       events_.push_back({std::string(event), std::move(payload_json)});
     }
     changed_.notify_all();
   }
-  void post(std::function<void()> fn) override { fn(); }
-  void exit(int) override {}
-
   std::vector<RecordedEvent> events() const {
     std::lock_guard lock(mutex_);
     return events_;
@@ -65,6 +64,22 @@ class RecordingApp final : public AppHandle {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<RecordedEvent> events_;
+};
+
+class RecordingApp final : public AppHandle, public EventLog {
+ public:
+  void emit(std::string_view event, std::string payload_json) override { record(event, std::move(payload_json)); }
+  void post(std::function<void()> fn) override { fn(); }
+  void exit(int) override {}
+};
+
+// The engine's events recorded as the page would get them.
+class RecordingListener final : public EngineListener, public EventLog {
+ public:
+  void playback_state_changed(const PlaybackState& state) override {
+    record("playback-state", playback_state_to_json(state));
+  }
+  void track_ended() override { record("track-ended", "null"); }
 };
 
 inline json::Value parse_payload(const RecordedEvent& e) { return *json::parse(e.payload); }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::RecordedEvent;
-using test_support::RecordingApp;
+using test_support::RecordingListener;
 using test_support::TempDir;
 
 struct HistoryRow {
@@ -43,7 +43,7 @@ class EngineLoopTest : public ::testing::Test {
   }
 
   EngineContext context(SourceOpener opener = decoder_source_opener()) {
-    return EngineContext{app_, state_, eq_, db_, clock_.as_clock(), std::move(opener)};
+    return EngineContext{listener_, state_, eq_, db_, clock_.as_clock(), std::move(opener)};
   }
 
   static Track track(std::string id = "local_00ff", std::uint64_t durationMs = 2000) {
@@ -91,7 +91,8 @@ class EngineLoopTest : public ::testing::Test {
   static inline TempDir* files_ = nullptr;
   TempDir dir_;
   std::shared_ptr<Database> db_;
-  RecordingApp app_;
+  std::shared_ptr<RecordingListener> listener_ = std::make_shared<RecordingListener>();
+
   std::shared_ptr<SharedPlaybackState> state_ = std::make_shared<SharedPlaybackState>();
   EqSettings eq_;
   FakeClock clock_;
@@ -108,7 +109,7 @@ std::vector<std::string> names(const std::vector<RecordedEvent>& events) {
 TEST_F(EngineLoopTest, PlayLoadsTheTrackAndEmitsTwice) {
   state_->update([](PlaybackState& s) { s.isLoading = true; });
   play(short_file(), track("local_1", 0));
-  auto events = app_.take();
+  auto events = listener_->take();
   ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "playback-state"}));
   PlaybackState s = state_->snapshot();
   EXPECT_TRUE(s.isPlaying);
@@ -125,7 +126,7 @@ TEST_F(EngineLoopTest, CommandsWithoutATrackAreIgnoredAndVolumeIsOnlyStored) {
     EXPECT_FALSE(loop_->handle(c));
   send(audio_command::SetVolume{0.5f});
   tick_after(1s);
-  EXPECT_TRUE(app_.events().empty());
+  EXPECT_TRUE(listener_->events().empty());
   PlaybackState expected;
   expected.volume = 0.5f;
   EXPECT_EQ(state_->snapshot(), expected);
@@ -168,10 +169,10 @@ TEST_F(EngineLoopTest, PauseStopsTheCountAndTicksStillReport) {
   tick_after(4000ms);
   send(audio_command::Pause{});
   EXPECT_FALSE(state_->snapshot().isPlaying);
-  app_.take();
+  listener_->take();
   tick_after(120ms);
   tick_after(120ms);
-  auto events = app_.take();
+  auto events = listener_->take();
   ASSERT_EQ(events.size(), 2u);
   for (const auto& e : events) EXPECT_EQ(*json::read_u64(*test_support::parse_payload(e).find("positionMs")), 4000u);
   EXPECT_EQ(pull(64), std::vector<float>(64, 0.0f)) << "a paused player is silent";
@@ -224,9 +225,9 @@ TEST_F(EngineLoopTest, PausedTimeDoesNotCount) {
 
 TEST_F(EngineLoopTest, SeekSetsTheCountAndABackwardSeekWritesNoSecondRow) {
   play(long_file(), track("local_long", 70000));
-  app_.take();
+  listener_->take();
   send(audio_command::Seek{60000});
-  auto events = app_.take();
+  auto events = listener_->take();
   ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "playback-state"}));
   EXPECT_EQ(state_->snapshot().positionMs, 60000u);
   ASSERT_EQ(history().size(), 1u) << "written in the tick right after the seek";
@@ -250,9 +251,9 @@ TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
   play(short_file(), track("local_1", 1234));
   tick_after(1000ms);
   pull(48000 * 2 * 2 + 4096);  // the whole file and then some
-  app_.take();
+  listener_->take();
   tick_after(1100ms);
-  auto events = app_.take();
+  auto events = listener_->take();
   ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "track-ended"}));
   EXPECT_EQ(events[1].payload, "null");
   PlaybackState s = state_->snapshot();
@@ -263,7 +264,7 @@ TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
   EXPECT_FALSE(loop_->has_player());
   tick_after(120ms);
   EXPECT_FALSE(loop_->handle(audio_command::Pause{}));
-  EXPECT_TRUE(app_.events().empty());
+  EXPECT_TRUE(listener_->events().empty());
 }
 
 TEST_F(EngineLoopTest, OtherRatesAndChannelCountsAreConvertedToTheOutputFormat) {
@@ -292,9 +293,9 @@ TEST_F(EngineLoopTest, OtherRatesAndChannelCountsAreConvertedToTheOutputFormat) 
 TEST_F(EngineLoopTest, FailedPlaySilencesTheOldTrackAndCarriesTheError) {
   play(short_file());
   state_->update([](PlaybackState& s) { s.isLoading = true; });
-  app_.take();
+  listener_->take();
   play(dir_.path() / "gone.flac");
-  auto events = app_.take();
+  auto events = listener_->take();
   ASSERT_EQ(events.size(), 1u);
   PlaybackState s = state_->snapshot();
   EXPECT_EQ(s.error, "Failed to open audio file: No such file or directory (os error 2)");
@@ -332,9 +333,9 @@ TEST_F(EngineLoopTest, DecodeFailureInMidTrackIsAnErrorNotAnEnd) {
   play("any.flac");
   tick_after(500ms);
   pull(4096);
-  app_.take();
+  listener_->take();
   tick_after(120ms);
-  auto events = app_.take();
+  auto events = listener_->take();
   ASSERT_EQ(names(events), std::vector<std::string>{"playback-state"});
   PlaybackState s = state_->snapshot();
   EXPECT_EQ(s.error, "Decode error: Invalid argument");

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::RecordedEvent;
-using test_support::RecordingApp;
+using test_support::RecordingListener;
 using test_support::TempDir;
 
 std::shared_ptr<Database> open_db(const TempDir& dir) {
@@ -22,8 +22,8 @@ std::shared_ptr<Database> open_db(const TempDir& dir) {
 
 TEST(EngineThread, WithoutAnOutputDeviceTheErrorStandsAndTheChannelCloses) {
   TempDir dir;
-  RecordingApp app;
-  auto engine = start_audio_engine(app, open_db(dir), [] {
+  auto listener = std::make_shared<RecordingListener>();
+  auto engine = start_audio_engine(listener, open_db(dir), [] {
     return tl::expected<std::unique_ptr<AudioOutput>, std::string>(tl::unexpected(std::string("no default output device available")));
   });
   ASSERT_TRUE(engine);
@@ -35,28 +35,28 @@ TEST(EngineThread, WithoutAnOutputDeviceTheErrorStandsAndTheChannelCloses) {
   PlaybackState expected;
   expected.error = "Audio device error: no default output device available";
   EXPECT_EQ((*engine)->snapshot(), expected);
-  EXPECT_TRUE(app.events().empty());
+  EXPECT_TRUE(listener->events().empty());
 }
 
 TEST(EngineThread, PlaysThroughTheChannelAndTicksAboutEvery120Ms) {
   TempDir dir;
   const auto flac = dir.path() / "a.flac";
   ASSERT_TRUE(test_support::make_sine(flac, 5.0, 48000, 2, "-c:a flac"));
-  RecordingApp app;
-  auto engine = start_audio_engine(app, open_db(dir), [] {
+  auto listener = std::make_shared<RecordingListener>();
+  auto engine = start_audio_engine(listener, open_db(dir), [] {
     return tl::expected<std::unique_ptr<AudioOutput>, std::string>(std::make_unique<ManualOutput>());
   });
   ASSERT_TRUE(engine);
   Track track;
   track.id = "local_1";
   ASSERT_TRUE((*engine)->send(audio_command::Play{flac, track}));
-  ASSERT_TRUE(app.wait_for([](const RecordedEvent& e) { return e.payload.find("\"isPlaying\":true") != std::string::npos; }));
+  ASSERT_TRUE(listener->wait_for([](const RecordedEvent& e) { return e.payload.find("\"isPlaying\":true") != std::string::npos; }));
   ASSERT_TRUE((*engine)->send(audio_command::Pause{}));
   // Paused, with nothing pulling: ticks still come, each with the same position.
   std::this_thread::sleep_for(700ms);
-  auto events = app.take();
+  auto events = listener->take();
   std::this_thread::sleep_for(600ms);
-  events = app.take();
+  events = listener->take();
   EXPECT_GE(events.size(), 2u);
   EXPECT_LE(events.size(), 7u);
   for (const auto& e : events) EXPECT_EQ(e.payload, events.front().payload);

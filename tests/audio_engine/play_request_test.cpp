@@ -54,11 +54,12 @@ class PlayRequestTest : public ::testing::Test {
     db_ = *opened;
     auto [sender, receiver] = make_channel<AudioCommand>();
     receiver_.emplace(std::move(receiver));
-    engine_ = std::make_unique<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{});
+    engine_ = std::make_unique<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{},
+                                            listener_);
   }
 
   PlayRequestContext context(ServiceStreams* service) {
-    return PlayRequestContext{*engine_, app_, *db_, cache(), service};
+    return PlayRequestContext{*engine_, *db_, cache(), service};
   }
   fs::path cache() const { return dir_.path() / "stream_cache"; }
 
@@ -85,7 +86,8 @@ class PlayRequestTest : public ::testing::Test {
 
   TempDir dir_;
   std::shared_ptr<Database> db_;
-  test_support::RecordingApp app_;
+  std::shared_ptr<test_support::RecordingListener> listener_ = std::make_shared<test_support::RecordingListener>();
+
   std::optional<AudioCommandReceiver> receiver_;
   std::unique_ptr<AudioEngine> engine_;
   FakeService service_;
@@ -107,8 +109,8 @@ TEST_F(PlayRequestTest, ExistingLocalFilePlaysAtOnceAndStaysLoadingInTheAnswer) 
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].path, file);
   EXPECT_TRUE(service_.queries.empty() && service_.extractions.empty());
-  ASSERT_EQ(app_.events().size(), 1u);
-  EXPECT_EQ(app_.events()[0].payload, playback_state_to_json(*answer));
+  ASSERT_EQ(listener_->events().size(), 1u);
+  EXPECT_EQ(listener_->events()[0].payload, playback_state_to_json(*answer));
 }
 
 TEST_F(PlayRequestTest, StoredLocalPathIsUsedOnlyWhenTheTrackBringsNone) {
@@ -216,14 +218,14 @@ TEST_F(PlayRequestTest, FailuresAreLeftInTheStateEmittedAndAnswered) {
   for (const Row& row : rows) {
     service_.searchAnswer = row.search;
     service_.extractAnswer = row.extract;
-    app_.take();
+    listener_->take();
     auto answer = play_track(context(row.withService ? &service_ : nullptr), service_track(row.id));
     ASSERT_FALSE(answer) << row.name;
     EXPECT_EQ(answer.error(), row.text) << row.name;
     PlaybackState s = engine_->snapshot();
     EXPECT_EQ(s.error, row.text) << row.name;
     EXPECT_FALSE(s.isLoading || s.isPlaying) << row.name;
-    auto events = app_.take();
+    auto events = listener_->take();
     ASSERT_EQ(events.size(), 2u) << row.name;
     EXPECT_EQ(events[1].payload, playback_state_to_json(s)) << row.name;
     EXPECT_TRUE(plays().empty()) << row.name;

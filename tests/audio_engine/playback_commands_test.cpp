@@ -15,7 +15,8 @@ class PlaybackCommands : public ::testing::Test {
     auto [sender, receiver] = make_channel<AudioCommand>();
     receiver_.emplace(std::move(receiver));
     auto state = std::make_shared<AppState>();
-    state->engine = std::make_shared<AudioEngine>(std::move(sender), playback_, EqSettings{});
+    state->engine = std::make_shared<AudioEngine>(std::move(sender), playback_, EqSettings{},
+                                                  std::make_shared<test_support::RecordingListener>());
     engine_ = state->engine.get();
     managed_.manage(std::move(state));
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_engine/audio_engine.h"
+#include "audio_fixtures.h"
 
 namespace morvanta {
 namespace {
@@ -49,7 +50,8 @@ TEST(PlaybackStateJson, TrackAndErrorWritten) {
 
 TEST(AudioEngineHandle, SendAfterEngineThreadEndedAnswersClosedChannel) {
   auto [sender, receiver] = make_channel<AudioCommand>();
-  AudioEngine engine(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{});
+  AudioEngine engine(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{},
+                     std::make_shared<test_support::RecordingListener>());
   ASSERT_TRUE(engine.send(audio_command::TogglePause{}));
   { auto gone = std::move(receiver); }
   auto sent = engine.send(audio_command::Pause{});
@@ -59,7 +61,8 @@ TEST(AudioEngineHandle, SendAfterEngineThreadEndedAnswersClosedChannel) {
 
 TEST(AudioEngineHandle, EqGainsClampedAndGenerationRaised) {
   auto [sender, receiver] = make_channel<AudioCommand>();
-  AudioEngine engine(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{});
+  AudioEngine engine(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{},
+                     std::make_shared<test_support::RecordingListener>());
   EXPECT_EQ(engine.eq_generation(), 1u);
   engine.set_eq_gains({20, -20, 3.5f, 0, 0, 0, 0, 0, 0, 12});
   EXPECT_EQ(engine.eq_gains(), (EqGains{12, -12, 3.5f, 0, 0, 0, 0, 0, 0, 12}));

@@ -72,8 +72,12 @@ TEST(TrayMenu, EachEntryDoesItsOneThing) {
 
 TEST(TrayMenu, ToggleQueuesTogglePauseAndIgnoresAnEndedEngine) {
   auto [sender, receiver] = make_channel<AudioCommand>();
+  struct Unheard final : EngineListener {
+    void playback_state_changed(const PlaybackState&) override {}
+    void track_ended() override {}
+  };
   auto engine = std::make_shared<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(),
-                                              EqSettings{});
+                                              EqSettings{}, std::make_shared<Unheard>());
   FakeApp app;
   TrayMenuHandler handler(engine, app, [] { return nullptr; });
   handler.on_tray_menu_event("toggle");

@@ -1,4 +1,4 @@
-#include "eq/eq_source.h"
+#include "eq/equaliser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,29 +29,29 @@ EqCoefficients peaking_coefficients(float frequency, float gainDb, float sampleR
   return c;
 }
 
-EqSource::EqSource(std::unique_ptr<SampleSource> inner, EqSettings settings)
-    : inner_(std::move(inner)),
-      settings_(std::move(settings)),
-      channels_(std::max<std::size_t>(1, inner_->channels())),
-      sampleRate_(static_cast<float>(inner_->sample_rate())) {
+Equaliser::Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings)
+    : settings_(std::move(settings)),
+      channels_(std::max<std::size_t>(1, channels)),
+      sampleRate_(static_cast<float>(sampleRate)) {
   history_.resize(channels_);
   refresh_coefficients();
 }
 
-void EqSource::refresh_coefficients() {
-  const std::uint64_t generation = settings_.generation->load();
+void Equaliser::refresh_coefficients() {
+  const std::uint64_t generation = settings_.gains->generation();
   if (generation == cachedGeneration_) return;
+  // A store under way: the old filters stand until the next look.
+  const std::optional<EqGains> gains = settings_.gains->try_load();
+  if (!gains) return;
   cachedGeneration_ = generation;
-  std::lock_guard lock(settings_.gains->mutex);
   flat_ = true;
   for (std::size_t i = 0; i < kEqBandCount; ++i) {
-    const float gain = settings_.gains->gains[i];
-    bands_[i] = peaking_coefficients(kEqBandFrequencies[i], gain, sampleRate_);
-    if (std::fabs(gain) >= kFlatBelowDb) flat_ = false;
+    bands_[i] = peaking_coefficients(kEqBandFrequencies[i], (*gains)[i], sampleRate_);
+    if (std::fabs((*gains)[i]) >= kFlatBelowDb) flat_ = false;
   }
 }
 
-float EqSource::filter(float x, std::size_t channel) {
+float Equaliser::filter(float x, std::size_t channel) {
   auto& history = history_[channel];
   for (std::size_t i = 0; i < kEqBandCount; ++i) {
     const EqCoefficients& c = bands_[i];
@@ -137,7 +137,7 @@ void active_lanes(std::size_t t, std::size_t frames, __m128* active) {
 }  // namespace
 
 template <std::size_t Channels>
-void EqSource::filter_frames(float* samples, std::size_t frames) {
+void Equaliser::filter_frames(float* samples, std::size_t frames) {
   static_assert(Channels == 1 || Channels == 2);
   // Lane l of register k is band 2k + l / 2, channel l % 2. The right lanes of mono get
   // the coefficients too but only ever filter zeros.
@@ -214,7 +214,7 @@ void EqSource::filter_frames(float* samples, std::size_t frames) {
   }
 }
 
-void EqSource::filter_run(float* samples, std::size_t count) {
+void Equaliser::filter_run(float* samples, std::size_t count) {
   // The bit-perfect switch is read for every sample.
   std::array<bool, kRefreshInterval> bypass;
   bool any = false;
@@ -239,8 +239,9 @@ void EqSource::filter_run(float* samples, std::size_t count) {
   one_by_one(count);
 }
 
-std::size_t EqSource::read(std::span<float> out) {
-  const std::size_t n = inner_->read(out);
+void Equaliser::process(std::span<const float> in, std::span<float> out) {
+  if (in.data() != out.data()) std::copy(in.begin(), in.end(), out.begin());
+  const std::size_t n = in.size();
   std::size_t i = 0;
   while (i < n) {
     // The gains are looked at before every sample whose number, counted from 1, is a
@@ -258,7 +259,6 @@ std::size_t EqSource::read(std::span<float> out) {
     sampleCounter_ += run;
     i += run;
   }
-  return n;
 }
 
 }  // namespace morvanta

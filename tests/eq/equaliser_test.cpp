@@ -1,37 +1,15 @@
-#include "eq/eq_source.h"
+#include "eq/equaliser.h"
 
 #include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 namespace morvanta {
 namespace {
-
-// Hands out fixed samples in blocks of one size.
-class VectorSource final : public SampleSource {
- public:
-  VectorSource(std::vector<float> samples, std::uint16_t channels, std::uint32_t rate)
-      : samples_(std::move(samples)), channels_(channels), rate_(rate) {}
-  std::size_t read(std::span<float> out) override {
-    std::size_t n = std::min(out.size(), samples_.size() - pos_);
-    std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(pos_), n, out.begin());
-    pos_ += n;
-    return n;
-  }
-  std::uint16_t channels() const override { return channels_; }
-  std::uint32_t sample_rate() const override { return rate_; }
-  std::optional<std::chrono::nanoseconds> total_duration() const override { return std::nullopt; }
-  tl::expected<void, std::string> seek(std::chrono::milliseconds) override { return {}; }
-
- private:
-  std::vector<float> samples_;
-  std::size_t pos_ = 0;
-  std::uint16_t channels_;
-  std::uint32_t rate_;
-};
 
 std::vector<float> sine(float frequency, float rate, std::size_t frames, std::uint16_t channels, float amplitude) {
   std::vector<float> out(frames * channels);
@@ -49,11 +27,13 @@ EqSettings settings_with(const EqGains& gains, bool bitPerfect = false) {
   return settings;
 }
 
-// Reads everything in uneven pieces, as an output callback would.
-std::vector<float> drain(EqSource& eq, std::size_t piece = 1000) {
-  std::vector<float> out;
-  std::vector<float> buf(piece);
-  while (std::size_t n = eq.read(buf)) out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+// Runs the input through in uneven pieces, as the engine would, into a separate buffer.
+std::vector<float> run(Equaliser& eq, const std::vector<float>& input, std::size_t piece = 1000) {
+  std::vector<float> out(input.size());
+  for (std::size_t i = 0; i < input.size(); i += piece) {
+    const std::size_t n = std::min(piece, input.size() - i);
+    eq.process(std::span(input).subspan(i, n), std::span(out).subspan(i, n));
+  }
   return out;
 }
 
@@ -72,8 +52,8 @@ TEST(EqResponse, EachBandCentreGetsItsGainWithinAFifthOfADecibel) {
       const float f = kEqBandFrequencies[band];
       const auto frames = static_cast<std::size_t>(kRate);  // one second; the first half settles
       auto input = sine(f, kRate, frames, 1, 0.25f);
-      EqSource eq(std::make_unique<VectorSource>(input, 1, 48000), settings_with(gains));
-      auto output = drain(eq);
+      Equaliser eq(1, 48000, settings_with(gains));
+      auto output = run(eq, input);
       ASSERT_EQ(output.size(), input.size());
       std::span<const float> in(input.data() + frames / 2, frames / 2), out(output.data() + frames / 2, frames / 2);
       const double measured = 20 * std::log10(rms(out) / rms(in));
@@ -95,8 +75,8 @@ TEST(EqFlat, FlatCurvesPassSamplesUntouchedAndUnclamped) {
   for (const Row& row : {Row{"all zero", EqGains{}, false}, Row{"0.04 dB", tiny, false},
                          Row{"bit-perfect over +12 dB", loud, true}}) {
     std::vector<float> input = sine(1000, 44100, 4000, 2, 1.5f);  // beyond full scale on purpose
-    EqSource eq(std::make_unique<VectorSource>(input, 2, 44100), settings_with(row.gains, row.bitPerfect));
-    EXPECT_EQ(drain(eq, 333), input) << row.name;
+    Equaliser eq(2, 44100, settings_with(row.gains, row.bitPerfect));
+    EXPECT_EQ(run(eq, input, 333), input) << row.name;
   }
 }
 
@@ -104,10 +84,9 @@ TEST(EqClamp, ActiveCurveClampsEvenWhenEveryBandIsIdentity) {
   // At 32 kHz the 16 kHz band is identity, yet a gain there makes the curve active.
   EqGains gains{};
   gains[9] = 6.0f;
-  EqSource eq(std::make_unique<VectorSource>(std::vector<float>{1.5f, -2.0f, 0.5f, -0.25f}, 2, 32000),
-              settings_with(gains));
+  Equaliser eq(2, 32000, settings_with(gains));
   EXPECT_FALSE(eq.flat());
-  EXPECT_EQ(drain(eq), (std::vector<float>{1.0f, -1.0f, 0.5f, -0.25f}));
+  EXPECT_EQ(run(eq, {1.5f, -2.0f, 0.5f, -0.25f}), (std::vector<float>{1.0f, -1.0f, 0.5f, -0.25f}));
 }
 
 TEST(EqBands, BandsAtOrAboveNearlyHalfTheRateAreIdentity) {
@@ -118,7 +97,7 @@ TEST(EqBands, BandsAtOrAboveNearlyHalfTheRateAreIdentity) {
   EqGains gains{};
   gains.fill(6.0f);
   for (const Row& row : {Row{44100, kEqBandCount}, Row{32000, 9}, Row{8000, 7}}) {
-    EqSource eq(std::make_unique<VectorSource>(std::vector<float>{}, 1, row.rate), settings_with(gains));
+    Equaliser eq(1, row.rate, settings_with(gains));
     for (std::size_t band = 0; band < kEqBandCount; ++band)
       EXPECT_EQ(eq.coefficients()[band] == EqCoefficients{}, band >= row.firstIdentity)
           << row.rate << " Hz, band " << band;
@@ -128,13 +107,12 @@ TEST(EqBands, BandsAtOrAboveNearlyHalfTheRateAreIdentity) {
 TEST(EqGeneration, NewGainsTakeEffectAtSample256) {
   EqSettings settings = settings_with(EqGains{});
   auto input = sine(1000, 48000, 1024, 1, 0.5f);
-  EqSource eq(std::make_unique<VectorSource>(input, 1, 48000), settings);
-  std::vector<float> first(100);
-  ASSERT_EQ(eq.read(first), 100u);
+  Equaliser eq(1, 48000, settings);
+  run(eq, std::vector<float>(input.begin(), input.begin() + 100));
   EqGains boost{};
   boost[5] = 12.0f;
   settings.store_gains(boost);
-  std::vector<float> rest = drain(eq, 7);
+  std::vector<float> rest = run(eq, std::vector<float>(input.begin() + 100, input.end()), 7);
   for (std::size_t i = 100; i < 255; ++i) ASSERT_EQ(rest[i - 100], input[i]) << "sample " << i + 1;
   EXPECT_NE(rest[255 - 100], input[255]) << "sample 256 is filtered";
   EXPECT_FALSE(eq.flat());
@@ -151,11 +129,11 @@ TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
   for (std::uint16_t c = 0; c < 6; ++c) {
     auto mono = sine(300.0f + 700.0f * c, 48000, kFrames, 1, 0.3f);
     for (std::size_t i = 0; i < kFrames; ++i) interleaved[i * 6 + c] = mono[i];
-    EqSource eq(std::make_unique<VectorSource>(mono, 1, 48000), settings_with(gains));
-    alone.push_back(drain(eq));
+    Equaliser eq(1, 48000, settings_with(gains));
+    alone.push_back(run(eq, mono));
   }
-  EqSource eq(std::make_unique<VectorSource>(interleaved, 6, 48000), settings_with(gains));
-  auto mixed = drain(eq, 600);
+  Equaliser eq(6, 48000, settings_with(gains));
+  auto mixed = run(eq, interleaved, 600);
   for (std::uint16_t c = 0; c < 6; ++c)
     for (std::size_t i = 0; i < kFrames; ++i) ASSERT_EQ(mixed[i * 6 + c], alone[c][i]) << "channel " << c;
 
@@ -165,8 +143,8 @@ TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
     stereo[i * 2] = interleaved[i * 6];
     stereo[i * 2 + 1] = interleaved[i * 6 + 1];
   }
-  EqSource pair(std::make_unique<VectorSource>(stereo, 2, 48000), settings_with(gains));
-  auto both = drain(pair, 334);
+  Equaliser pair(2, 48000, settings_with(gains));
+  auto both = run(pair, stereo, 334);
   for (std::size_t i = 0; i < kFrames; ++i) {
     ASSERT_EQ(both[i * 2], alone[0][i]) << "left, frame " << i;
     ASSERT_EQ(both[i * 2 + 1], alone[1][i]) << "right, frame " << i;
@@ -217,14 +195,37 @@ TEST(EqFastPath, MatchesTheOneSampleCascadeBitForBit) {
   for (const Row& row : rows) {
     std::vector<float> input(4099 * row.channels);
     for (float& s : input) s = noise(random);
-    EqSource eq(std::make_unique<VectorSource>(input, row.channels, row.rate), settings_with(row.gains));
-    const std::vector<float> out = drain(eq, row.piece);
+    Equaliser eq(row.channels, row.rate, settings_with(row.gains));
+    const std::vector<float> out = run(eq, input, row.piece);
     const std::vector<float> expected = reference_cascade(input, row.channels, eq.coefficients());
     ASSERT_EQ(out.size(), expected.size());
     for (std::size_t i = 0; i < out.size(); ++i)
       ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(expected[i]))
           << row.channels << " channels at " << row.rate << " Hz, piece " << row.piece << ", sample " << i;
   }
+}
+
+TEST(EqGainsSnapshot, AReaderNeverSeesHalfOfOneStoreAndHalfOfAnother) {
+  SharedEqGains gains;
+  EqGains up{}, down{};
+  up.fill(6.0f);
+  down.fill(-6.0f);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 20000; ++i) gains.store(i % 2 ? up : down);
+    done = true;
+  });
+  std::size_t complete = 0;
+  while (!done) {
+    if (auto seen = gains.try_load()) {
+      ++complete;
+      for (float g : *seen) ASSERT_EQ(g, (*seen)[0]);
+    }
+  }
+  writer.join();
+  EXPECT_EQ(gains.load(), up);
+  EXPECT_EQ(gains.generation(), 20001u);
+  EXPECT_GT(complete, 0u);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 #pragma once
-// The ten-band peaking equaliser as a sample source wrapped around a decoder.
-// It rereads the shared gains only when their generation has changed (tested every
-// 256 samples); a flat curve or the bit-perfect switch passes samples through as
-// they are, without filters or clamp.
+// The ten-band peaking equaliser: a processor of interleaved float samples. It rereads
+// the shared gains only when their generation has changed (tested every 256 samples);
+// a flat curve or the bit-perfect switch passes samples through as they are, without
+// filters or clamp.
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <vector>
 
-#include "audio_engine/sample_source.h"
 #include "eq/eq_settings.h"
 
 namespace morvanta {
@@ -24,19 +23,15 @@ struct EqCoefficients {
 // or above 0.45 of the rate or the gain is below 0.05 dB.
 EqCoefficients peaking_coefficients(float frequency, float gainDb, float sampleRate);
 
-class EqSource final : public SampleSource {
+class Equaliser {
  public:
-  EqSource(std::unique_ptr<SampleSource> inner, EqSettings settings);
+  // For a stream of `channels` interleaved channels at `sampleRate`.
+  Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings);
 
-  std::size_t read(std::span<float> out) override;
-  std::uint16_t channels() const override { return inner_->channels(); }
-  std::uint32_t sample_rate() const override { return inner_->sample_rate(); }
-  std::optional<std::chrono::nanoseconds> total_duration() const override { return inner_->total_duration(); }
-  // The filter state is kept across a seek.
-  tl::expected<void, std::string> seek(std::chrono::milliseconds position) override {
-    return inner_->seek(position);
-  }
-  std::optional<std::string> failure() const override { return inner_->failure(); }
+  // Writes the equalised `in` to `out` (at least as long; the two may be the same
+  // memory). Successive calls continue one stream: a call may end inside a frame.
+  void process(std::span<const float> in, std::span<float> out);
+  void process(std::span<float> samples) { process(samples, samples); }
 
   bool flat() const { return flat_; }
   const std::array<EqCoefficients, kEqBandCount>& coefficients() const { return bands_; }
@@ -55,7 +50,6 @@ class EqSource final : public SampleSource {
   template <std::size_t Channels>
   void filter_frames(float* samples, std::size_t frames);
 
-  std::unique_ptr<SampleSource> inner_;
   EqSettings settings_;
   std::array<EqCoefficients, kEqBandCount> bands_{};
   // One history per channel and band: channels never share filter state.
