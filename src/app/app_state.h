@@ -7,20 +7,11 @@
 #include <mutex>
 
 #include "db/database.h"
-
-namespace tubelink {
-class TubeLink;
-}
+#include "ytmusic/music_service.h"
 
 namespace morvanta {
 
 class AudioEngine;
-
-// The YouTube Music side of the back end.
-struct MusicService {
-  std::filesystem::path engineDir;  // holds the yt-dlp executable
-  std::shared_ptr<tubelink::TubeLink> tubelink;
-};
 
 struct AppState {
   std::filesystem::path cacheDir;
