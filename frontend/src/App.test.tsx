@@ -40,6 +40,7 @@ beforeEach(() => {
   bridge.answer("get_recently_played", []);
   bridge.answer("get_playlists", []);
   bridge.answer("get_profiles", []);
+  bridge.answer("search_music", []);
   bridge.answer("play_track", ({ track: t }: Record<string, unknown>) => {
     const answer = deferred<PlaybackState>();
     plays.push({ track: t as Track, answer });

@@ -1,8 +1,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { PanelRightOpen } from "lucide-react";
-import type { ContextMenuState, Track, UserProfile, View } from "./lib/types";
+import type { ContextMenuState, Playlist, Track, UserProfile, View, WrappedStats } from "./lib/types";
 import { DEFAULT_PROFILE } from "./lib/types";
+import * as shell from "./lib/shell";
+import { isShell } from "./lib/shell";
+import { firstArtist } from "./lib/format";
+import { emptyWrappedStats } from "./lib/wrapped";
 import { applyAccentColor, DEFAULT_ACCENT, extractAccentColor } from "./lib/accent";
 import { usePlaybackController } from "./app/usePlaybackController";
 import { useLibrary } from "./app/useLibrary";
@@ -12,12 +16,25 @@ import { useTasteExclusions } from "./app/useTasteExclusions";
 import { useToast } from "./app/useToast";
 import { useGlobalKeys } from "./app/useGlobalKeys";
 import { useWindowWidth } from "./app/useWindowWidth";
+import { useDiscovery } from "./app/useDiscovery";
+import { useSmartMix } from "./app/useSmartMix";
+import { useLyrics } from "./app/useLyrics";
+import { useUpdater } from "./app/useUpdater";
 import LibrarySidebar from "./components/LibrarySidebar";
 import PlayerBar from "./components/PlayerBar";
 import CollectionView from "./components/CollectionView";
 import TrackContextMenu from "./components/TrackContextMenu";
 import CreditsDialog from "./components/CreditsDialog";
 import Toast from "./components/Toast";
+import TopBar from "./components/TopBar";
+import ShortcutsDialog from "./components/ShortcutsDialog";
+import NowPlayingPanel from "./components/NowPlayingPanel";
+import LyricsView from "./components/LyricsView";
+import HomeView from "./components/HomeView";
+import SearchView from "./components/SearchView";
+import ArtistView from "./components/ArtistView";
+import WrappedStory from "./components/WrappedStory";
+import SpotifyImportDialog from "./components/SpotifyImportDialog";
 
 function activeProfileOf(profiles: UserProfile[]): UserProfile {
   return profiles.find((p) => p.isActive) ?? profiles[0] ?? DEFAULT_PROFILE;
@@ -30,12 +47,27 @@ function viewKey(view: View): string {
 }
 
 export default function App() {
-  const { currentView, navigate } = useNavigation();
+  const { currentView, navigate, goBack, goForward, canBack, canForward } = useNavigation();
   const { toastText, showToast } = useToast();
   const player = usePlaybackController(showToast);
   const { playback, setPlayback, requestPlay } = player;
-  const library = useLibrary({ showToast, navigate, currentView, setPlayback });
+  const discovery = useDiscovery({ currentView, navigate, showToast });
+  const library = useLibrary({
+    showToast,
+    navigate,
+    currentView,
+    setPlayback,
+    onTrackLiked: discovery.markLiked,
+    onTrackDownloaded: discovery.markDownloaded,
+  });
   const { tasteExcludedIds, toggleExcludeTaste } = useTasteExclusions(showToast);
+  const smartMix = useSmartMix(library.likedTracks, library.recentTracks, tasteExcludedIds);
+  const { lyrics, lyricsLoading } = useLyrics(playback.currentTrack);
+  const updater = useUpdater(showToast);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [wrappedStats, setWrappedStats] = useState<WrappedStats | null>(null);
+  const [wrappedOpen, setWrappedOpen] = useState(false);
+  const [spotifyImportOpen, setSpotifyImportOpen] = useState(false);
   const { sidebarWidth, rightPanelWidth, startResize } = usePanelWidths();
   const [showRightSidebar, setShowRightSidebar] = useState(true);
   const [creditsTrack, setCreditsTrack] = useState<Track | null>(null);
@@ -76,6 +108,49 @@ export default function App() {
     [player, showToast],
   );
 
+  const openWrapped = useCallback(async () => {
+    const year = new Date().getFullYear();
+    try {
+      setWrappedStats(isShell ? await shell.getWrappedStats(year) : emptyWrappedStats(year));
+    } catch {
+      return;
+    }
+    setWrappedOpen(true);
+  }, []);
+
+  const { refreshLibrary, setPlaylistViewTracks } = library;
+  const { seedSmartMix } = smartMix;
+  const onSpotifyImported = useCallback(
+    async (playlist: Playlist, tracks: Track[]) => {
+      await refreshLibrary();
+      setPlaylistViewTracks(tracks);
+      navigate({ type: "playlist", playlist });
+      showToast(`Imported "${playlist.name}" (${tracks.length} lagu) dari Spotify!`);
+      const artist = tracks.length > 0 ? firstArtist(tracks[0].artist) : "";
+      if (artist !== "") seedSmartMix(artist);
+      // The cloud library sync joins here once the page has an account.
+    },
+    [navigate, refreshLibrary, seedSmartMix, setPlaylistViewTracks, showToast],
+  );
+
+  const startArtistRadio = useCallback(
+    (name: string) => {
+      if (!isShell) return;
+      showToast(`Starting ${name} Radio...`);
+      shell.searchMusic(`${name} mix radio`).then(
+        (tracks) => {
+          if (tracks.length > 0) requestPlay(tracks[0], tracks);
+        },
+        () => undefined,
+      );
+    },
+    [requestPlay, showToast],
+  );
+
+  /** Home, search and quick results: the chosen track with a Mood Radio queue. */
+  const playWithRadio = useCallback((track: Track, tracks: Track[]) => requestPlay(track, tracks, true), [requestPlay]);
+  const openSpotifyImport = useCallback(() => setSpotifyImportOpen(true), []);
+
   const openArtist = useCallback((name: string, cover: string) => navigate({ type: "artist", name, coverUrl: cover }), [navigate]);
 
   const openTrackContextMenu = useCallback(
@@ -105,8 +180,7 @@ export default function App() {
     playNext: player.playNext,
     playPrevious: player.playPrevious,
     changeVolume: player.changeVolume,
-    // The shortcut sheet has its own component.
-    toggleShortcuts: () => undefined,
+    toggleShortcuts: () => setShortcutsOpen((open) => !open),
     toggleRightSidebar: () => setShowRightSidebar((shown) => !shown),
     toggleLyricsView,
   });
@@ -116,9 +190,79 @@ export default function App() {
 
   const renderView = () => {
     const type = currentView.type;
-    if (type !== "liked" && type !== "downloaded" && type !== "lossless" && type !== "playlist") {
-      // Home, search, artist and lyrics views have their own components.
-      return <div data-testid={`view-${type}`} className="min-h-full" />;
+    const currentTrackId = playback.currentTrack?.id;
+    if (type === "lyrics") {
+      return (
+        <LyricsView
+          track={playback.currentTrack}
+          lyrics={lyrics}
+          loading={lyricsLoading}
+          positionMs={playback.positionMs}
+          onSeek={player.seek}
+        />
+      );
+    }
+    if (type === "home") {
+      return (
+        <HomeView
+          trendingTracks={discovery.trendingTracks}
+          indoTracks={discovery.indoTracks}
+          chillTracks={discovery.chillTracks}
+          recentTracks={library.recentTracks}
+          losslessTracks={library.losslessTracks}
+          smartMixArtist={smartMix.smartMixArtist}
+          smartMixTracks={smartMix.smartMixTracks}
+          currentTrackId={currentTrackId}
+          isPlaying={playback.isPlaying}
+          onPlay={playWithRadio}
+          onTogglePause={player.togglePlayPause}
+          onNavigate={navigate}
+          onSearchGenre={discovery.runSearch}
+          onOpenArtist={openArtist}
+          onOpenSpotifyImport={openSpotifyImport}
+        />
+      );
+    }
+    if (type === "search") {
+      return (
+        <SearchView
+          query={discovery.searchQuery}
+          results={discovery.searchResults}
+          searching={discovery.searching}
+          currentTrackId={currentTrackId}
+          isPlaying={playback.isPlaying}
+          downloadProgress={library.downloadProgress}
+          playlists={library.playlists}
+          onPlay={playWithRadio}
+          onTogglePause={player.togglePlayPause}
+          onToggleLike={library.toggleLike}
+          onDownload={library.startDownload}
+          onAddToPlaylist={library.addToPlaylistFromView}
+          onQuickSearch={discovery.runSearch}
+        />
+      );
+    }
+    if (type === "artist") {
+      return (
+        <ArtistView
+          artistName={currentView.name}
+          coverUrl={currentView.coverUrl}
+          tracks={discovery.artistViewTracks}
+          loading={discovery.artistLoading}
+          currentTrackId={currentTrackId}
+          isPlaying={playback.isPlaying}
+          shuffle={player.shuffle}
+          downloadProgress={library.downloadProgress}
+          playlists={library.playlists}
+          onPlay={(track, tracks) => requestPlay(track, tracks)}
+          onTogglePause={player.togglePlayPause}
+          onToggleShuffle={player.toggleShuffle}
+          onToggleLike={library.toggleLike}
+          onDownload={library.startDownload}
+          onAddToPlaylist={library.addToPlaylistFromView}
+          onStartRadio={startArtistRadio}
+        />
+      );
     }
     const allTracks =
       type === "liked"
@@ -159,8 +303,34 @@ export default function App() {
 
   return (
     <div className="flex h-screen flex-col bg-black text-white">
-      {/* The top bar has its own component; its 64 pixels stay reserved. */}
-      <div className="h-16 shrink-0 bg-black" />
+      <TopBar
+        searchQuery={discovery.searchQuery}
+        searchInputRef={searchInputRef}
+        onSearchChange={discovery.setSearchQuery}
+        onSearchSubmit={() => discovery.runSearch()}
+        onGoHome={() => navigate({ type: "home" })}
+        onGoBrowse={() => {
+          discovery.clearSearch();
+          navigate({ type: "search" });
+        }}
+        onBack={goBack}
+        onForward={goForward}
+        canBack={canBack}
+        canForward={canForward}
+        onOpenWrapped={() => void openWrapped()}
+        onImportLocal={() => void library.importLocalFolder()}
+        onOpenSpotifyImport={openSpotifyImport}
+        onOpenShortcuts={() => setShortcutsOpen(true)}
+        activeProfile={activeProfile}
+        isSignedIn={false}
+        isHome={currentView.type === "home"}
+        isBrowse={currentView.type === "search"}
+        onQuickPlay={playWithRadio}
+        onQuickToggleLike={library.toggleLike}
+        pendingUpdateVersion={updater.pendingUpdate?.version}
+        updatingProgress={updater.updatingProgress}
+        onInstallUpdate={() => void updater.installUpdate()}
+      />
 
       <div className="flex min-h-0 flex-1 px-2">
         <LibrarySidebar
@@ -169,7 +339,7 @@ export default function App() {
           onSelectView={navigate}
           playlists={library.playlists}
           onCreatePlaylist={library.createPlaylist}
-          onOpenSpotifyImport={() => undefined}
+          onOpenSpotifyImport={openSpotifyImport}
           likedCount={library.likedTracks.length}
           downloadedCount={library.downloadedTracks.length}
           losslessCount={library.losslessTracks.length}
@@ -206,8 +376,14 @@ export default function App() {
                 onPointerDown={startResize("panel")}
                 className="w-2 shrink-0 cursor-col-resize"
               />
-              {/* The now-playing panel has its own component. */}
-              <aside style={{ width: rightPanelWidth }} className="shrink-0 rounded-lg bg-ui-base" />
+              <NowPlayingPanel
+                width={rightPanelWidth}
+                currentTrack={playback.currentTrack}
+                queue={player.queue}
+                smartRadioLabel={player.smartRadioLabel}
+                onPlayTrack={(track, queue) => requestPlay(track, queue)}
+                onOpenArtist={openArtist}
+              />
             </>
           ) : (
             <button
@@ -242,6 +418,13 @@ export default function App() {
         onOpenArtist={openArtist}
       />
 
+      <AnimatePresence>
+        {wrappedOpen && <WrappedStory key="wrapped" stats={wrappedStats} onClose={() => setWrappedOpen(false)} />}
+      </AnimatePresence>
+      {spotifyImportOpen && (
+        <SpotifyImportDialog onClose={() => setSpotifyImportOpen(false)} onImported={(p, t) => void onSpotifyImported(p, t)} />
+      )}
+      {shortcutsOpen && <ShortcutsDialog onClose={() => setShortcutsOpen(false)} />}
       {creditsTrack && <CreditsDialog track={creditsTrack} onClose={() => setCreditsTrack(null)} onGoToArtist={openArtist} />}
       {contextMenu && (
         <TrackContextMenu

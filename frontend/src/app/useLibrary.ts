@@ -20,9 +20,12 @@ interface LibraryContext {
   navigate: (view: View) => void;
   currentView: View;
   setPlayback: (update: (current: PlaybackState) => PlaybackState) => void;
+  /** The other lists that show the track follow a like and a finished download. */
+  onTrackLiked: (trackId: string, liked: boolean) => void;
+  onTrackDownloaded: (trackId: string, localPath: string | null | undefined) => void;
 }
 
-export function useLibrary({ showToast, navigate, currentView, setPlayback }: LibraryContext) {
+export function useLibrary({ showToast, navigate, currentView, setPlayback, onTrackLiked, onTrackDownloaded }: LibraryContext) {
   const [likedTracks, setLikedTracks] = useState<Track[]>([]);
   const [downloadedTracks, setDownloadedTracks] = useState<Track[]>([]);
   const [losslessTracks, setLosslessTracks] = useState<Track[]>([]);
@@ -86,6 +89,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback }: Li
         if (event.status === "completed") {
           showToast("Downloaded for Offline Playback!");
           void refreshLibrary();
+          onTrackDownloaded(event.trackId, event.localPath);
         }
       })
       .then((stop) => (active ? (unlisten = stop) : stop()));
@@ -93,7 +97,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback }: Li
       active = false;
       unlisten?.();
     };
-  }, [refreshLibrary, showToast]);
+  }, [onTrackDownloaded, refreshLibrary, showToast]);
 
   const toggleLike = useCallback(
     async (track: Track) => {
@@ -105,13 +109,14 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback }: Li
         return;
       }
       setPlaylistViewTracks((tracks) => withLiked(tracks, track.id, liked));
+      onTrackLiked(track.id, liked);
       setPlayback((current) =>
         current.currentTrack?.id === track.id ? { ...current, currentTrack: { ...current.currentTrack, isLiked: liked } } : current,
       );
       void refreshLibrary();
       showToast(liked ? "Added to Liked Songs" : "Removed from Liked Songs");
     },
-    [refreshLibrary, setPlayback, showToast],
+    [onTrackLiked, refreshLibrary, setPlayback, showToast],
   );
 
   const startDownload = useCallback(
@@ -247,6 +252,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback }: Li
     profiles,
     downloadProgress,
     refreshLibrary,
+    setPlaylistViewTracks,
     toggleLike,
     startDownload,
     downloadAll,

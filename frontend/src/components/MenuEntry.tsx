@@ -6,11 +6,14 @@ export default function MenuEntry({
   children,
   danger,
   active,
+  hint,
 }: {
   onClick: () => void;
   children: ReactNode;
   danger?: boolean;
   active?: boolean;
+  /** A key hint at the entry's right end. */
+  hint?: string;
 }) {
   return (
     <button
@@ -21,6 +24,7 @@ export default function MenuEntry({
       }`}
     >
       {children}
+      {hint && <span className="ml-auto text-xs text-ui-subdued">{hint}</span>}
     </button>
   );
 }

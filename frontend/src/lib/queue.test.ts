@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours, SKIP_DELAY_MS } from "./queue";
+import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours, SKIP_DELAY_MS, upcomingEntries } from "./queue";
 import { track } from "../test/tracks";
 import type { Track } from "./types";
 
@@ -64,5 +64,29 @@ describe("prefetchNeighbours", () => {
     ["no current track", abc, null, []],
   ])("%s", (_name, queue, current, expected) => {
     expect(ids(prefetchNeighbours(queue as Track[], current as Track | null))).toEqual(expected);
+  });
+});
+
+describe("upcomingEntries", () => {
+  const many = Array.from({ length: 20 }, (_, i) => track(`q${i}`));
+  it.each([
+    ["after the current track, up to 14", many, many[2], 3, 14],
+    ["near the end, what is left", many, many[18], 19, 1],
+    ["a current track not queued lists the first 12", many, outside, 0, 12],
+    ["no current track lists the first 12", many, null, 0, 12],
+    ["the last entry has nothing after it", abc, c, 3, 0],
+  ])("%s", (_name, queue, current, firstPosition, count) => {
+    const entries = upcomingEntries(queue as Track[], current as Track | null);
+    expect(entries).toHaveLength(count);
+    if (count > 0) expect(entries[0].position).toBe(firstPosition);
+    entries.forEach((e) => expect(e.track).toBe((queue as Track[])[e.position]));
+  });
+
+  it("starts after the first place of a track queued twice", () => {
+    expect(upcomingEntries([a, b, a, c], a).map((e) => [e.track.id, e.position])).toEqual([
+      ["b", 1],
+      ["a", 2],
+      ["c", 3],
+    ]);
   });
 });

@@ -57,3 +57,14 @@ export function prefetchNeighbours(queue: Track[], current: Track | null): Track
   if (position < 0) return [];
   return [position + 1, position + 2, position - 1].filter((i) => i >= 0 && i < queue.length).map((i) => queue[i]);
 }
+
+const UPCOMING_AFTER_CURRENT = 14;
+const UPCOMING_WITHOUT_CURRENT = 12;
+
+/** What the panel lists as coming next: up to 14 entries after the current track's first position, else the first 12. */
+export function upcomingEntries(queue: Track[], current: Track | null): { track: Track; position: number }[] {
+  const position = positionOf(queue, current);
+  const start = position >= 0 ? position + 1 : 0;
+  const count = position >= 0 ? UPCOMING_AFTER_CURRENT : UPCOMING_WITHOUT_CURRENT;
+  return queue.slice(start, start + count).map((track, i) => ({ track, position: start + i }));
+}

@@ -11,6 +11,7 @@ import type {
   UserProfile,
   WrappedStats,
 } from "./types";
+import type { UpdateEvent } from "./updateProgress";
 
 export interface MorvantaBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -149,3 +150,25 @@ function windowCommand(command: string): Promise<void> {
 export const minimizeWindow = () => windowCommand("plugin:window|minimize");
 export const toggleMaximizeWindow = () => windowCommand("plugin:window|toggle_maximize");
 export const closeWindow = () => windowCommand("plugin:window|close");
+
+/** An update the shell's updater offers. */
+export interface UpdateOffer {
+  version: string;
+  currentVersion: string;
+  date?: string | null;
+  body?: string | null;
+}
+
+export const checkForUpdate = () => invoke<UpdateOffer | null>("plugin:updater|check");
+
+/** Downloads and installs the offered update, passing on its progress events. */
+export async function downloadAndInstallUpdate(onEvent: (update: UpdateEvent) => void): Promise<void> {
+  const stop = await subscribe("updater://progress", (payload) => onEvent(payload as UpdateEvent));
+  try {
+    await invoke<void>("plugin:updater|download_and_install");
+  } finally {
+    stop();
+  }
+}
+
+export const relaunch = () => invoke<void>("plugin:process|restart");

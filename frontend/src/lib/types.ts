@@ -38,10 +38,15 @@ export interface PlaybackState {
   error: string | null;
 }
 
+export interface LyricLine {
+  timeMs: number;
+  text: string;
+}
+
 export interface Lyrics {
   synced: boolean;
-  lines: unknown[];
-  plain: string;
+  lines: LyricLine[];
+  plain: string | null;
 }
 
 export interface UserProfile {
