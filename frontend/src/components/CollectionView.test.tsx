@@ -95,6 +95,19 @@ describe("CollectionView", () => {
     expect(screen.getByText("Title s1")).toBeTruthy();
     expect(screen.queryByText("Searching...")).toBeNull();
   });
+
+  it.each([
+    ["Edit details dialog", () => fireEvent.click(screen.getByRole("heading", { name: "Mix" })), () => screen.queryByLabelText("Name")],
+    ["more options menu", () => fireEvent.click(screen.getByTitle("More options")), () => screen.queryByTestId("more-options-menu")],
+    ["sort menu", () => fireEvent.click(screen.getByRole("button", { name: "List" })), () => screen.queryByText("Sort by")],
+  ])("closes the %s on Escape", (_name, open, shown) => {
+    bridge.answer("get_smart_radio", []);
+    renderView({ kind: "playlist", playlist: playlist("p1", { name: "Mix" }), allTracks: [track("a")] });
+    open();
+    expect(shown()).not.toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(shown()).toBeNull();
+  });
 });
 
 describe("CreditsDialog", () => {

@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEscape } from "../lib/useDismiss";
 import { Music, X } from "lucide-react";
 import type { Track } from "../lib/types";
 
@@ -25,13 +25,7 @@ export const performers = (artist: string) =>
     .filter(Boolean);
 
 export default function CreditsDialog({ track, onClose, onGoToArtist }: CreditsDialogProps) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useEscape(true, onClose);
 
   const album = track.album || "Single";
   return (

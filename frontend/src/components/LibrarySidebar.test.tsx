@@ -96,4 +96,20 @@ describe("LibrarySidebar", () => {
     renderSidebar({ playlists: [] });
     expect(screen.getByText("Create your first playlist")).toBeTruthy();
   });
+
+  it.each([
+    ["create menu", () => fireEvent.click(screen.getByTitle("Create")), "Import from Spotify"],
+    ["sort menu", () => fireEvent.click(screen.getByTitle("Sort and view")), "Sort by"],
+    [
+      "item menu",
+      () => fireEvent.contextMenu(screen.getByTestId("library-item-pl:p1"), { clientX: 5, clientY: 5 }),
+      "Pin playlist",
+    ],
+  ])("closes its %s on Escape", (_name, open, entry) => {
+    renderSidebar();
+    open();
+    expect(screen.queryByText(entry)).not.toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByText(entry)).toBeNull();
+  });
 });

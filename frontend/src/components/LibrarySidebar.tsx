@@ -34,9 +34,9 @@ import {
   type LibraryItem,
   type LibraryViewMode,
 } from "../lib/library";
-import { clampMenuPosition } from "../lib/menu";
 import { readStoredJson, writeStoredJson } from "../lib/storage";
 import { useDismiss } from "../lib/useDismiss";
+import LibraryItemMenu from "./LibraryItemMenu";
 import LibraryItemArt from "./LibraryItemArt";
 
 export const TOGGLE_LIBRARY_EVENT = "morvanta:toggle-library";
@@ -141,8 +141,7 @@ export default function LibrarySidebar(props: LibrarySidebarProps) {
   const openItemMenu = (event: MouseEvent, item: LibraryItem) => {
     event.preventDefault();
     setHeaderMenu(null);
-    const { left, top } = clampMenuPosition(event.clientX, event.clientY, 220, 120, window.innerWidth, window.innerHeight);
-    setItemMenu({ x: left, y: top, item });
+    setItemMenu({ x: event.clientX, y: event.clientY, item });
   };
 
   const submitNewPlaylist = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -463,34 +462,19 @@ export default function LibrarySidebar(props: LibrarySidebarProps) {
       </div>
 
       {itemMenu && (
-        <div
-          onClick={stop}
-          style={{ left: itemMenu.x, top: itemMenu.y }}
-          className="fixed z-50 w-[200px] rounded-md bg-[#282828] p-1 shadow-xl"
-        >
-          <button
-            type="button"
-            onClick={() => {
-              setPins((current) => togglePin(current, itemMenu.item.key));
-              setItemMenu(null);
-            }}
-            className="flex w-full items-center gap-2 rounded px-3 py-2 text-left text-sm hover:bg-white/10"
-          >
-            <Pin size={14} />
-            {pinned(itemMenu.item) ? "Unpin playlist" : "Pin playlist"}
-          </button>
-          <button
-            type="button"
-            onClick={() => {
-              onSelectView(itemMenu.item.view);
-              setItemMenu(null);
-            }}
-            className="flex w-full items-center gap-2 rounded px-3 py-2 text-left text-sm hover:bg-white/10"
-          >
-            <ListMusic size={14} />
-            Open
-          </button>
-        </div>
+        <LibraryItemMenu
+          x={itemMenu.x}
+          y={itemMenu.y}
+          pinned={pinned(itemMenu.item)}
+          onTogglePin={() => {
+            setPins((current) => togglePin(current, itemMenu.item.key));
+            setItemMenu(null);
+          }}
+          onOpen={() => {
+            onSelectView(itemMenu.item.view);
+            setItemMenu(null);
+          }}
+        />
       )}
     </aside>
   );

@@ -1,4 +1,4 @@
-import { useEffect, type MouseEvent } from "react";
+import type { MouseEvent } from "react";
 import {
   Ban,
   Download,
@@ -14,7 +14,8 @@ import {
 } from "lucide-react";
 import type { ContextMenuState, Playlist, Track } from "../lib/types";
 import { firstArtist, isOffline } from "../lib/format";
-import { clampMenuPosition } from "../lib/menu";
+import { useMenuPlacement } from "../lib/menu";
+import { useDismiss } from "../lib/useDismiss";
 
 interface TrackContextMenuProps {
   menu: ContextMenuState;
@@ -62,32 +63,23 @@ export default function TrackContextMenu(props: TrackContextMenuProps) {
   const { menu, playlists, onClose } = props;
   const track = menu.track;
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("click", onClose);
-    window.addEventListener("keydown", onKey);
-    return () => {
-      window.removeEventListener("click", onClose);
-      window.removeEventListener("keydown", onKey);
-    };
-  }, [onClose]);
+  useDismiss(true, onClose);
 
   const act = (action: () => void) => () => {
     action();
     onClose();
   };
 
-  const { left, top } = clampMenuPosition(menu.x, menu.y, 250, 420, window.innerWidth, window.innerHeight);
+  const placement = useMenuPlacement<HTMLDivElement>(menu.x, menu.y);
 
   return (
     <div
+      ref={placement.ref}
       role="menu"
       data-testid="track-context-menu"
       onClick={(event: MouseEvent) => event.stopPropagation()}
       onContextMenu={(event) => event.preventDefault()}
-      style={{ left, top, width: MENU_WIDTH }}
+      style={{ ...placement.style, width: MENU_WIDTH }}
       className="fixed z-50 rounded-md bg-[#282828] p-1 shadow-2xl shadow-black/60"
     >
       <Entry onClick={act(() => props.onPlayNow(track))}>

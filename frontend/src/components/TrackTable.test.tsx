@@ -99,6 +99,14 @@ describe("TrackTable", () => {
     expect(within(rows()[1]).getByTitle("Downloading 18%")).toBeTruthy();
     expect(within(rows()[2]).getByTitle("Download for Offline Playback")).toBeTruthy();
   });
+
+  it("closes the column chooser on Escape", () => {
+    renderTable([track("a")]);
+    fireEvent.click(screen.getByTitle("Change visible columns"));
+    expect(screen.queryByRole("button", { name: "Offline" })).not.toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("button", { name: "Offline" })).toBeNull();
+  });
 });
 
 describe("TrackContextMenu", () => {
@@ -174,10 +182,18 @@ describe("TrackContextMenu", () => {
     expect(writeText).toHaveBeenCalledWith("Song — Lead, Guest");
   });
 
-  it("shifts near the bottom-right corner so 250 by 420 pixels fit", () => {
-    renderMenu(track("a"), { menu: { x: window.innerWidth - 5, y: window.innerHeight - 5, track: track("a") } });
+  it.each([
+    ["below the pointer when it fits", { x: 100, y: 80 }, { left: 100, top: 80 }],
+    ["above the pointer when it does not fit below", { x: 400, y: 600 }, { left: 400, top: 600 - 447 }],
+    ["inside the window near the bottom-right corner", { x: 1315, y: 835 }, { left: 1320 - 238 - 8, top: 840 - 447 - 8 }],
+  ])("places the menu by its measured size: %s", (_name, pointer, expected) => {
+    vi.spyOn(window, "innerWidth", "get").mockReturnValue(1320);
+    vi.spyOn(window, "innerHeight", "get").mockReturnValue(840);
+    vi.spyOn(HTMLElement.prototype, "offsetWidth", "get").mockReturnValue(238);
+    vi.spyOn(HTMLElement.prototype, "scrollHeight", "get").mockReturnValue(447);
+    renderMenu(track("a"), { menu: { ...pointer, track: track("a") } });
     const menu = screen.getByTestId("track-context-menu");
-    expect(menu.style.left).toBe(`${window.innerWidth - 250}px`);
-    expect(menu.style.top).toBe(`${window.innerHeight - 420}px`);
+    expect([menu.style.left, menu.style.top, menu.style.visibility]).toEqual([`${expected.left}px`, `${expected.top}px`, ""]);
+    vi.restoreAllMocks();
   });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { COLUMNS_STORAGE_KEY, gridTemplate, readColumnSet } from "./columns";
-import { clampMenuPosition } from "./menu";
+import { placeMenu } from "./menu";
 
 describe("readColumnSet", () => {
   it.each([
@@ -27,14 +27,18 @@ describe("gridTemplate", () => {
   });
 });
 
-describe("clampMenuPosition", () => {
+describe("placeMenu", () => {
+  const window = { width: 1320, height: 840 };
   it.each([
-    ["room to spare", [100, 80, 250, 420, 1320, 840], { left: 100, top: 80 }],
-    ["near the bottom-right corner", [1300, 800, 250, 420, 1320, 840], { left: 1070, top: 420 }],
-    ["sidebar item menu", [1310, 830, 220, 120, 1320, 840], { left: 1100, top: 720 }],
-    ["exactly at the limit", [1070, 420, 250, 420, 1320, 840], { left: 1070, top: 420 }],
+    ["room to spare", [100, 80, 238, 420], { left: 100, top: 80 }],
+    ["too low to fit below: opens above the pointer", [400, 600, 238, 447], { left: 400, top: 153 }],
+    ["near the bottom-right corner", [1300, 800, 238, 447], { left: 1074, top: 353 }],
+    ["too low below, too high above: pushed inside", [400, 300, 238, 600], { left: 400, top: 232 }],
+    ["taller than the window: limited and scrolling", [400, 300, 238, 900], { left: 400, top: 8, maxHeight: 824 }],
+    ["at the top-left corner", [0, 0, 200, 120], { left: 8, top: 8 }],
+    ["exactly fits below", [100, 412, 238, 420], { left: 100, top: 412 }],
   ])("%s", (_name, args, expected) => {
-    const [x, y, w, h, vw, vh] = args as number[];
-    expect(clampMenuPosition(x, y, w, h, vw, vh)).toEqual(expected);
+    const [x, y, width, height] = args as number[];
+    expect(placeMenu(x, y, { width, height }, window)).toEqual(expected);
   });
 });

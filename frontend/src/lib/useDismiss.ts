@@ -1,20 +1,26 @@
 import { useEffect } from "react";
 
-/**
- * While `open`, the next click anywhere in the window calls `onDismiss`.
- * Menus stop their own clicks from reaching the window.
- */
-export function useDismiss(open: boolean, onDismiss: () => void, escape = false): void {
+/** While `open`, the Escape key calls `onClose`. */
+export function useEscape(open: boolean, onClose: () => void): void {
   useEffect(() => {
     if (!open) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onDismiss();
+      if (event.key === "Escape") onClose();
     };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open, onClose]);
+}
+
+/**
+ * While `open`, the next click anywhere in the window, or the Escape key, calls `onDismiss`.
+ * Menus stop their own clicks from reaching the window.
+ */
+export function useDismiss(open: boolean, onDismiss: () => void): void {
+  useEscape(open, onDismiss);
+  useEffect(() => {
+    if (!open) return;
     window.addEventListener("click", onDismiss);
-    if (escape) window.addEventListener("keydown", onKey);
-    return () => {
-      window.removeEventListener("click", onDismiss);
-      window.removeEventListener("keydown", onKey);
-    };
-  }, [open, onDismiss, escape]);
+    return () => window.removeEventListener("click", onDismiss);
+  }, [open, onDismiss]);
 }

@@ -1,5 +1,6 @@
 import { useState, type MouseEvent } from "react";
 import { X } from "lucide-react";
+import { useEscape } from "../../lib/useDismiss";
 
 interface RenameDialogProps {
   name: string;
@@ -10,6 +11,7 @@ interface RenameDialogProps {
 /** "Edit details": renames a playlist; a blank name does nothing. */
 export default function RenameDialog({ name, onSave, onClose }: RenameDialogProps) {
   const [text, setText] = useState(name);
+  useEscape(true, onClose);
 
   const save = async () => {
     const trimmed = text.trim();
