@@ -279,6 +279,59 @@ describe("library actions", () => {
     expect(bridge.callsOf("download_track").map((c) => (c.args.track as Track).id)).toEqual(many.slice(0, 12).map((t) => t.id));
     expect(toast()).toBe('Downloading "Many 11"...');
   });
+
+  it("likes and unlikes the playing track from the player bar, whatever the engine's payload says", async () => {
+    const liked = new Set<string>();
+    bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) =>
+      filter === "downloaded" ? tracks : filter === "liked" ? tracks.filter((t) => liked.has(t.id)).map((t) => ({ ...t, isLiked: true })) : [],
+    );
+    bridge.answer("toggle_like_track", ({ track: t, liked: on }: Record<string, unknown>) => {
+      if (on) liked.add((t as Track).id);
+      else liked.delete((t as Track).id);
+      return null;
+    });
+    render(<App />);
+    await flush();
+    fireEvent.click(screen.getByTestId("library-item-downloaded"));
+    await flush(500);
+    fireEvent.doubleClick(rows()[0]);
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
+    const heart = () => screen.getByTestId("player-like");
+    fireEvent.click(heart());
+    await flush();
+    await act(async () => bridge.emit("playback-state", stateOf(tracks[0], { positionMs: 1000 })));
+    expect(heart().title).toBe("Remove from Liked Songs");
+    fireEvent.click(heart());
+    await flush();
+    await act(async () => bridge.emit("playback-state", stateOf(tracks[0], { positionMs: 2000 })));
+    expect(heart().title).toBe("Save to Liked Songs");
+    expect(bridge.callsOf("toggle_like_track").map((c) => c.args.liked)).toEqual([true, false]);
+  });
+
+  it.each([
+    ["a failed add stays Add", () => {
+      throw "database is locked";
+    }, "Add"],
+    ["a stored add shows Added", () => null, "Added"],
+  ])("adds from the add-songs panel: %s", async (_name, answer, label) => {
+    const p1 = { id: "p1", name: "Mix", description: "", coverUrl: "", mosaicCovers: [], trackCount: 0, createdAt: "2026-01-01T00:00:00Z" };
+    bridge.answer("get_playlists", [p1]);
+    bridge.answer("get_playlist_tracks", []);
+    bridge.answer("search_music", [track("s1", { source: "local" })]);
+    bridge.answer("add_to_playlist", answer);
+    render(<App />);
+    await flush();
+    fireEvent.click(screen.getByTestId("library-item-pl:p1"));
+    await flush(500);
+    fireEvent.click(screen.getByRole("button", { name: "Add" }));
+    fireEvent.change(screen.getByPlaceholderText("Search for songs or artists"), { target: { value: "s1" } });
+    await flush(300);
+    const row = within(screen.getByText("Title s1").closest("div")!.parentElement!);
+    fireEvent.click(row.getByRole("button", { name: "Add" }));
+    await flush();
+    expect(bridge.callsOf("add_to_playlist")).toHaveLength(1);
+    expect(row.getByRole("button", { name: label })).toBeTruthy();
+  });
 });
 
 function cleanupAndAnswerProfile() {

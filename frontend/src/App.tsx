@@ -185,6 +185,12 @@ export default function App() {
     toggleLyricsView,
   });
 
+  const shownTrack = library.withStoredLike(playback.currentTrack);
+  const barPlayback = useMemo(
+    () => (shownTrack === playback.currentTrack ? playback : { ...playback, currentTrack: shownTrack }),
+    [playback, shownTrack],
+  );
+
   const activeProfile = useMemo(() => activeProfileOf(library.profiles), [library.profiles]);
   const wide = windowWidth >= 1280;
 
@@ -398,7 +404,7 @@ export default function App() {
       </div>
 
       <PlayerBar
-        playback={playback}
+        playback={barPlayback}
         shuffle={player.shuffle}
         repeat={player.repeat}
         showLyrics={showLyrics}

@@ -1,6 +1,6 @@
 // The library lists and the actions that change them; every view gets these as callbacks.
 
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import type { PlaybackState, Playlist, Track, UserProfile, View } from "../lib/types";
 import { DEFAULT_PROFILE } from "../lib/types";
 import * as shell from "../lib/shell";
@@ -34,6 +34,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   const [playlistViewTracks, setPlaylistViewTracks] = useState<Track[]>([]);
   const [profiles, setProfiles] = useState<UserProfile[]>([DEFAULT_PROFILE]);
   const [downloadProgress, setDownloadProgress] = useState<Record<string, number>>({});
+  const [libraryLoaded, setLibraryLoaded] = useState(false);
 
   const refreshLibrary = useCallback(async () => {
     if (!isShell) return;
@@ -52,6 +53,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       setRecentTracks(recent);
       setPlaylists(lists);
       if (profileList.length > 0) setProfiles(profileList);
+      setLibraryLoaded(true);
     } catch (error) {
       console.error("Failed to refresh library:", error);
     }
@@ -108,6 +110,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       } catch {
         return;
       }
+      setLikedTracks((tracks) => (liked ? [{ ...track, isLiked: true }, ...tracks] : tracks.filter((t) => t.id !== track.id)));
       setPlaylistViewTracks((tracks) => withLiked(tracks, track.id, liked));
       onTrackLiked(track.id, liked);
       setPlayback((current) =>
@@ -189,8 +192,10 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   const addToPlaylistFromView = useCallback(
     async (playlistId: string, track: Track) => {
       const added = await addToPlaylist(playlistId, track);
-      if (!added || currentView.type !== "playlist" || currentView.playlist.id !== playlistId) return;
-      setPlaylistViewTracks((tracks) => (tracks.some((t) => t.id === track.id) ? tracks : [...tracks, track]));
+      if (added && currentView.type === "playlist" && currentView.playlist.id === playlistId) {
+        setPlaylistViewTracks((tracks) => (tracks.some((t) => t.id === track.id) ? tracks : [...tracks, track]));
+      }
+      return added;
     },
     [addToPlaylist, currentView],
   );
@@ -242,7 +247,18 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     [refreshLibrary, showToast],
   );
 
+  // Once loaded, the stored likes decide a track's flag, whatever copy of the track is shown.
+  const likedIds = useMemo(() => new Set(likedTracks.map((t) => t.id)), [likedTracks]);
+  const withStoredLike = useCallback(
+    (track: Track | null) => {
+      if (!track || !libraryLoaded || likedIds.has(track.id) === track.isLiked) return track;
+      return { ...track, isLiked: likedIds.has(track.id) };
+    },
+    [libraryLoaded, likedIds],
+  );
+
   return {
+    withStoredLike,
     likedTracks,
     downloadedTracks,
     losslessTracks,

@@ -23,7 +23,7 @@ function renderView(extra: Partial<React.ComponentProps<typeof CollectionView>> 
     onDownload: vi.fn(),
     onDownloadAll: vi.fn(),
     onAddQueueAll: vi.fn(),
-    onAddToPlaylist: vi.fn().mockResolvedValue(undefined),
+    onAddToPlaylist: vi.fn().mockResolvedValue(true),
     onImportLocal: vi.fn(),
     onRenamePlaylist: vi.fn().mockResolvedValue(undefined),
     onDeletePlaylist: vi.fn(),

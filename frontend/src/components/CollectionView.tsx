@@ -41,7 +41,8 @@ interface CollectionViewProps {
   onDownload: (track: Track) => void;
   onDownloadAll: (tracks: Track[]) => void;
   onAddQueueAll: (tracks: Track[]) => void;
-  onAddToPlaylist: (playlistId: string, track: Track) => Promise<void>;
+  /** Answers whether the track was added. */
+  onAddToPlaylist: (playlistId: string, track: Track) => Promise<boolean>;
   onImportLocal: () => void;
   onRenamePlaylist: (playlistId: string, name: string) => Promise<void>;
   onDeletePlaylist: (playlistId: string) => void;
@@ -101,7 +102,7 @@ export default function CollectionView(props: CollectionViewProps) {
     else props.onPlay(visible[0], visible);
   };
 
-  const addTrack = (track: Track) => (playlist ? props.onAddToPlaylist(playlist.id, track) : Promise.resolve());
+  const addTrack = (track: Track) => (playlist ? props.onAddToPlaylist(playlist.id, track) : Promise.resolve(false));
 
   const avatarColor = props.activeProfile.avatarColor || "#1ed760";
   const profileName = props.activeProfile.name;

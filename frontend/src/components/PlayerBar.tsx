@@ -144,6 +144,7 @@ export default function PlayerBar(props: PlayerBarProps) {
             <button
               type="button"
               title={track.isLiked ? "Remove from Liked Songs" : "Save to Liked Songs"}
+              data-testid="player-like"
               onClick={() => props.onToggleLike(track)}
               className={`ml-1 shrink-0 ${track.isLiked ? "text-accent" : "text-ui-subdued hover:text-white"}`}
             >

@@ -10,7 +10,8 @@ const RESULT_LIMIT = 8;
 interface AddSongsPanelProps {
   playlistTracks: Track[];
   onPlay: (track: Track, tracks: Track[]) => void;
-  onAdd: (track: Track) => Promise<void>;
+  /** Answers whether the track was added; a failed add leaves its button at "Add". */
+  onAdd: (track: Track) => Promise<boolean>;
   /** Absent while the playlist is empty: the panel then stays open. */
   onClose?: () => void;
 }
@@ -53,8 +54,7 @@ export default function AddSongsPanel({ playlistTracks, onPlay, onAdd, onClose }
   }, [query]);
 
   const add = async (track: Track) => {
-    await onAdd(track);
-    setAddedIds((current) => new Set(current).add(track.id));
+    if (await onAdd(track)) setAddedIds((current) => new Set(current).add(track.id));
   };
 
   const inPlaylist = new Set(playlistTracks.map((t) => t.id));
