@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "audio_engine/stream_cache.h"
+#include "db/local_path.h"
 #include "platform/memory_trim.h"
 
 namespace morvanta {
@@ -40,10 +41,13 @@ class PlayRequest {
     // The stored path is tried only when the track brings none of its own.
     std::optional<std::string> local = track_.localPath ? track_.localPath : stored ? stored->localPath : std::nullopt;
     std::error_code ec;
-    if (local && fs::exists(fs::status(*local, ec))) {
-      Track playing = track_;
-      playing.localPath = *local;
-      return send_play(*local, std::move(playing), false);
+    if (local) {
+      fs::path file = local_path_file(*local);
+      if (fs::exists(fs::status(file, ec))) {
+        Track playing = track_;
+        playing.localPath = *local;
+        return send_play(file, std::move(playing), false);
+      }
     }
 
     std::string key = track_.id;

@@ -11,6 +11,7 @@
 #include <sodium.h>
 
 #include "db/directory_walk.h"
+#include "db/local_path.h"
 #include "db/savepoint.h"
 #include "db/tag_reader.h"
 #include "common/utf8_text.h"
@@ -91,13 +92,11 @@ std::optional<Track> read_local_track(const std::string& path) {
   auto info = read_audio_file(path, rule->format);
   if (!info) return std::nullopt;
 
-  std::string path_text = utf8_lossy(path);
   Track t;
-  t.id = local_track_id(path_text);
-  if (info->title)
-    t.title = std::move(*info->title);
-  else
-    t.title = is_valid_utf8(name.stem) ? std::string(name.stem) : "Unknown Track";
+  // The id hashes the real bytes: two names that differ only in bytes that are not UTF-8 stay two tracks.
+  t.id = local_track_id(path);
+  // A stem that is not UTF-8 is shown as its readable text.
+  t.title = info->title ? std::move(*info->title) : utf8_lossy(name.stem);
   t.artist = info->artist ? std::move(*info->artist) : "Unknown Artist";
   t.album = info->album ? std::move(*info->album) : "Local Library";
   t.durationMs = info->durationMs;
@@ -108,7 +107,7 @@ std::optional<Track> read_local_track(const std::string& path) {
   t.sampleRate = info->sampleRate;
   if (info->bitsPerSample && *info->bitsPerSample <= 255) t.bitDepth = static_cast<std::uint8_t>(*info->bitsPerSample);
   t.bitrateKbps = info->bitrateKbps;
-  t.localPath = std::move(path_text);
+  t.localPath = local_path_text(path);
   t.isDownloaded = true;
   return t;
 }

@@ -16,8 +16,8 @@ namespace morvanta {
 // that cannot be read, or a track that cannot be stored, costs only itself.
 tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, const std::string& folder_path);
 
-// "local_" and the FNV-1a 64 hash of the path text in lower-case hex: stable across scans.
-std::string local_track_id(std::string_view path_text);
+// "local_" and the FNV-1a 64 hash of the path's bytes in lower-case hex: stable across scans.
+std::string local_track_id(std::string_view path);
 
 // "data:{mime};base64,{data}"; a type other than JPEG, PNG, GIF, WebP or BMP is sent as JPEG.
 std::string cover_data_url(std::string_view mime_type, std::string_view data);

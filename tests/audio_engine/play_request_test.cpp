@@ -8,6 +8,7 @@
 
 #include "audio_engine/stream_cache.h"
 #include "audio_fixtures.h"
+#include "db/local_path.h"
 #include "temp_dir.h"
 
 namespace morvanta {
@@ -133,6 +134,24 @@ TEST_F(PlayRequestTest, StoredLocalPathIsUsedOnlyWhenTheTrackBringsNone) {
   sent = plays();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].path, cache() / "local_2.m4a") << "extracted, not the stored file";
+}
+
+TEST_F(PlayRequestTest, LocalPathOfANameThatIsNotUtf8PlaysThatFile) {
+  const fs::path file = dir_.path() / "x\xfe.flac";
+  write_bytes(file, 100);
+  write_bytes(dir_.path() / "x\xff.flac", 100);
+  Track stored = service_track("local_3");
+  stored.localPath = local_path_text(file.string());
+  ASSERT_TRUE(db_->upsert_track(stored));
+
+  for (const Track& request : {stored, service_track("local_3")}) {
+    ASSERT_TRUE(play_track(context(&service_), request));
+    auto sent = plays();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, file);
+    EXPECT_EQ(sent[0].track.localPath, stored.localPath);
+  }
+  EXPECT_TRUE(service_.extractions.empty());
 }
 
 TEST_F(PlayRequestTest, CacheFilesArePickedInOrderAndLeftoversDeleted) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8_text.h"
+#include "db/local_path.h"
 #include "test_support.h"
 
 namespace morvanta {
@@ -108,7 +110,9 @@ void build_library(const fs::path& root) {
 
   fs::copy_file(root / "song.opus", root / "opus_in.ogg");
   fs::copy_file(root / "alac.m4a", root / "apple.alac");
-  fs::copy_file(root / "Song.FLAC", root / "bad\xff.flac");  // a name that is not UTF-8
+  // Names that are not UTF-8 and differ only in such bytes.
+  fs::copy_file(root / "Song.FLAC", root / "bad\xff.flac");
+  fs::copy_file(root / "Song.FLAC", root / "bad\xfe.flac");
 
   // Left out: unreadable, unknown extension, a folder, a broken link.
   fs::copy_file(root / "tagged.flac", root / "broken.flac");
@@ -144,11 +148,11 @@ class FolderScanTest : public testing::DatabaseTest {
     EXPECT_TRUE(tracks) << tracks.error();
     return tracks.value_or(std::vector<Track>{});
   }
-  // By path below the library.
+  // By the file's real path below the library.
   std::map<std::string, Track> scan_library() {
     std::map<std::string, Track> by_path;
     for (Track& t : scan(root())) {
-      std::string relative = t.localPath.value().substr(root().size() + 1);
+      std::string relative = local_path_file(t.localPath.value()).substr(root().size() + 1);
       EXPECT_TRUE(by_path.emplace(relative, std::move(t)).second) << relative;
     }
     return by_path;
@@ -194,7 +198,8 @@ const ScanCase kScanCases[] = {
     {"song.aiff", "Aiff", "Unknown Artist", "Local Library", "LOSSLESS", "AIFF", 44100, 16, ""},
     {"opus_in.ogg", "Opus", "Unknown Artist", "OA", "HIGH", "OGG", 48000, std::nullopt, ""},
     {"apple.alac", "apple", "Unknown Artist", "Local Library", "LOSSLESS", "ALAC", 44100, 16, ""},
-    {"bad\uFFFD.flac", "Unknown Track", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
+    {"bad\xff.flac", "bad\uFFFD", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
+    {"bad\xfe.flac", "bad\uFFFD", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
     {"nomime.flac", "nomime", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
     {"weird.flac", "weird", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
     {"link.flac", "Tagged", "The Band", "The Album", "LOSSLESS", "FLAC", 44100, 16, "data:image/png;"},
@@ -232,7 +237,7 @@ TEST_F(FolderScanTest, AnswersExactlyTheReadableAudioFiles) {
   std::vector<std::string> paths;
   for (const auto& [path, track] : tracks) paths.push_back(path);
   EXPECT_EQ(paths, (std::vector<std::string>{"Song.FLAC", "alac.m4a", "alias/deeper/inner.opus", "apple.alac",
-                                             "bad\uFFFD.flac", "both.mp3", "deep24.flac", "e48000.flac",
+                                             "bad\xfe.flac", "bad\xff.flac", "both.mp3", "deep24.flac", "e48000.flac",
                                              "e48001.flac", "hires96.flac", "info.wav", "link.flac", "nomime.flac",
                                              "opus_in.ogg", "plain.wav", "song.aiff", "song.m4a", "song.ogg",
                                              "song.opus", "sub/deeper/inner.opus", "tagged.flac", "v1only.mp3",
@@ -240,6 +245,20 @@ TEST_F(FolderScanTest, AnswersExactlyTheReadableAudioFiles) {
   EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(paths.size()));
   EXPECT_GT(tracks.at("both.mp3").bitrateKbps.value_or(0), 100u);
   EXPECT_EQ(tracks.at("plain.wav").bitrateKbps, 706u);  // 44100 Hz x 16 bits, one channel, rounded
+}
+
+TEST_F(FolderScanTest, NamesThatAreNotUtf8KeepTheirBytesForPlaying) {
+  auto tracks = scan_library();
+  for (const char* name : {"bad\xfe.flac", "bad\xff.flac"}) {
+    SCOPED_TRACE(name);
+    const Track& t = tracks.at(name);
+    std::string real = root() + "/" + name;
+    EXPECT_TRUE(is_valid_utf8(t.localPath.value()));
+    EXPECT_EQ(local_path_file(*t.localPath), real);
+    EXPECT_EQ(db_->get_track_by_id(t.id).value().value().localPath, t.localPath);
+  }
+  EXPECT_NE(tracks.at("bad\xfe.flac").id, tracks.at("bad\xff.flac").id);
+  EXPECT_EQ(tracks.at("tagged.flac").localPath, root() + "/tagged.flac");  // UTF-8 paths stay plain
 }
 
 TEST_F(FolderScanTest, RescanKeepsIdsRowsAndLikes) {
