@@ -6,6 +6,7 @@
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mp4file.h>
@@ -15,6 +16,8 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
+
+#include "db/vorbis_comment.h"
 
 namespace morvanta {
 
@@ -67,18 +70,52 @@ TagFields read_ape(TagLib::APE::Tag& tag) {
   return {text("TITLE"), text("ARTIST"), text("ALBUM"), std::nullopt};
 }
 
-// Vorbis comments; FLAC keeps its pictures in metadata blocks of the file, Ogg in the comment.
-TagFields read_xiph(TagLib::Ogg::XiphComment& tag, TagLib::List<TagLib::FLAC::Picture*> pictures) {
-  const auto& fields = tag.fieldListMap();
-  auto text = [&](const char* key) -> std::optional<std::string> {
-    auto it = fields.find(key);
-    if (it == fields.end() || it->second.isEmpty()) return std::nullopt;
-    return utf8(it->second.front());
-  };
-  TagFields f{text("TITLE"), text("ARTIST"), text("ALBUM"), std::nullopt};
+std::string_view bytes_of(const TagLib::ByteVector& v) { return {v.data(), v.size()}; }
+
+// Vorbis comments, read from the raw comment (TagLib's own view has lost its empty items);
+// FLAC keeps its pictures in metadata blocks of the file, Ogg in the comment.
+TagFields read_xiph(const TagLib::ByteVector& raw_comment, TagLib::Ogg::XiphComment& tag,
+                    TagLib::List<TagLib::FLAC::Picture*> pictures) {
+  VorbisTexts texts = read_vorbis_texts(bytes_of(raw_comment));
+  TagFields f{std::move(texts.title), std::move(texts.artist), std::move(texts.album), std::nullopt};
   if (pictures.isEmpty()) pictures = tag.pictureList();
   if (!pictures.isEmpty()) f.picture = picture_of(pictures.front()->mimeType(), pictures.front()->data());
   return f;
+}
+
+constexpr unsigned char kVorbisCommentBlock = 4;
+
+// A native FLAC file's VORBIS_COMMENT metadata block.
+TagLib::ByteVector flac_comment_block(TagLib::FLAC::File& file) {
+  long offset = file.hasID3v2Tag() ? static_cast<long>(file.ID3v2Tag()->header()->completeTagSize()) : 0;
+  offset = file.find("fLaC", offset);
+  if (offset < 0) return {};
+  file.seek(offset + 4);
+  for (;;) {
+    TagLib::ByteVector header = file.readBlock(4);
+    if (header.size() < 4) return {};
+    unsigned length = header.toUInt(1, 3, true);
+    if ((header[0] & 0x7f) == kVorbisCommentBlock) return file.readBlock(length);
+    if (header[0] & 0x80) return {};  // the last block
+    file.seek(length, TagLib::File::Current);
+  }
+}
+
+// The comment packet of an Ogg Vorbis or Opus stream, after its magic.
+TagLib::ByteVector ogg_comment_packet(TagLib::Ogg::File& file, const TagLib::ByteVector& magic) {
+  TagLib::ByteVector packet = file.packet(1);
+  if (!packet.startsWith(magic)) return {};
+  return packet.mid(magic.size());
+}
+
+// In Ogg FLAC each packet after the first holds one metadata block.
+TagLib::ByteVector ogg_flac_comment_block(TagLib::Ogg::FLAC::File& file) {
+  for (unsigned i = 1;; ++i) {
+    TagLib::ByteVector packet = file.packet(i);
+    if (packet.size() < 4) return {};
+    if ((packet[0] & 0x7f) == kVorbisCommentBlock) return packet.mid(4);
+    if (packet[0] & 0x80) return {};
+  }
 }
 
 TagFields read_riff_info(TagLib::RIFF::Info::Tag& tag) {
@@ -145,7 +182,7 @@ std::optional<AudioFileInfo> read_flac(const char* path) {
   if (!readable(file)) return std::nullopt;
   TagFields tags;
   if (file.hasXiphComment())
-    tags = read_xiph(*file.xiphComment(), file.pictureList());
+    tags = read_xiph(flac_comment_block(file), *file.xiphComment(), file.pictureList());
   else if (file.hasID3v2Tag())
     tags = read_id3v2(*file.ID3v2Tag());
   else if (file.hasID3v1Tag())
@@ -194,23 +231,26 @@ std::optional<AudioFileInfo> read_mp4(const char* path) {
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
 }
 
+const TagLib::ByteVector kVorbisMagic("\x03vorbis", 7);
+const TagLib::ByteVector kOpusMagic("OpusTags", 8);
+
 template <class File>
-std::optional<AudioFileInfo> read_ogg_stream(const char* path, int bits_per_sample = 0) {
+std::optional<AudioFileInfo> read_ogg_stream(const char* path, const TagLib::ByteVector& magic) {
   File file(path);
   if (!readable(file)) return std::nullopt;
   TagFields tags;
-  if (file.tag()) tags = read_xiph(*file.tag(), {});
-  return with_properties(std::move(tags), *file.audioProperties(), bits_per_sample);
+  if (file.tag()) tags = read_xiph(ogg_comment_packet(file, magic), *file.tag(), {});
+  return with_properties(std::move(tags), *file.audioProperties(), 0);
 }
 
 // An .ogg file may carry Vorbis, Opus or FLAC.
 std::optional<AudioFileInfo> read_ogg(const char* path) {
-  if (auto info = read_ogg_stream<TagLib::Ogg::Vorbis::File>(path)) return info;
-  if (auto info = read_ogg_stream<TagLib::Ogg::Opus::File>(path)) return info;
+  if (auto info = read_ogg_stream<TagLib::Ogg::Vorbis::File>(path, kVorbisMagic)) return info;
+  if (auto info = read_ogg_stream<TagLib::Ogg::Opus::File>(path, kOpusMagic)) return info;
   TagLib::Ogg::FLAC::File file(path);
   if (!readable(file)) return std::nullopt;
   TagFields tags;
-  if (file.hasXiphComment()) tags = read_xiph(*file.tag(), {});
+  if (file.hasXiphComment()) tags = read_xiph(ogg_flac_comment_block(file), *file.tag(), {});
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
 }
 
@@ -225,7 +265,7 @@ std::optional<AudioFileInfo> read_audio_file(const std::string& path, AudioForma
     case AudioFormat::Mp4: return read_mp4(p);
     case AudioFormat::Mpeg: return read_mpeg(p);
     case AudioFormat::Ogg: return read_ogg(p);
-    case AudioFormat::Opus: return read_ogg_stream<TagLib::Ogg::Opus::File>(p);
+    case AudioFormat::Opus: return read_ogg_stream<TagLib::Ogg::Opus::File>(p, kOpusMagic);
   }
   return std::nullopt;
 }

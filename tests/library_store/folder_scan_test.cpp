@@ -6,6 +6,8 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/wavfile.h>
 
@@ -57,6 +59,46 @@ void add_flac_picture(const fs::path& file, const std::string& mime) {
 
 void write_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+std::string le32(std::size_t n) {
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(n >> (8 * i) & 0xff);
+  return out;
+}
+
+// A raw Vorbis comment; the writers at hand all drop items with empty text.
+std::string vorbis_comment(std::initializer_list<std::string> items) {
+  std::string out = le32(4) + "test" + le32(items.size());
+  for (const std::string& item : items) out += le32(item.size()) + item;
+  return out;
+}
+
+// Replaces a FLAC file's comment block, keeping every other block and the audio.
+void set_flac_comment(const fs::path& file, const std::string& comment) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t pos = bytes.find("fLaC") + 4;
+  std::string out = bytes.substr(0, pos);
+  for (bool last = false; !last;) {
+    auto header = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
+    last = header[0] & 0x80;
+    std::size_t length = std::size_t{header[1]} << 16 | std::size_t{header[2]} << 8 | header[3];
+    if ((header[0] & 0x7f) != 4) out += static_cast<char>(header[0] & 0x7f) + bytes.substr(pos + 1, 3 + length);
+    pos += 4 + length;
+  }
+  std::size_t n = comment.size();
+  out += std::string{'\x84', static_cast<char>(n >> 16), static_cast<char>(n >> 8 & 0xff), static_cast<char>(n & 0xff)};
+  out += comment + bytes.substr(pos);
+  write_bytes(file, out);
+}
+
+template <class OggFile>
+void set_ogg_comment(const fs::path& file, const std::string& packet) {
+  OggFile f(file.c_str());
+  f.setPacket(1, TagLib::ByteVector(packet.data(), packet.size()));
+  // The base class writes the packets as set; the format's own save would render its parsed tag.
+  if (!f.TagLib::Ogg::File::save()) throw std::runtime_error("cannot tag " + file.string());
+}
+
 // One folder with every case the scan meets; built once, read by every test.
 void build_library(const fs::path& root) {
   fs::path cover = root / "cover.png";
@@ -107,6 +149,15 @@ void build_library(const fs::path& root) {
   add_flac_picture(root / "nomime.flac", "");
   sox_tone(root / "weird.flac", 44100, 16);
   add_flac_picture(root / "weird.flac", "text/html");
+
+  // Empty items count: the first item of a key wins, even an empty one.
+  sox_tone(root / "empty.flac", 44100, 16);
+  set_flac_comment(root / "empty.flac", vorbis_comment({"title=", "TITLE=Later", "ARTIST=Band"}));
+  ffmpeg_tone(root / "empty.ogg", 44100, "-c:a libvorbis");
+  set_ogg_comment<TagLib::Ogg::Vorbis::File>(root / "empty.ogg",
+                                            "\x03vorbis" + vorbis_comment({"ARTIST=", "TITLE=T"}) + "\x01");
+  ffmpeg_tone(root / "empty.opus", 48000, "-c:a libopus");
+  set_ogg_comment<TagLib::Ogg::Opus::File>(root / "empty.opus", "OpusTags" + vorbis_comment({"ALBUM="}));
 
   fs::copy_file(root / "song.opus", root / "opus_in.ogg");
   fs::copy_file(root / "alac.m4a", root / "apple.alac");
@@ -200,6 +251,9 @@ const ScanCase kScanCases[] = {
     {"apple.alac", "apple", "Unknown Artist", "Local Library", "LOSSLESS", "ALAC", 44100, 16, ""},
     {"bad\xff.flac", "bad\uFFFD", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
     {"bad\xfe.flac", "bad\uFFFD", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
+    {"empty.flac", "", "Band", "Local Library", "LOSSLESS", "FLAC", 44100, 16, ""},
+    {"empty.ogg", "T", "", "Local Library", "HIGH", "OGG", 44100, std::nullopt, ""},
+    {"empty.opus", "empty", "Unknown Artist", "", "HIGH", "OPUS", 48000, std::nullopt, ""},
     {"nomime.flac", "nomime", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
     {"weird.flac", "weird", "Unknown Artist", "Local Library", "LOSSLESS", "FLAC", 44100, 16, kJpegData},
     {"link.flac", "Tagged", "The Band", "The Album", "LOSSLESS", "FLAC", 44100, 16, "data:image/png;"},
@@ -236,12 +290,13 @@ TEST_F(FolderScanTest, AnswersExactlyTheReadableAudioFiles) {
   auto tracks = scan_library();
   std::vector<std::string> paths;
   for (const auto& [path, track] : tracks) paths.push_back(path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"Song.FLAC", "alac.m4a", "alias/deeper/inner.opus", "apple.alac",
-                                             "bad\xfe.flac", "bad\xff.flac", "both.mp3", "deep24.flac", "e48000.flac",
-                                             "e48001.flac", "hires96.flac", "info.wav", "link.flac", "nomime.flac",
-                                             "opus_in.ogg", "plain.wav", "song.aiff", "song.m4a", "song.ogg",
-                                             "song.opus", "sub/deeper/inner.opus", "tagged.flac", "v1only.mp3",
-                                             "weird.flac"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{
+                       "Song.FLAC",   "alac.m4a",   "alias/deeper/inner.opus", "apple.alac",  "bad\xfe.flac",
+                       "bad\xff.flac", "both.mp3",   "deep24.flac",             "e48000.flac", "e48001.flac",
+                       "empty.flac",  "empty.ogg",  "empty.opus",              "hires96.flac", "info.wav",
+                       "link.flac",   "nomime.flac", "opus_in.ogg",            "plain.wav",   "song.aiff",
+                       "song.m4a",    "song.ogg",   "song.opus",               "sub/deeper/inner.opus",
+                       "tagged.flac", "v1only.mp3", "weird.flac"}));
   EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(paths.size()));
   EXPECT_GT(tracks.at("both.mp3").bitrateKbps.value_or(0), 100u);
   EXPECT_EQ(tracks.at("plain.wav").bitrateKbps, 706u);  // 44100 Hz x 16 bits, one channel, rounded
