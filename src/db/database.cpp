@@ -105,10 +105,14 @@ tl::expected<std::optional<Track>, std::string> Database::get_track_by_id(std::s
   return std::optional<Track>{std::move(rows->front())};
 }
 
-tl::expected<void, std::string> Database::upsert_track(const Track& t) {
+tl::expected<void, std::string> Database::upsert_track(const Track& track) {
   auto conn = lock();
+  return upsert_track(*conn, track);
+}
+
+tl::expected<void, std::string> Database::upsert_track(sql::Connection& conn, const Track& t) {
   std::string now = now_utc_rfc3339();
-  auto r = conn->execute(
+  auto r = conn.execute(
       "INSERT INTO tracks ("
       "id, title, artist, album, duration_ms, cover_url, source, "
       "quality_tier, codec, sample_rate, bit_depth, bitrate_kbps, "

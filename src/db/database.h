@@ -37,6 +37,8 @@ class Database {
   tl::expected<std::optional<Track>, std::string> get_track_by_id(std::string_view id);
   // Inserts the track, or merges it into the stored row without losing what is known.
   tl::expected<void, std::string> upsert_track(const Track& track);
+  // The same on a connection whose lock the caller holds for a batch of statements.
+  static tl::expected<void, std::string> upsert_track(sql::Connection& connection, const Track& track);
 
   explicit Database(sql::Connection connection) : connection_(std::move(connection)) {}
 

@@ -1,5 +1,6 @@
 #include "db/folder_scan.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -113,13 +114,35 @@ std::optional<Track> read_local_track(const std::string& path) {
 }
 
 // A rescan must not answer a liked file as unliked: the stored flag survives the upsert.
-void apply_stored_likes(Database& db, std::vector<Track>& tracks) {
-  auto conn = db.lock();
-  auto liked = conn->query("SELECT id FROM tracks WHERE is_liked = 1 AND source = 'local'", {},
-                           [](sql::Statement& s) { return s.column_text(0).value_or(""); });
+void apply_stored_likes(sql::Connection& conn, std::vector<Track>& tracks) {
+  auto liked = conn.query("SELECT id FROM tracks WHERE is_liked = 1 AND source = 'local'", {},
+                          [](sql::Statement& s) { return s.column_text(0).value_or(""); });
   if (!liked) return;
   std::unordered_set<std::string> ids(liked->begin(), liked->end());
   for (Track& t : tracks) t.isLiked = ids.contains(t.id);
+}
+
+// One commit for the whole batch (a commit per track costs more than reading its tags),
+// with the connection held throughout so that no other user's statement joins it.
+// Answers the tracks that were stored; a failed commit stores and answers nothing.
+tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, std::vector<Track> tracks) {
+  auto conn = db.lock();
+  Savepoint batch("scan_store", [&conn](std::string_view sql) { return conn->execute(sql); });
+  if (auto opened = batch.opened(); !opened) return tl::unexpected(opened.error());
+  std::vector<Track> stored;
+  stored.reserve(tracks.size());
+  for (Track& t : tracks) {
+    auto r = Database::upsert_track(*conn, t);
+    if (r) {
+      stored.push_back(std::move(t));
+      continue;
+    }
+    // Some failures (a full disk, an I/O error) end the whole transaction, not just the statement.
+    if (sqlite3_get_autocommit(conn->raw())) return tl::unexpected(r.error());
+  }
+  if (auto released = batch.release(); !released) return tl::unexpected(released.error());
+  apply_stored_likes(*conn, stored);
+  return stored;
 }
 
 }  // namespace
@@ -150,15 +173,7 @@ tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, con
   walk_regular_files(folder_path, [&](const std::string& path) {
     if (auto track = read_local_track(path)) tracks.push_back(std::move(*track));
   });
-  {
-    // One commit for the whole batch: a commit per track costs more than reading its tags.
-    // The lock is still taken per statement, so other users may run between two stores.
-    Savepoint batch("scan_store", [&db](std::string_view sql) { return db.lock()->execute(sql); });
-    for (const Track& t : tracks) (void)db.upsert_track(t);
-    (void)batch.release();
-  }
-  apply_stored_likes(db, tracks);
-  return tracks;
+  return store_tracks(db, std::move(tracks));
 }
 
 }  // namespace morvanta

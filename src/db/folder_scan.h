@@ -12,8 +12,9 @@
 namespace morvanta {
 
 // Walks the folder (links followed), reads every file with an accepted extension, then
-// stores the tracks. Answers them in walk order with their stored liked flags; a file
-// that cannot be read, or a track that cannot be stored, costs only itself.
+// stores the tracks in one commit. Answers the stored ones in walk order with their stored
+// liked flags; a file that cannot be read, or a track that cannot be stored, costs only
+// itself. A commit that fails answers its error.
 tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, const std::string& folder_path);
 
 // "local_" and the FNV-1a 64 hash of the path's bytes in lower-case hex: stable across scans.

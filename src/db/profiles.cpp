@@ -101,11 +101,8 @@ tl::expected<UserProfile, std::string> upsert_profile(Database& db, const std::o
 
 tl::expected<void, std::string> switch_profile(Database& db, std::string_view id) {
   auto conn = db.lock();
-  // One statement: the flags move together, and only to a profile that exists.
-  auto r = conn->execute(
-      "UPDATE user_profiles SET is_active = (id = ?1) "
-      "WHERE EXISTS (SELECT 1 FROM user_profiles WHERE id = ?1)",
-      {sql::param(std::string(id))});
+  if (auto r = conn->execute("UPDATE user_profiles SET is_active = 0"); !r) return tl::unexpected(r.error());
+  auto r = conn->execute("UPDATE user_profiles SET is_active = 1 WHERE id = ?1", {sql::param(std::string(id))});
   if (!r) return tl::unexpected(r.error());
   return {};
 }

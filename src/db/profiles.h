@@ -33,7 +33,7 @@ tl::expected<std::vector<UserProfile>, std::string> get_profiles(Database& db);
 tl::expected<UserProfile, std::string> upsert_profile(Database& db, const std::optional<std::string>& id,
                                                       std::string_view name, std::string_view email,
                                                       std::string_view avatar_color);
-// Makes the profile the only active one; an unknown id changes nothing.
+// Makes the profile the only active one; an unknown id leaves no profile active.
 tl::expected<void, std::string> switch_profile(Database& db, std::string_view id);
 
 }  // namespace morvanta

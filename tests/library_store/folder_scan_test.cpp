@@ -11,7 +11,10 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/wavfile.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -336,9 +339,41 @@ TEST_F(FolderScanTest, AFailedStoreCostsOnlyItsTrack) {
   exec("CREATE TRIGGER refuse BEFORE INSERT ON tracks WHEN NEW.id = '" + refused +
        "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   auto tracks = scan(root());
-  EXPECT_EQ(tracks.size(), std::size(kScanCases));  // answered all the same
+  EXPECT_EQ(tracks.size(), std::size(kScanCases) - 1);
+  EXPECT_TRUE(std::none_of(tracks.begin(), tracks.end(), [&](const Track& t) { return t.id == refused; }));
   EXPECT_FALSE(db_->get_track_by_id(refused).value().has_value());
-  EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(tracks.size()) - 1);
+  EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(tracks.size()));
+}
+
+TEST_F(FolderScanTest, AFailedCommitAnswersItsErrorAndKeepsOtherWriters) {
+  // A deferred foreign key fails the commit, not the statement.
+  exec("PRAGMA foreign_keys = ON");
+  exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  exec("CREATE TABLE child (parent_id INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+  exec("CREATE TRIGGER orphan AFTER INSERT ON tracks WHEN NEW.source = 'local' "
+       "BEGIN INSERT INTO child VALUES (1); END");
+
+  // Another user of the database writes all through the scan; what it was told is stored must stay.
+  std::atomic<bool> scanning{true};
+  std::atomic<int> writes{0};
+  std::vector<std::string> written;
+  std::thread writer([&] {
+    while (scanning) {
+      Track t = testing::make_track("w" + std::to_string(written.size()));
+      if (db_->upsert_track(t)) written.push_back(t.id);
+      ++writes;
+    }
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (writes == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  auto answer = scan_local_music(*db_, root());
+  scanning = false;
+  writer.join();
+
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), "FOREIGN KEY constraint failed");
+  EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(written.size()));
+  for (const std::string& id : written) EXPECT_TRUE(db_->get_track_by_id(id).value().has_value()) << id;
 }
 
 TEST_F(FolderScanTest, TrailingSeparatorIsNotDoubled) {

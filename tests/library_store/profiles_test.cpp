@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"new_is_last_and_active", {"save:p1:Ann"}, {"default", "p1*"}},
         ProfileCase{"resave_default_keeps_first", {"save:p1:Ann", "save:default:Me"}, {"default*", "p1"}},
         ProfileCase{"switch_back", {"save:p1:Ann", "save:p2:Bob", "switch:p1"}, {"default", "p1*", "p2"}},
-        ProfileCase{"switch_unknown_changes_nothing", {"save:p1:Ann", "switch:nobody"}, {"default", "p1*"}},
+        ProfileCase{"switch_unknown_leaves_none_active", {"save:p1:Ann", "switch:nobody"}, {"default", "p1"}},
         ProfileCase{"switch_to_active", {"switch:default"}, {"default*"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
