@@ -1,75 +1,14 @@
 #include "db/database.h"
 
-#include <array>
 #include <system_error>
 
 #include <sqlite3.h>
 
 #include "common/time.h"
 #include "common/utf8_text.h"
+#include "db/schema.h"
 
 namespace morvanta {
-
-namespace {
-
-constexpr std::array<const char*, 5> kSchema{
-    R"(CREATE TABLE IF NOT EXISTS tracks (
-    id TEXT PRIMARY KEY,
-    title TEXT NOT NULL,
-    artist TEXT NOT NULL,
-    album TEXT NOT NULL,
-    duration_ms INTEGER NOT NULL,
-    cover_url TEXT NOT NULL,
-    source TEXT NOT NULL,
-    quality_tier TEXT NOT NULL,
-    codec TEXT NOT NULL,
-    sample_rate INTEGER,
-    bit_depth INTEGER,
-    bitrate_kbps INTEGER,
-    local_path TEXT,
-    is_downloaded INTEGER NOT NULL DEFAULT 0,
-    is_liked INTEGER NOT NULL DEFAULT 0,
-    added_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS playlists (
-    id TEXT PRIMARY KEY,
-    name TEXT NOT NULL,
-    description TEXT NOT NULL DEFAULT '',
-    cover_url TEXT NOT NULL DEFAULT '',
-    created_at TEXT NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS playlist_tracks (
-    playlist_id TEXT NOT NULL,
-    track_id TEXT NOT NULL,
-    position INTEGER NOT NULL,
-    added_at TEXT NOT NULL,
-    PRIMARY KEY (playlist_id, track_id)
-))",
-    R"(CREATE TABLE IF NOT EXISTS play_history (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    track_id TEXT NOT NULL,
-    title TEXT NOT NULL,
-    artist TEXT NOT NULL,
-    album TEXT NOT NULL,
-    cover_url TEXT NOT NULL,
-    quality_tier TEXT NOT NULL,
-    duration_ms INTEGER NOT NULL,
-    played_at TEXT NOT NULL,
-    year INTEGER NOT NULL,
-    month INTEGER NOT NULL,
-    hour INTEGER NOT NULL
-))",
-    R"(CREATE TABLE IF NOT EXISTS user_profiles (
-    id TEXT PRIMARY KEY,
-    name TEXT NOT NULL,
-    email TEXT NOT NULL DEFAULT '',
-    avatar_color TEXT NOT NULL DEFAULT '#1db954',
-    is_active INTEGER NOT NULL DEFAULT 0,
-    created_at TEXT NOT NULL
-))",
-};
-
-}  // namespace
 
 tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::filesystem::path& path) {
   if (path.has_parent_path()) {
@@ -84,6 +23,8 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
   auto db = std::make_shared<Database>(std::move(*connection));
   auto conn = db->lock();
   sqlite3_busy_timeout(conn->raw(), 5000);
+  // Before the journal mode, which would rewrite the header of a file that cannot be brought up to date.
+  if (auto r = bring_schema_up_to_date(*conn); !r) return tl::unexpected(r.error());
   // WAL with synchronous=NORMAL: crash-safe and far faster for one-statement writes.
   {
     auto stmt = conn->prepare("PRAGMA journal_mode = WAL");
@@ -91,8 +32,6 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
     if (auto s = stmt->step(); !s) return tl::unexpected(s.error());
   }
   if (auto r = conn->execute("PRAGMA synchronous = NORMAL"); !r) return tl::unexpected(r.error());
-  for (const char* statement : kSchema)
-    if (auto r = conn->execute(statement); !r) return tl::unexpected(r.error());
   return db;
 }
 

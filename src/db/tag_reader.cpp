@@ -177,6 +177,13 @@ bool readable(File& file) {
   return file.isValid() && file.audioProperties();
 }
 
+// The MPEG, WAV and AIFF readers accept a file without a single frame or format chunk
+// (an empty, zeroed or random file): that is no audio.
+template <class File>
+bool holds_audio(File& file) {
+  return readable(file) && file.audioProperties()->sampleRate() > 0 && file.audioProperties()->channels() > 0;
+}
+
 std::optional<AudioFileInfo> read_flac(const char* path) {
   TagLib::FLAC::File file(path, TagLib::ID3v2::FrameFactory::instance());
   if (!readable(file)) return std::nullopt;
@@ -192,8 +199,7 @@ std::optional<AudioFileInfo> read_flac(const char* path) {
 
 std::optional<AudioFileInfo> read_mpeg(const char* path) {
   TagLib::MPEG::File file(path, TagLib::ID3v2::FrameFactory::instance());
-  // The reader accepts a file without a single MPEG frame; that is no audio.
-  if (!readable(file) || file.audioProperties()->sampleRate() <= 0) return std::nullopt;
+  if (!holds_audio(file)) return std::nullopt;
   TagFields tags;
   if (file.hasID3v2Tag())
     tags = read_id3v2(*file.ID3v2Tag());
@@ -206,7 +212,7 @@ std::optional<AudioFileInfo> read_mpeg(const char* path) {
 
 std::optional<AudioFileInfo> read_wav(const char* path) {
   TagLib::RIFF::WAV::File file(path);
-  if (!readable(file)) return std::nullopt;
+  if (!holds_audio(file)) return std::nullopt;
   TagFields tags;
   if (file.hasInfoTag())
     tags = read_riff_info(*file.InfoTag());
@@ -217,7 +223,7 @@ std::optional<AudioFileInfo> read_wav(const char* path) {
 
 std::optional<AudioFileInfo> read_aiff(const char* path) {
   TagLib::RIFF::AIFF::File file(path);
-  if (!readable(file)) return std::nullopt;
+  if (!holds_audio(file)) return std::nullopt;
   TagFields tags;
   if (file.hasID3v2Tag()) tags = read_id3v2(*file.tag());
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());

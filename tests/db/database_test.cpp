@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <vector>
 
 #include "db/database.h"
 #include "temp_dir.h"
@@ -43,17 +45,62 @@ TEST(DatabaseOpen, FailsWhenAFolderStandsWhereTheFileGoes) {
   EXPECT_FALSE(db.error().empty());
 }
 
-TEST(DatabaseOpen, KeepsAnExistingTableThatLacksAColumn) {
+std::string file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DatabaseSchema, ANewFileGetsTheCurrentVersion) {
   TempDir dir;
+  auto db = open_db(dir);
+  EXPECT_EQ(text_column(*db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "1");
+}
+
+TEST(DatabaseSchema, AFileFromBeforeVersionsIsStampedAndKeepsItsRows) {
+  TempDir dir;
+  const auto file = dir.path() / "nested" / "deeper" / "morvanta.db";
   {
-    auto conn = sql::Connection::open((dir.path() / "morvanta.db").string());
-    ASSERT_TRUE(conn->execute("CREATE TABLE tracks (id TEXT PRIMARY KEY, title TEXT NOT NULL)"));
+    auto db = open_db(dir);
+    ASSERT_TRUE(db->upsert_track(test_support::service_track("kept")));
+    ASSERT_TRUE(db->lock()->execute("PRAGMA user_version = 0"));
   }
-  auto db = Database::open(dir.path() / "morvanta.db");
+  auto db = Database::open(file);
   ASSERT_TRUE(db) << db.error();
-  auto r = (*db)->upsert_track(test_support::service_track());
-  ASSERT_FALSE(r);
-  EXPECT_NE(r.error().find("artist"), std::string::npos) << r.error();
+  EXPECT_EQ(text_column(**db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "1");
+  EXPECT_TRUE((*db)->get_track_by_id("kept").value().has_value());
+}
+
+// Files no step can bring up to date: opening fails with a clear error and leaves them as they were.
+TEST(DatabaseSchema, AFileItCannotBringUpToDateIsLeftUntouched) {
+  const struct {
+    const char* name;
+    std::vector<const char*> setup;
+    const char* error;
+  } cases[] = {
+      {"older layout",
+       {"CREATE TABLE tracks (id TEXT PRIMARY KEY, title TEXT NOT NULL)", "INSERT INTO tracks VALUES ('a', 'A')"},
+       "The library database has a layout this version cannot bring up to date (table tracks has no column artist); "
+       "the file was left as it was"},
+      {"newer version",
+       {"CREATE TABLE later (x)", "PRAGMA user_version = 7"},
+       "The library database was written by a newer version of Morvanta (layout version 7, this one knows up to 1); "
+       "the file was left as it was"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir.path() / "morvanta.db";
+    {
+      auto conn = sql::Connection::open(file.string());
+      for (const char* statement : c.setup) ASSERT_TRUE(conn->execute(statement));
+    }
+    const std::string before = file_bytes(file);
+    auto db = Database::open(file);
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error(), c.error);
+    EXPECT_EQ(file_bytes(file), before);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+  }
 }
 
 TEST(DatabaseExecute, ReportsItsOwnConditions) {

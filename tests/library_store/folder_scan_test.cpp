@@ -173,6 +173,14 @@ void build_library(const fs::path& root) {
   fs::resize_file(root / "broken.flac", 40);
   write_bytes(root / "notes.txt", "not audio");
   write_bytes(root / "noise.mp3", std::string(4096, 'x'));
+  std::string random(4096, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : random) c = static_cast<char>((state = state * 1664525 + 1013904223) >> 24);
+  for (const char* ext : {"wav", "aiff"}) {
+    write_bytes(root / (std::string("empty.") + ext), "");
+    write_bytes(root / (std::string("zeros.") + ext), std::string(4096, '\0'));
+    write_bytes(root / (std::string("random.") + ext), random);
+  }
   fs::copy_file(root / "song.aiff", root / "song.aif");
   fs::create_directory(root / "folder.flac");
   fs::create_symlink("missing.flac", root / "dangling.flac");
