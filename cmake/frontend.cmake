@@ -1,4 +1,5 @@
-# The page: built by Vite, every file Brotli-compressed into a generated source.
+# The page: built by Vite, every file Brotli-compressed into a generated source that
+# the shell library compiles in.
 
 set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
 set(FRONTEND_DIST ${CMAKE_BINARY_DIR}/frontend-dist)
@@ -30,5 +31,3 @@ add_custom_command(OUTPUT ${EMBEDDED_ASSETS_CPP}
   COMMENT "Embedding the page"
   VERBATIM)
 
-add_library(morvanta_assets STATIC ${EMBEDDED_ASSETS_CPP})
-target_link_libraries(morvanta_assets PUBLIC morvanta_core)

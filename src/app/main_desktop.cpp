@@ -16,6 +16,7 @@
 #include "app/command_registry.h"
 #include "app/setup.h"
 #include "app/tray_window.h"
+#include "platform/relaunch.h"
 #include "shell/app_context.h"
 #include "shell/call_router.h"
 #include "shell/desktop/desktop_plugins.h"
@@ -113,19 +114,13 @@ AppContext build_context_on_own_thread() {
   return std::move(job.context);
 }
 
-std::filesystem::path own_executable() {
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path("/proc/self/exe") : path;
-}
-
 std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
 
 int run(int argc, char** argv) {
   std::string key = new_invoke_key();
   AppContext ctx = build_context_on_own_thread();
   // Resolved now: an installed update replaces this file, and a relaunch runs the new one.
-  std::filesystem::path executable = own_executable();
+  std::filesystem::path executable = platform::own_executable();
 
   std::error_code ec;
   desktop::Launch launch{arguments(argc, argv), std::filesystem::current_path(ec).string()};
@@ -157,21 +152,26 @@ int run(int argc, char** argv) {
                             .icons = ctx.windowIcons,
                             .invokeKey = key,
                             .assets = load_asset},
-      [&](std::string command, json::Value args, Responder respond) {
+      [&](std::string command, json::Value args, InvokeResponder respond) {
         route_page_call(
-            dispatcher,
-            [&](std::string c, json::Value a, Responder r) { plugins->handle(std::move(c), std::move(a), std::move(r)); },
+            [&](std::string c, json::Value a, InvokeResponder r) {
+              dispatcher.handle_call(std::move(c), std::move(a), std::move(r));
+            },
+            [&](std::string c, json::Value a, InvokeResponder r) {
+              plugins->handle(std::move(c), std::move(a), std::move(r));
+            },
             std::move(command), std::move(args), std::move(respond));
       });
   app.attach(&shell);
 
   auto restart = [&] {
     if (instance) instance->release();
-    ::execv(executable.c_str(), argv);
-    std::fprintf(stderr, "cannot relaunch %s: %s\n", executable.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "%s\n", platform::relaunch(executable, argv).c_str());
     std::_Exit(1);
   };
-  plugins = std::make_unique<desktop::DesktopPlugins>(shell, app, pool, updater, ctx.package, restart);
+  plugins = std::make_unique<desktop::DesktopPlugins>(
+      shell, pool, updater, ctx.package,
+      desktop::ProcessControl{.restart = restart, .exit = [&](int code) { app.exit(code); }});
 
   GtkWindowControl main_window(shell.window());
   MainWindowLookup lookup = [&]() -> WindowControl* { return &main_window; };

@@ -32,7 +32,7 @@ class HeadlessApp final : public AppHandle {
 };
 
 // Every plugin needs the window, the tray or the native dialogs this program has not.
-void refuse_plugin_command(std::string command, json::Value, Responder respond) {
+void refuse_plugin_command(std::string command, json::Value, InvokeResponder respond) {
   respond(answer_error(command + " needs the desktop window; morvanta-headless has none"));
 }
 
@@ -65,7 +65,11 @@ int run_headless() {
       [&loop, &dispatcher](std::string command, json::Value args, InvokeResponder respond) {
         loop.post([&dispatcher, command = std::move(command), args = std::move(args),
                    respond = std::move(respond)]() mutable {
-          route_page_call(dispatcher, refuse_plugin_command, std::move(command), std::move(args), std::move(respond));
+          route_page_call(
+              [&dispatcher](std::string c, json::Value a, InvokeResponder r) {
+                dispatcher.handle_call(std::move(c), std::move(a), std::move(r));
+              },
+              refuse_plugin_command, std::move(command), std::move(args), std::move(respond));
         });
       },
       hub);

@@ -13,6 +13,8 @@
 #include <tl/expected.hpp>
 
 #include "app/app_handle.h"
+#include "shell/tray_icon_event.h"
+#include "shell/tray_menu_entry.h"
 
 namespace morvanta {
 
@@ -31,11 +33,6 @@ class WindowControl {
 
 // Looks up the window labelled "main"; null when there is none.
 using MainWindowLookup = std::function<WindowControl*()>;
-
-struct TrayMenuEntry {
-  std::string_view id;
-  std::string_view text;
-};
 
 inline constexpr std::array<TrayMenuEntry, 3> kTrayMenu = {{
     {"show", "Open Morvanta"},
@@ -57,15 +54,6 @@ struct WindowEventOutcome {
 
 // A close request hides the window, trims memory and cancels the close.
 WindowEventOutcome on_window_event(WindowControl& window, WindowEvent event);
-
-enum class MouseButton { Left, Right, Middle };
-enum class ButtonState { Down, Up };
-
-struct TrayIconEvent {
-  enum class Kind { Click, DoubleClick, Enter, Move, Leave } kind = Kind::Click;
-  MouseButton button = MouseButton::Left;
-  ButtonState state = ButtonState::Up;
-};
 
 // A left click, at the button's release, shows and focuses the main window.
 void on_tray_icon_event(const MainWindowLookup& main_window, const TrayIconEvent& event);

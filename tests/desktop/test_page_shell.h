@@ -55,15 +55,17 @@ class TestPageShell {
                                 if (path == "/index.html") return Asset{"text/html", html_};
                                 return std::nullopt;
                               }},
-        [this](std::string command, json::Value args, Responder respond) {
+        [this](std::string command, json::Value args, InvokeResponder respond) {
           if (command == "report") {
             const json::Value* v = args.find("value");
             reports.push_back(v ? *v : json::Value());
             return respond(answer_null());
           }
           route_page_call(
-              dispatcher_,
-              [this](std::string c, json::Value a, Responder r) {
+              [this](std::string c, json::Value a, InvokeResponder r) {
+                dispatcher_.handle_call(std::move(c), std::move(a), std::move(r));
+              },
+              [this](std::string c, json::Value a, InvokeResponder r) {
                 pluginCalls.push_back(c);
                 // Tests never start the user's browser; the plugin itself judges other addresses.
                 const json::Value* path = a.find("path");
@@ -77,8 +79,9 @@ class TestPageShell {
               std::move(command), std::move(args), std::move(respond));
         });
     app_.shell = shell_.get();
-    plugins_ = std::make_unique<desktop::DesktopPlugins>(*shell_, app_, pool_, updater_, build_app_context().package,
-                                                         [this] { ++restarts; });
+    plugins_ = std::make_unique<desktop::DesktopPlugins>(
+        *shell_, pool_, updater_, build_app_context().package,
+        desktop::ProcessControl{.restart = [this] { ++restarts; }, .exit = [this](int code) { app_.exit(code); }});
   }
 
   // Runs the main loop until `done` holds or the time is up; answers `done()`.

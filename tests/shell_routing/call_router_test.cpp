@@ -4,6 +4,7 @@
 #include <set>
 
 #include "headless_process.h"
+#include "app/command_registry.h"
 #include "shell/call_router.h"
 #include "shell/permissions.h"
 #include "temp_dir.h"
@@ -32,8 +33,8 @@ Routed route(const std::string& command) {
   Routed routed;
   std::promise<CommandResult> answer;
   route_page_call(
-      dispatcher,
-      [&](std::string c, json::Value, Responder r) {
+      [&](std::string c, json::Value a, InvokeResponder r) { dispatcher.handle_call(std::move(c), std::move(a), std::move(r)); },
+      [&](std::string c, json::Value, InvokeResponder r) {
         routed.pluginCalls.push_back(c);
         r(std::string("\"plugin\""));
       },

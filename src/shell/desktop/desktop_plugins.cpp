@@ -1,9 +1,8 @@
 #include "shell/desktop/desktop_plugins.h"
 
-#include <gio/gio.h>
-
 #include "common/json_read.h"
 #include "common/json_write.h"
+#include "platform/open_url.h"
 #include "shell/permissions.h"
 
 namespace morvanta::desktop {
@@ -16,6 +15,9 @@ std::string json_text(std::string_view s) {
 }
 
 std::string json_bool(bool b) { return b ? "true" : "false"; }
+
+InvokeResult answer_null() { return std::string("null"); }
+InvokeResult answer_error(std::string text) { return tl::unexpected(std::move(text)); }
 
 std::string not_available_here(std::string_view command) {
   return std::string(command) + " is not available in this shell";
@@ -73,12 +75,11 @@ bool is_openable_link(std::string_view address) {
   return starts("http://") || starts("https://") || starts("mailto:") || starts("tel:");
 }
 
-DesktopPlugins::DesktopPlugins(DesktopShell& shell, AppHandle& app, TaskPool& pool, const Updater& updater,
-                               PackageInfo package, std::function<void()> restart)
-    : shell_(shell), app_(app), pool_(pool), updater_(updater), package_(std::move(package)),
-      restart_(std::move(restart)) {}
+DesktopPlugins::DesktopPlugins(DesktopShell& shell, TaskPool& pool, const Updater& updater, PackageInfo package,
+                               ProcessControl process)
+    : shell_(shell), pool_(pool), updater_(updater), package_(std::move(package)), process_(std::move(process)) {}
 
-void DesktopPlugins::handle(std::string command, json::Value args, Responder respond) {
+void DesktopPlugins::handle(std::string command, json::Value args, InvokeResponder respond) {
   // The grants hold for the bundle's own pages only.
   if (!shell_.shows_local_content()) return respond(answer_error(plugin_command_refused(command)));
   std::string_view full = command;
@@ -93,23 +94,18 @@ void DesktopPlugins::handle(std::string command, json::Value args, Responder res
     auto path = json::read_string(args.find("path") ? *args.find("path") : json::Value());
     if (!path) return respond(answer_error("invalid args `path` for command `open`: " + path.error()));
     if (!is_openable_link(*path)) return respond(answer_error("only http, https, mailto and tel addresses open"));
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(path->c_str(), nullptr, &error)) {
-      std::string text = error ? error->message : "cannot open " + *path;
-      g_clear_error(&error);
-      return respond(answer_error(text));
-    }
-    return respond(answer_null());
+    auto opened = platform::open_in_browser(*path);
+    return respond(opened ? answer_null() : answer_error(opened.error()));
   }
   if (plugin == "process" && name == "restart") {
     respond(answer_null());
     // After the answer has gone out.
-    return post_to_main(restart_);
+    return post_to_main(process_.restart);
   }
   if (plugin == "process" && name == "exit") {
     const json::Value* code = args.find("code");
     respond(answer_null());
-    return app_.exit(code && code->is_integer() ? static_cast<int>(code->as_number()) : 0);
+    return process_.exit(code && code->is_integer() ? static_cast<int>(code->as_number()) : 0);
   }
   if (plugin == "app") {
     if (name == "version") return respond(json_text(package_.version));
@@ -119,7 +115,7 @@ void DesktopPlugins::handle(std::string command, json::Value args, Responder res
   respond(answer_error(not_available_here(command)));
 }
 
-void DesktopPlugins::window_command(std::string_view name, Responder& respond) {
+void DesktopPlugins::window_command(std::string_view name, InvokeResponder& respond) {
   GtkWindow* window = shell_.window();
   if (name == "minimize") {
     gtk_window_iconify(window);
@@ -166,7 +162,7 @@ void DesktopPlugins::window_command(std::string_view name, Responder& respond) {
   respond(answer_null());
 }
 
-void DesktopPlugins::open_dialog(const json::Value& args, Responder respond) {
+void DesktopPlugins::open_dialog(const json::Value& args, InvokeResponder respond) {
   bool directory = option_flag(args, "directory");
   bool multiple = option_flag(args, "multiple");
   std::string title = option_text(args, "title");
@@ -178,7 +174,7 @@ void DesktopPlugins::open_dialog(const json::Value& args, Responder respond) {
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
 
   struct Pending {
-    Responder respond;
+    InvokeResponder respond;
     bool multiple;
   };
   auto* pending = new Pending{std::move(respond), multiple};
@@ -207,7 +203,7 @@ void DesktopPlugins::open_dialog(const json::Value& args, Responder respond) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-void DesktopPlugins::updater_command(std::string_view name, Responder respond) {
+void DesktopPlugins::updater_command(std::string_view name, InvokeResponder respond) {
   if (name == "check") {
     return pool_.spawn([this, respond = std::move(respond)] {
       auto offer = updater_.check();
@@ -221,7 +217,7 @@ void DesktopPlugins::updater_command(std::string_view name, Responder respond) {
       if (!offer) return respond(answer_error(offer.error()));
       if (!*offer) return respond(answer_error("no update is available"));
       auto installed = updater_.download_and_install(**offer, [this](const UpdateProgress& progress) {
-        app_.emit("updater://progress", write_update_progress(progress));
+        shell_.emit("updater://progress", write_update_progress(progress));
       });
       respond(installed ? answer_null() : answer_error(installed.error()));
     });

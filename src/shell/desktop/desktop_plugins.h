@@ -5,33 +5,37 @@
 #include <functional>
 #include <string>
 
-#include "app/app_handle.h"
-#include "app/command_registry.h"
 #include "common/task_pool.h"
 #include "shell/app_context.h"
 #include "shell/desktop/desktop_shell.h"
+#include "shell/invoke_call.h"
 #include "shell/updater/updater.h"
 
 namespace morvanta::desktop {
 
+// What the process commands ask of the program: both run on the main thread.
+struct ProcessControl {
+  std::function<void()> restart;
+  std::function<void(int code)> exit;
+};
+
 class DesktopPlugins {
  public:
-  DesktopPlugins(DesktopShell& shell, AppHandle& app, TaskPool& pool, const Updater& updater, PackageInfo package,
-                 std::function<void()> restart);
+  DesktopPlugins(DesktopShell& shell, TaskPool& pool, const Updater& updater, PackageInfo package,
+                 ProcessControl process);
 
-  void handle(std::string command, json::Value args, Responder respond);
+  void handle(std::string command, json::Value args, InvokeResponder respond);
 
  private:
-  void window_command(std::string_view name, Responder& respond);
-  void open_dialog(const json::Value& args, Responder respond);
-  void updater_command(std::string_view name, Responder respond);
+  void window_command(std::string_view name, InvokeResponder& respond);
+  void open_dialog(const json::Value& args, InvokeResponder respond);
+  void updater_command(std::string_view name, InvokeResponder respond);
 
   DesktopShell& shell_;
-  AppHandle& app_;
   TaskPool& pool_;
   const Updater& updater_;
   PackageInfo package_;
-  std::function<void()> restart_;
+  ProcessControl process_;
 };
 
 // True for the addresses the link-opening command hands to the default browser.

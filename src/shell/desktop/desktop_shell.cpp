@@ -66,7 +66,7 @@ std::string js_string(JSCValue* object, const char* property) {
 }
 
 // Answers one page call; the reply is "1" + JSON answer or "0" + error text.
-void reply_to_page(WebKitScriptMessageReply* reply, JSCContext* context, const CommandResult& result) {
+void reply_to_page(WebKitScriptMessageReply* reply, JSCContext* context, const InvokeResult& result) {
   std::string text = result ? "1" + *result : "0" + result.error();
   JSCValue* value = jsc_value_new_string(context, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
@@ -78,23 +78,23 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   auto* state = static_cast<DesktopShell::State*>(data);
   JSCContext* context = jsc_value_get_context(message);
   if (!jsc_value_is_object(message)) {
-    reply_to_page(reply, context, answer_error("invalid bridge message"));
+    reply_to_page(reply, context, tl::unexpected(std::string("invalid bridge message")));
     return TRUE;
   }
   if (!invoke_key_matches(state->options.invokeKey, js_string(message, "key"))) {
-    reply_to_page(reply, context, answer_error("invalid invoke key"));
+    reply_to_page(reply, context, tl::unexpected(std::string("invalid invoke key")));
     return TRUE;
   }
   std::string command = js_string(message, "command");
   auto args = json::parse(js_string(message, "args"));
   if (!args) {
-    reply_to_page(reply, context, answer_error("invalid JSON arguments: " + args.error()));
+    reply_to_page(reply, context, tl::unexpected("invalid JSON arguments: " + args.error()));
     return TRUE;
   }
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  Responder respond = [reply, context, answered](CommandResult result) {
+  InvokeResponder respond = [reply, context, answered](InvokeResult result) {
     if (answered->exchange(true)) return;
     post_to_main([reply, context, result = std::move(result)] {
       reply_to_page(reply, context, result);

@@ -15,9 +15,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/command_registry.h"
 #include "shell/app_context.h"
 #include "shell/assets.h"
+#include "shell/invoke_call.h"
 
 namespace morvanta::desktop {
 
@@ -36,7 +36,7 @@ struct ShellOptions {
 
 // One page call that passed the key check: called on the main thread; the responder
 // may be called from any thread.
-using BridgeHandler = std::function<void(std::string command, json::Value args, Responder respond)>;
+using BridgeHandler = InvokeHandler;
 
 // The last mouse button press inside the window, for window moves started by the page.
 struct ButtonPress {

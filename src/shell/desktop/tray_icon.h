@@ -12,7 +12,8 @@
 
 #include <tl/expected.hpp>
 
-#include "app/tray_window.h"
+#include "shell/tray_icon_event.h"
+#include "shell/tray_menu_entry.h"
 
 namespace morvanta::desktop {
 
