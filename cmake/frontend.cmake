@@ -1,10 +1,9 @@
-# The page: built by Vite, every file Brotli-compressed into a generated source that
-# the shell library compiles in.
+# The page: built by Vite; src/shell compresses every file into a generated source
+# that the shell library compiles in.
 
 set(FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
 set(FRONTEND_DIST ${CMAKE_BINARY_DIR}/frontend-dist)
 set(FRONTEND_STAMP ${CMAKE_BINARY_DIR}/frontend-dist.stamp)
-set(EMBEDDED_ASSETS_CPP ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
 
 find_program(NPM npm REQUIRED)
 file(GLOB_RECURSE FRONTEND_INPUTS CONFIGURE_DEPENDS
@@ -21,13 +20,5 @@ add_custom_command(OUTPUT ${FRONTEND_STAMP}
   COMMENT "Building the page"
   VERBATIM)
 
-add_executable(embed_assets src/shell/embed_assets.cpp)
-target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI)
-
-add_custom_command(OUTPUT ${EMBEDDED_ASSETS_CPP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND embed_assets ${FRONTEND_DIST} ${EMBEDDED_ASSETS_CPP}
-  DEPENDS ${FRONTEND_STAMP} embed_assets
-  COMMENT "Embedding the page"
-  VERBATIM)
-
+# The page as a target, for the shell library's generated source to wait on.
+add_custom_target(morvanta_page DEPENDS ${FRONTEND_STAMP})
