@@ -12,8 +12,14 @@ list(APPEND FRONTEND_INPUTS ${FRONTEND_DIR}/index.html ${FRONTEND_DIR}/package.j
   ${FRONTEND_DIR}/package-lock.json ${FRONTEND_DIR}/vite.config.ts ${FRONTEND_DIR}/tailwind.config.js
   ${FRONTEND_DIR}/postcss.config.js ${FRONTEND_DIR}/tsconfig.json)
 
+# The cloud account's backend, given when the page is built; empty: the page runs as a guest.
+set(MORVANTA_CLOUD_PROJECT_URL "" CACHE STRING "Address of the cloud account's hosted backend")
+set(MORVANTA_CLOUD_PUBLISHABLE_KEY "" CACHE STRING "Publishable client key of the cloud account's backend")
+
 add_custom_command(OUTPUT ${FRONTEND_STAMP}
-  COMMAND ${NPM} run --silent build -- --outDir ${FRONTEND_DIST} --emptyOutDir
+  COMMAND ${CMAKE_COMMAND} -E env VITE_CLOUD_PROJECT_URL=${MORVANTA_CLOUD_PROJECT_URL}
+    VITE_CLOUD_PUBLISHABLE_KEY=${MORVANTA_CLOUD_PUBLISHABLE_KEY}
+    ${NPM} run --silent build -- --outDir ${FRONTEND_DIST} --emptyOutDir
   COMMAND ${CMAKE_COMMAND} -E touch ${FRONTEND_STAMP}
   WORKING_DIRECTORY ${FRONTEND_DIR}
   DEPENDS ${FRONTEND_INPUTS}

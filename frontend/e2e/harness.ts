@@ -2,11 +2,11 @@
 // with the bridge object injected from the headless ready line.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { chromium, type Browser, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 
 export const REPO_ROOT = resolve(__dirname, "../..");
 const HEADLESS = join(REPO_ROOT, "build/morvanta-headless");
@@ -23,9 +23,9 @@ export interface Session {
   close(): Promise<void>;
 }
 
-function startHeadless(dataHome: string): Promise<{ child: ChildProcess; ready: Ready }> {
+function startHeadless(dataHome: string, env: Record<string, string>): Promise<{ child: ChildProcess; ready: Ready }> {
   const child = spawn(HEADLESS, [], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    env: { ...process.env, ...env, XDG_DATA_HOME: dataHome },
     stdio: ["ignore", "pipe", "inherit"],
   });
   return new Promise((resolveReady, reject) => {
@@ -71,6 +71,26 @@ function installBridge({ url, key }: Ready): void {
   };
 }
 
+const CONTENT_TYPES: Record<string, string> = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+};
+
+// Page files come from `dist`; the command bridge and the events still reach the program.
+async function servePageBuild(context: BrowserContext, origin: string, dist: string): Promise<void> {
+  await context.route(`${origin}**`, (route) => {
+    const path = new URL(route.request().url()).pathname;
+    if (path.startsWith("/ipc/") || path === "/events") return route.continue();
+    const file = join(dist, path === "/" ? "index.html" : path);
+    if (!file.startsWith(dist) || !existsSync(file)) return route.fulfill({ status: 404 });
+    const type = CONTENT_TYPES[file.slice(file.lastIndexOf("."))] ?? "application/octet-stream";
+    return route.fulfill({ status: 200, contentType: type, body: readFileSync(file) });
+  });
+}
+
 export const recordedCalls = (page: Page) =>
   page.evaluate(() => (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__);
 
@@ -79,10 +99,22 @@ export async function launchBrowser(): Promise<Browser> {
   return chromium.launch({ executablePath: "/usr/bin/chromium", args: [...args, "--autoplay-policy=no-user-gesture-required"] });
 }
 
-export async function openSession(browser: Browser, options: { bridge?: boolean } = {}): Promise<Session> {
+export interface SessionOptions {
+  /** False: the page runs without the bridge, as in a plain browser tab. */
+  bridge?: boolean;
+  /** Extra environment of morvanta-headless. */
+  env?: Record<string, string>;
+  /** A page build to show instead of the embedded one; the bridge stays the program's. */
+  pageDist?: string;
+}
+
+export async function openSession(browser: Browser, options: SessionOptions = {}): Promise<Session> {
   const dataHome = mkdtempSync(join(tmpdir(), "morvanta-e2e-"));
-  const { child, ready } = await startHeadless(dataHome);
+  const { child, ready } = await startHeadless(dataHome, options.env ?? {});
   const context = await browser.newContext({ viewport: { width: 1320, height: 840 } });
+  // Pages reaching loopback stand-ins of outside services (the cloud backend).
+  await context.grantPermissions(["local-network-access"]).catch(() => {});
+  if (options.pageDist) await servePageBuild(context, ready.url, options.pageDist);
   // The web-font service is outside the test network.
   await context.route(/fonts\.(googleapis|gstatic)\.com/, (route) => route.abort());
   if (options.bridge !== false) await context.addInitScript(installBridge, ready);

@@ -35,6 +35,9 @@ import SearchView from "./components/SearchView";
 import ArtistView from "./components/ArtistView";
 import WrappedStory from "./components/WrappedStory";
 import SpotifyImportDialog from "./components/SpotifyImportDialog";
+import AccountDialog from "./components/AccountDialog";
+import { useCloudAccount } from "./app/useCloudAccount";
+import { CLOUD_NOT_SET_UP } from "./cloud/cloudSettings";
 
 function activeProfileOf(profiles: UserProfile[]): UserProfile {
   return profiles.find((p) => p.isActive) ?? profiles[0] ?? DEFAULT_PROFILE;
@@ -49,7 +52,9 @@ function viewKey(view: View): string {
 export default function App() {
   const { currentView, navigate, goBack, goForward, canBack, canForward } = useNavigation();
   const { toastText, showToast } = useToast();
-  const player = usePlaybackController(showToast);
+  // Plays are counted for the guest prompt once the account hook below exists.
+  const onSuccessfulPlay = useRef<() => void>(() => {});
+  const player = usePlaybackController(showToast, () => onSuccessfulPlay.current());
   const { playback, setPlayback, requestPlay } = player;
   const discovery = useDiscovery({ currentView, navigate, showToast });
   const library = useLibrary({
@@ -60,6 +65,8 @@ export default function App() {
     onTrackLiked: discovery.markLiked,
     onTrackDownloaded: discovery.markDownloaded,
   });
+  const cloud = useCloudAccount(showToast, library.refreshLibrary);
+  onSuccessfulPlay.current = cloud.countSuccessfulPlay;
   const { tasteExcludedIds, toggleExcludeTaste } = useTasteExclusions(showToast);
   const smartMix = useSmartMix(library.likedTracks, library.recentTracks, tasteExcludedIds);
   const { lyrics, lyricsLoading } = useLyrics(playback.currentTrack);
@@ -120,6 +127,7 @@ export default function App() {
 
   const { refreshLibrary, setPlaylistViewTracks } = library;
   const { seedSmartMix } = smartMix;
+  const { syncAfterImport } = cloud;
   const onSpotifyImported = useCallback(
     async (playlist: Playlist, tracks: Track[]) => {
       await refreshLibrary();
@@ -128,9 +136,9 @@ export default function App() {
       showToast(`Imported "${playlist.name}" (${tracks.length} lagu) dari Spotify!`);
       const artist = tracks.length > 0 ? firstArtist(tracks[0].artist) : "";
       if (artist !== "") seedSmartMix(artist);
-      // The cloud library sync joins here once the page has an account.
+      syncAfterImport();
     },
-    [navigate, refreshLibrary, seedSmartMix, setPlaylistViewTracks, showToast],
+    [navigate, refreshLibrary, seedSmartMix, setPlaylistViewTracks, showToast, syncAfterImport],
   );
 
   const startArtistRadio = useCallback(
@@ -328,7 +336,8 @@ export default function App() {
         onOpenSpotifyImport={openSpotifyImport}
         onOpenShortcuts={() => setShortcutsOpen(true)}
         activeProfile={activeProfile}
-        isSignedIn={false}
+        isSignedIn={cloud.cloudUser !== null}
+        onOpenProfile={cloud.account ? cloud.openAccountDialog : () => showToast(CLOUD_NOT_SET_UP)}
         isHome={currentView.type === "home"}
         isBrowse={currentView.type === "search"}
         onQuickPlay={playWithRadio}
@@ -430,6 +439,21 @@ export default function App() {
       {spotifyImportOpen && (
         <SpotifyImportDialog onClose={() => setSpotifyImportOpen(false)} onImported={(p, t) => void onSpotifyImported(p, t)} />
       )}
+      <AnimatePresence>
+        {cloud.account && cloud.accountDialogOpen && (
+          <AccountDialog
+            key="account"
+            account={cloud.account}
+            cloudUser={cloud.cloudUser}
+            syncing={cloud.cloudSyncing}
+            isGuestPrompt={cloud.isGuestPrompt}
+            onClose={cloud.closeAccountDialog}
+            onCloudAuthSuccess={cloud.onCloudAuthSuccess}
+            onCloudSignOut={cloud.onCloudSignOut}
+            onManualSync={cloud.onManualSync}
+          />
+        )}
+      </AnimatePresence>
       {shortcutsOpen && <ShortcutsDialog onClose={() => setShortcutsOpen(false)} />}
       {creditsTrack && <CreditsDialog track={creditsTrack} onClose={() => setCreditsTrack(null)} onGoToArtist={openArtist} />}
       {contextMenu && (

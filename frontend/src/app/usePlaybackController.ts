@@ -30,7 +30,8 @@ function useMirror<T>(value: T) {
   return ref;
 }
 
-export function usePlaybackController(showToast: (text: string) => void) {
+/** `onPlayed` hears of every play that `play_track` answered while still the latest request. */
+export function usePlaybackController(showToast: (text: string) => void, onPlayed: () => void = () => {}) {
   const [queue, setQueueState] = useState<Track[]>([]);
   const [smartRadioLabel, setSmartRadioLabel] = useState<string | null>(null);
   const [shuffle, setShuffle] = useState(false);
@@ -41,6 +42,7 @@ export function usePlaybackController(showToast: (text: string) => void) {
   const playbackRef = useMirror(playback);
   const shuffleRef = useMirror(shuffle);
   const repeatRef = useMirror(repeat);
+  const onPlayedRef = useMirror(onPlayed);
   const playRequestId = useRef(0);
   const pendingPlay = useRef<number | null>(null);
 
@@ -105,7 +107,9 @@ export function usePlaybackController(showToast: (text: string) => void) {
         if (!isLatest()) return;
         playTrack(track).then(
           (state) => {
-            if (isLatest()) setPlayback(() => state);
+            if (!isLatest()) return;
+            setPlayback(() => state);
+            onPlayedRef.current();
           },
           (error) => {
             if (!isLatest()) return;
