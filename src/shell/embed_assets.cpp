@@ -12,6 +12,8 @@
 
 #include <brotli/encode.h>
 
+#include "common/atomic_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,14 +80,10 @@ int main(int argc, char** argv) {
   src << "const EmbeddedAsset kAssets[] = {\n" << table.str() << "};\n}  // namespace\n"
       << "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n}  // namespace morvanta\n";
 
-  fs::path output = argv[2];
-  fs::path tmp = output;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << src.str();
-    if (!out) return 1;
+  auto written = morvanta::write_file_atomically(argv[2], src.str(), 0644);
+  if (!written) {
+    std::fprintf(stderr, "embed_assets: %s\n", written.error().c_str());
+    return 1;
   }
-  fs::rename(tmp, output);
   return 0;
 }

@@ -1,12 +1,12 @@
 #include "shell/desktop/tray_icon.h"
 
-#include <fstream>
 #include <mutex>
 #include <set>
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include "common/atomic_file.h"
 #include "shell/desktop/desktop_shell.h"
 
 namespace morvanta::desktop {
@@ -132,14 +132,8 @@ void on_menu_item(GtkMenuItem* item, gpointer data) {
 bool write_icon(const std::filesystem::path& dir, std::span<const unsigned char> png) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  std::filesystem::path tmp = dir / ".morvanta.png.tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out.flush()) return false;
-  }
-  std::filesystem::rename(tmp, dir / "morvanta.png", ec);
-  return !ec;
+  std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  return write_file_atomically(dir / "morvanta.png", bytes, 0644).has_value();
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
 #include "shell/updater/updater.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <curl/curl.h>
 
+#include "common/atomic_file.h"
 #include "common/json_read.h"
 #include "common/json_value.h"
 #include "common/json_write.h"
@@ -94,7 +89,6 @@ std::optional<std::string> optional_string(const json::Value& object, std::strin
   return v && v->is_string() ? std::optional<std::string>(v->as_string()) : std::nullopt;
 }
 
-std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -175,38 +169,7 @@ tl::expected<void, std::string> Updater::download_and_install(
   progress(UpdateProgress{UpdateProgress::Kind::Finished, std::nullopt, 0});
   if (auto verified = verify_minisign(*key, offer.signature, *package); !verified)
     return tl::unexpected("update not installed: " + verified.error());
-  return replace_file_atomically(options_.executable, *package);
-}
-
-tl::expected<void, std::string> replace_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-  std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return tl::unexpected(errno_text("cannot write the update beside " + target.string()));
-  std::filesystem::path tmp = tmpl;
-  auto fail = [&](const std::string& what) {
-    std::string text = errno_text(what);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return tl::unexpected(text);
-  };
-  for (std::string_view rest = bytes; !rest.empty();) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write " + tmp.string());
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fchmod(fd, 0755) != 0) return fail("cannot make " + tmp.string() + " executable");
-  if (::fsync(fd) != 0) return fail("cannot write " + tmp.string());
-  if (::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return tl::unexpected(errno_text("cannot write " + tmp.string()));
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    std::string text = errno_text("cannot replace " + target.string());
-    ::unlink(tmp.c_str());
-    return tl::unexpected(text);
-  }
-  return {};
+  return write_file_atomically(options_.executable, *package, 0755);
 }
 
 std::string write_update_offer(const UpdateOffer& offer) {

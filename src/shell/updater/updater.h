@@ -71,7 +71,4 @@ std::string write_update_progress(const UpdateProgress& progress);
 // Addresses the updater fetches: https, or plain http to 127.0.0.1 only; no user name or password.
 bool is_allowed_update_url(std::string_view url);
 
-// Writes `bytes` beside `target` and renames it over it, keeping mode 0755.
-tl::expected<void, std::string> replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
-
 }  // namespace morvanta

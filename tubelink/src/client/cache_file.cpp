@@ -1,13 +1,9 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/json_read.h"
 #include "common/utf8_text.h"
 #include "common/json_value.h"
@@ -276,23 +272,8 @@ tl::expected<std::string, std::string> write_cache_data_text(const CacheData& da
 }
 
 void CacheFile::write(std::string_view text) {
-  // The file may hold logins: a private temporary file, renamed into place.
-  std::string temp = path_.string() + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);
-  bool ok = true;
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) ::unlink(temp.c_str());
+  // The file may hold logins: private to the user.
+  (void)morvanta::write_file_atomically(path_, text, 0600);
 }
 
 std::optional<std::string> CacheFile::read() {

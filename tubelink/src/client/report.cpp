@@ -1,13 +1,11 @@
 #include "tubelink/report.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "common/json_write.h"
 #include "util/rfc3339.h"
 
@@ -154,29 +152,12 @@ void write_report_file(const ReportFolder& folder, const RequestReport& report) 
   CivilTime c = civil_utc(report.info.date);
   std::string base = fmt::format("{:04}-{:02}-{:02}_{:02}-{:02}-{:02}_{}", c.year, c.month, c.day, c.hour, c.minute,
                                  c.second, report_level_text(report.level));
-  // Written under a temporary name, then linked to the first free name (link()
-  // refuses a name that exists, which keeps two reports of the same second apart).
-  std::string temp = (folder.folder() / ".report.XXXXXX").string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return;
-  std::string text = report_json(report);
-  bool ok = true;
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  if (::close(fd) != 0) ok = false;
-  for (std::uint32_t n = 0; ok; ++n) {
-    std::string name = n == 0 ? fmt::format("{}.json", base) : fmt::format("{}_{}.json", base, n);
-    std::string path = (folder.folder() / name).string();
-    if (::link(temp.c_str(), path.c_str()) == 0 || errno != EEXIST || n == UINT32_MAX) break;
-  }
-  ::unlink(temp.c_str());
+  // Published under the first free name, never over another report of the same second.
+  auto file = morvanta::AtomicFile::create(folder.folder() / (base + ".json"), 0600);
+  if (!file || !file->write(report_json(report))) return;
+  (void)file->commit_as_new([&](std::uint32_t n) {
+    return folder.folder() / (n == 0 ? fmt::format("{}.json", base) : fmt::format("{}_{}.json", base, n));
+  });
 }
 
 }  // namespace tubelink
