@@ -10,7 +10,6 @@
 #include "common/json_write.h"
 #include "tubelink/cache.h"
 #include "util/rfc3339.h"
-#include "util/utf8.h"
 
 namespace tubelink {
 

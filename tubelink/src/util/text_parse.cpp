@@ -8,7 +8,8 @@
 #include <charconv>
 #include <limits>
 
-#include "util/utf8.h"
+#include "common/utf8_text.h"
+#include "util/white_space.h"
 
 namespace tubelink {
 
@@ -50,7 +51,7 @@ std::optional<std::uint64_t> parse_number_words(std::string_view text, LanguageC
   bool decimal = false;
   bool previous_was_digit = false;
   std::int64_t adjustment = 0;
-  for (Utf8Reader reader(text); auto cp = reader.next();) {
+  for (morvanta::Utf8Reader reader(text); auto cp = reader.next();) {
     if (*cp >= U'0' && *cp <= U'9') {
       digits += static_cast<char>(*cp);
       if (decimal) --adjustment;
@@ -167,12 +168,12 @@ AlbumType lookup_album_type(std::string_view text, LanguageCode language) {
 std::optional<std::string_view> TokenStream::next() {
   if (characters_) {
     if (pos_ >= text_.size()) return std::nullopt;
-    std::size_t length = utf8_sequence_length(text_, pos_);
+    std::size_t length = morvanta::decode_utf8_at(text_, pos_).length;
     std::string_view token = text_.substr(pos_, length);
     pos_ += length;
     return token;
   }
-  Utf8Reader reader(text_.substr(pos_));
+  morvanta::Utf8Reader reader(text_.substr(pos_));
   std::size_t start = std::string_view::npos;
   std::size_t offset = 0;
   while (auto cp = reader.next()) {
