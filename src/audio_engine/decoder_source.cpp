@@ -75,10 +75,42 @@ std::int64_t seek_file(void* opaque, std::int64_t offset, int whence) {
   return ftello(file);
 }
 
+// A file's bytes held in memory, read through the same stream as a file.
+struct MemoryFile {
+  std::span<const std::uint8_t> bytes;
+  std::size_t position = 0;
+};
+
+int read_memory(void* opaque, std::uint8_t* buf, int size) {
+  auto* memory = static_cast<MemoryFile*>(opaque);
+  std::size_t n = std::min(static_cast<std::size_t>(size), memory->bytes.size() - memory->position);
+  if (n == 0) return AVERROR_EOF;
+  std::copy_n(memory->bytes.data() + memory->position, n, buf);
+  memory->position += n;
+  return static_cast<int>(n);
+}
+
+std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
+  auto* memory = static_cast<MemoryFile*>(opaque);
+  const auto size = static_cast<std::int64_t>(memory->bytes.size());
+  if (whence & AVSEEK_SIZE) return size;
+  std::int64_t base = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: break;
+    case SEEK_CUR: base = static_cast<std::int64_t>(memory->position); break;
+    case SEEK_END: base = size; break;
+    default: return AVERROR(EINVAL);
+  }
+  if (offset < -base || offset > size - base) return AVERROR(EINVAL);
+  memory->position = static_cast<std::size_t>(base + offset);
+  return base + offset;
+}
+
 }  // namespace
 
 struct DecoderSource::Ffmpeg {
   std::unique_ptr<std::FILE, FileCloser> file;
+  MemoryFile memory;
   std::unique_ptr<AVIOContext, IoContextFree> io;
   std::unique_ptr<AVFormatContext, FormatClose> format;
   std::unique_ptr<AVCodecContext, CodecFree> codec;
@@ -183,32 +215,45 @@ DecoderSource::DecoderSource(std::unique_ptr<Ffmpeg> ffmpeg) : ffmpeg_(std::move
 DecoderSource::~DecoderSource() = default;
 
 tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open(const std::filesystem::path& path) {
-  // FFmpeg's own log lines would go to standard error; its errors reach us as values.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   auto ff = std::make_unique<Ffmpeg>();
   ff->file.reset(std::fopen(path.c_str(), "rb"));
   if (!ff->file) return tl::unexpected("Failed to open audio file: " + os_error_text(errno));
+  std::FILE* file = ff->file.get();
+  return open_stream(std::move(ff), file, read_file, seek_file, path.c_str());
+}
 
+tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_bytes(
+    std::span<const std::uint8_t> bytes, const std::string& name_hint) {
+  auto ff = std::make_unique<Ffmpeg>();
+  ff->memory.bytes = bytes;
+  MemoryFile* memory = &ff->memory;
+  return open_stream(std::move(ff), memory, read_memory, seek_memory, name_hint.c_str());
+}
+
+tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_stream(
+    std::unique_ptr<Ffmpeg> ff, void* opaque, ReadPacket read, SeekStream seek, const char* name_hint) {
+  // FFmpeg's own log lines would go to standard error; its errors reach us as values.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   auto* buffer = static_cast<unsigned char*>(av_malloc(kStreamBufferBytes));
   if (!buffer) return tl::unexpected(std::string("Unsupported audio container: out of memory"));
-  ff->io.reset(avio_alloc_context(buffer, kStreamBufferBytes, 0, ff->file.get(), read_file, nullptr, seek_file));
+  ff->io.reset(avio_alloc_context(buffer, kStreamBufferBytes, 0, opaque, read, nullptr, seek));
   if (!ff->io) {
     av_free(buffer);
     return tl::unexpected(std::string("Unsupported audio container: out of memory"));
   }
 
-  // The path goes along only as the probe's name hint; the reads go through our stream.
+  // The name goes along only as the probe's hint; the reads go through our stream.
   // A guess from the name alone is no container.
   const AVInputFormat* container = nullptr;
-  int score = av_probe_input_buffer2(ff->io.get(), &container, path.c_str(), nullptr, 0, 0);
+  int score = av_probe_input_buffer2(ff->io.get(), &container, name_hint, nullptr, 0, 0);
   if (score < 0) return tl::unexpected("Unsupported audio container: " + av_error_text(score));
   if (score <= AVPROBE_SCORE_RETRY) return tl::unexpected("Unsupported audio container: " + av_error_text(AVERROR_INVALIDDATA));
   AVFormatContext* format = avformat_alloc_context();
   if (!format) return tl::unexpected(std::string("Unsupported audio container: out of memory"));
   format->pb = ff->io.get();
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (int r = avformat_open_input(&format, path.c_str(), container, nullptr); r < 0)
+  if (int r = avformat_open_input(&format, name_hint, container, nullptr); r < 0)
     return tl::unexpected("Unsupported audio container: " + av_error_text(r));
   ff->format.reset(format);
   if (int r = avformat_find_stream_info(format, nullptr); r < 0)

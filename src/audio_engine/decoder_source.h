@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class DecoderSource final : public SampleSource {
   //   "No playable audio track found", "Unsupported audio codec: {}",
   //   "Decode error: {}", "Audio file contains no decodable frames"
   static tl::expected<std::unique_ptr<DecoderSource>, std::string> open(const std::filesystem::path& path);
+  // The same for a file's bytes held in memory, which must outlive the source; the name
+  // only helps the probe.
+  static tl::expected<std::unique_ptr<DecoderSource>, std::string> open_bytes(std::span<const std::uint8_t> bytes,
+                                                                              const std::string& name_hint);
   ~DecoderSource() override;
 
   std::size_t read(std::span<float> out) override;
@@ -34,6 +39,13 @@ class DecoderSource final : public SampleSource {
 
  private:
   explicit DecoderSource(std::unique_ptr<Ffmpeg> ffmpeg);
+
+  using ReadPacket = int (*)(void* opaque, std::uint8_t* buf, int size);
+  using SeekStream = std::int64_t (*)(void* opaque, std::int64_t offset, int whence);
+  // Probes and opens what the two functions read from `opaque`.
+  static tl::expected<std::unique_ptr<DecoderSource>, std::string> open_stream(std::unique_ptr<Ffmpeg> ffmpeg,
+                                                                               void* opaque, ReadPacket read,
+                                                                               SeekStream seek, const char* name_hint);
 
   enum class Refill { Block, End };
   // Decodes the next block into the buffer; an error text is a decode failure.

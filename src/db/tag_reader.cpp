@@ -13,7 +13,9 @@
 #include <taglib/mpegfile.h>
 #include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 
@@ -184,8 +186,8 @@ bool holds_audio(File& file) {
   return readable(file) && file.audioProperties()->sampleRate() > 0 && file.audioProperties()->channels() > 0;
 }
 
-std::optional<AudioFileInfo> read_flac(const char* path) {
-  TagLib::FLAC::File file(path, TagLib::ID3v2::FrameFactory::instance());
+std::optional<AudioFileInfo> read_flac(TagLib::IOStream* stream) {
+  TagLib::FLAC::File file(stream, TagLib::ID3v2::FrameFactory::instance());
   if (!readable(file)) return std::nullopt;
   TagFields tags;
   if (file.hasXiphComment())
@@ -197,8 +199,8 @@ std::optional<AudioFileInfo> read_flac(const char* path) {
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
 }
 
-std::optional<AudioFileInfo> read_mpeg(const char* path) {
-  TagLib::MPEG::File file(path, TagLib::ID3v2::FrameFactory::instance());
+std::optional<AudioFileInfo> read_mpeg(TagLib::IOStream* stream) {
+  TagLib::MPEG::File file(stream, TagLib::ID3v2::FrameFactory::instance());
   if (!holds_audio(file)) return std::nullopt;
   TagFields tags;
   if (file.hasID3v2Tag())
@@ -210,8 +212,8 @@ std::optional<AudioFileInfo> read_mpeg(const char* path) {
   return with_properties(std::move(tags), *file.audioProperties(), 0);
 }
 
-std::optional<AudioFileInfo> read_wav(const char* path) {
-  TagLib::RIFF::WAV::File file(path);
+std::optional<AudioFileInfo> read_wav(TagLib::IOStream* stream) {
+  TagLib::RIFF::WAV::File file(stream);
   if (!holds_audio(file)) return std::nullopt;
   TagFields tags;
   if (file.hasInfoTag())
@@ -221,16 +223,16 @@ std::optional<AudioFileInfo> read_wav(const char* path) {
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
 }
 
-std::optional<AudioFileInfo> read_aiff(const char* path) {
-  TagLib::RIFF::AIFF::File file(path);
+std::optional<AudioFileInfo> read_aiff(TagLib::IOStream* stream) {
+  TagLib::RIFF::AIFF::File file(stream);
   if (!holds_audio(file)) return std::nullopt;
   TagFields tags;
   if (file.hasID3v2Tag()) tags = read_id3v2(*file.tag());
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
 }
 
-std::optional<AudioFileInfo> read_mp4(const char* path) {
-  TagLib::MP4::File file(path);
+std::optional<AudioFileInfo> read_mp4(TagLib::IOStream* stream) {
+  TagLib::MP4::File file(stream);
   if (!readable(file)) return std::nullopt;
   TagFields tags;
   if (file.hasMP4Tag()) tags = read_mp4(*file.tag());
@@ -241,8 +243,9 @@ const TagLib::ByteVector kVorbisMagic("\x03vorbis", 7);
 const TagLib::ByteVector kOpusMagic("OpusTags", 8);
 
 template <class File>
-std::optional<AudioFileInfo> read_ogg_stream(const char* path, const TagLib::ByteVector& magic) {
-  File file(path);
+std::optional<AudioFileInfo> read_ogg_stream(TagLib::IOStream* stream, const TagLib::ByteVector& magic) {
+  stream->seek(0);
+  File file(stream);
   if (!readable(file)) return std::nullopt;
   TagFields tags;
   if (file.tag()) tags = read_xiph(ogg_comment_packet(file, magic), *file.tag(), {});
@@ -250,30 +253,41 @@ std::optional<AudioFileInfo> read_ogg_stream(const char* path, const TagLib::Byt
 }
 
 // An .ogg file may carry Vorbis, Opus or FLAC.
-std::optional<AudioFileInfo> read_ogg(const char* path) {
-  if (auto info = read_ogg_stream<TagLib::Ogg::Vorbis::File>(path, kVorbisMagic)) return info;
-  if (auto info = read_ogg_stream<TagLib::Ogg::Opus::File>(path, kOpusMagic)) return info;
-  TagLib::Ogg::FLAC::File file(path);
+std::optional<AudioFileInfo> read_ogg(TagLib::IOStream* stream) {
+  if (auto info = read_ogg_stream<TagLib::Ogg::Vorbis::File>(stream, kVorbisMagic)) return info;
+  if (auto info = read_ogg_stream<TagLib::Ogg::Opus::File>(stream, kOpusMagic)) return info;
+  stream->seek(0);
+  TagLib::Ogg::FLAC::File file(stream);
   if (!readable(file)) return std::nullopt;
   TagFields tags;
   if (file.hasXiphComment()) tags = read_xiph(ogg_flac_comment_block(file), *file.tag(), {});
   return with_properties(std::move(tags), *file.audioProperties(), file.audioProperties()->bitsPerSample());
 }
 
+std::optional<AudioFileInfo> read_stream(TagLib::IOStream* stream, AudioFormat format) {
+  switch (format) {
+    case AudioFormat::Flac: return read_flac(stream);
+    case AudioFormat::Wav: return read_wav(stream);
+    case AudioFormat::Aiff: return read_aiff(stream);
+    case AudioFormat::Mp4: return read_mp4(stream);
+    case AudioFormat::Mpeg: return read_mpeg(stream);
+    case AudioFormat::Ogg: return read_ogg(stream);
+    case AudioFormat::Opus: return read_ogg_stream<TagLib::Ogg::Opus::File>(stream, kOpusMagic);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AudioFileInfo> read_audio_file(const std::string& path, AudioFormat format) {
-  const char* p = path.c_str();
-  switch (format) {
-    case AudioFormat::Flac: return read_flac(p);
-    case AudioFormat::Wav: return read_wav(p);
-    case AudioFormat::Aiff: return read_aiff(p);
-    case AudioFormat::Mp4: return read_mp4(p);
-    case AudioFormat::Mpeg: return read_mpeg(p);
-    case AudioFormat::Ogg: return read_ogg(p);
-    case AudioFormat::Opus: return read_ogg_stream<TagLib::Ogg::Opus::File>(p, kOpusMagic);
-  }
-  return std::nullopt;
+  TagLib::FileStream stream(path.c_str(), /*openReadOnly=*/true);
+  if (!stream.isOpen()) return std::nullopt;
+  return read_stream(&stream, format);
+}
+
+std::optional<AudioFileInfo> read_audio_bytes(std::string_view bytes, AudioFormat format) {
+  TagLib::ByteVectorStream stream(TagLib::ByteVector(bytes.data(), static_cast<unsigned>(bytes.size())));
+  return read_stream(&stream, format);
 }
 
 }  // namespace morvanta

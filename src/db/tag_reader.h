@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvanta {
 
@@ -29,5 +30,7 @@ struct AudioFileInfo {
 
 // Nothing when the file cannot be opened or is not a readable file of that format.
 std::optional<AudioFileInfo> read_audio_file(const std::string& path, AudioFormat format);
+// The same for a file's bytes held in memory.
+std::optional<AudioFileInfo> read_audio_bytes(std::string_view bytes, AudioFormat format);
 
 }  // namespace morvanta

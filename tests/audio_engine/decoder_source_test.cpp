@@ -70,6 +70,31 @@ TEST(DecoderSource, LosslessSamplesAreExactAndDurationIsKnown) {
   EXPECT_EQ(x, y);
 }
 
+std::vector<float> decode_all(SampleSource& source) {
+  std::vector<float> all, buf(4096);
+  while (std::size_t n = source.read(buf)) all.insert(all.end(), buf.begin(), buf.begin() + n);
+  return all;
+}
+
+TEST(DecoderSource, BytesInMemoryDecodeAsTheFileDoes) {
+  TempDir dir;
+  for (const auto& [name, options] : {std::pair{"a.flac", "-c:a flac"}, std::pair{"a.m4a", "-c:a aac"},
+                                      std::pair{"a.mp3", "-c:a libmp3lame"}}) {
+    SCOPED_TRACE(name);
+    const auto path = dir.path() / name;
+    ASSERT_TRUE(make_sine(path, 1.0, 44100, 2, options));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto from_file = DecoderSource::open(path);
+    auto from_bytes = DecoderSource::open_bytes(bytes, name);
+    ASSERT_TRUE(from_file && from_bytes) << (from_bytes ? "" : from_bytes.error());
+    EXPECT_EQ((*from_bytes)->total_duration(), (*from_file)->total_duration());
+    ASSERT_TRUE((*from_file)->seek(std::chrono::milliseconds(500)) && (*from_bytes)->seek(std::chrono::milliseconds(500)));
+    EXPECT_EQ(decode_all(**from_bytes), decode_all(**from_file));
+  }
+  EXPECT_FALSE(DecoderSource::open_bytes({}, "empty.flac"));
+}
+
 TEST(DecoderSource, SeekGoesToTheRequestedTime) {
   TempDir dir;
   const auto flac = dir.path() / "a.flac";
