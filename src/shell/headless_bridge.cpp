@@ -1,10 +1,8 @@
 #include "shell/headless_bridge.h"
 
 #include <algorithm>
-#include <atomic>
-#include <future>
-
-#include <httplib.h>
+#include <condition_variable>
+#include <mutex>
 
 #include "shell/assets.h"
 #include "shell/invoke_key.h"
@@ -30,93 +28,115 @@ bool is_loopback_host(std::string_view host) {
   return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
 }
 
-HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events)
-    : key_(std::move(key)), handler_(std::move(handler)), events_(events), server_(std::make_unique<httplib::Server>()) {}
-
-HeadlessBridge::~HeadlessBridge() { stop(); }
+// Calls waiting for their answers; stopping answers them all, since a stopped loop never will.
+struct HeadlessBridge::Waits {
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool stopping = false;
+};
 
 namespace {
 
-void answer_text(httplib::Response& res, int status, const std::string& text) {
-  res.status = status;
-  res.set_content(text, "text/plain; charset=utf-8");
+HttpResponse text_answer(int status, std::string text) {
+  HttpResponse r;
+  r.status = status;
+  r.body = std::move(text);
+  return r;
 }
+
+bool is_call(const HttpRequest& request) { return request.path.starts_with("/ipc/"); }
 
 }  // namespace
 
-int HeadlessBridge::start() {
-  auto& srv = *server_;
-  // Commands wait for their answers on the server's threads; tasks may run long.
-  srv.new_task_queue = [] { return new httplib::ThreadPool(64); };
+HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events, HttpServerLimits limits)
+    : key_(std::move(key)),
+      handler_(std::move(handler)),
+      events_(events),
+      waits_(std::make_shared<Waits>()),
+      server_([this](const HttpRequest& r) { return screen(r); }, [this](HttpRequest& r) { return handle(r); },
+              [&] {
+                limits.max_body_bytes = kMaxCallBody;
+                return limits;
+              }()) {}
 
-  srv.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (!is_loopback_host(req.get_header_value("Host"))) {
-      answer_text(res, 403, "Forbidden host");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+HeadlessBridge::~HeadlessBridge() { stop(); }
 
-  srv.Post(R"(/ipc/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!invoke_key_matches(key_, req.get_header_value("X-Invoke-Key"))) return answer_text(res, 403, "Forbidden");
-    std::string command = httplib::detail::decode_url(req.matches[1], false);
-    json::Value args = json::Object{};
-    if (!req.body.empty()) {
-      auto parsed = json::parse(req.body);
-      if (!parsed) return answer_text(res, 400, "invalid JSON arguments: " + parsed.error());
-      args = std::move(*parsed);
-    }
-    auto promise = std::make_shared<std::promise<InvokeResult>>();
-    auto answer = promise->get_future();
-    handler_(std::move(command), std::move(args), [promise](InvokeResult r) { promise->set_value(std::move(r)); });
-    InvokeResult result = answer.get();
-    if (result) {
-      res.status = 200;
-      res.set_content(*result, "application/json");
-    } else {
-      answer_text(res, 400, result.error());
-    }
-  });
-
-  srv.Get("/events", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!invoke_key_matches(key_, req.get_param_value("key"))) return answer_text(res, 403, "Forbidden");
-    auto sub = events_.subscribe();
-    res.set_header("Cache-Control", "no-cache");
-    res.set_chunked_content_provider("text/event-stream", [sub](std::size_t, httplib::DataSink& sink) {
-      static const std::string hello = ": connected\n\n";
-      if (!sink.write(hello.data(), hello.size())) return false;
-      while (!sub->closed()) {
-        auto event = sub->next(std::chrono::seconds(15));
-        std::string frame = event ? "event: " + event->name + "\ndata: " + event->payload_json + "\n\n" : ": keep-alive\n\n";
-        if (!sink.is_writable() || !sink.write(frame.data(), frame.size())) return false;
-      }
-      sink.done();
-      return true;
-    });
-  });
-
-  srv.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
-    auto asset = load_asset(req.path);
-    if (!asset) return answer_text(res, 404, "Not found");
-    res.set_content(asset->body, asset->mime_type.c_str());
-  });
-
-  int port = srv.bind_to_any_port("127.0.0.1");
-  if (port <= 0) return -1;
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::thread([this, finished] {
-    server_->listen_after_bind();
-    *finished = true;
-  });
-  // stop() only reaches a server that already runs: wait for it before answering.
-  while (!server_->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return *finished ? -1 : port;
-}
+int HeadlessBridge::start() { return server_.start(); }
 
 void HeadlessBridge::stop() {
+  {
+    std::lock_guard lock(waits_->mutex);
+    waits_->stopping = true;
+  }
+  waits_->answered.notify_all();
   events_.close();
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
+  server_.stop();
+}
+
+std::optional<HttpResponse> HeadlessBridge::screen(const HttpRequest& request) const {
+  if (!is_loopback_host(request.header("Host"))) return text_answer(403, "Forbidden host");
+  if (request.method == "POST" && is_call(request) && !invoke_key_matches(key_, request.header("X-Invoke-Key")))
+    return text_answer(403, "Forbidden");
+  if (request.method == "GET" && request.path == "/events" && !invoke_key_matches(key_, request.query_param("key")))
+    return text_answer(403, "Forbidden");
+  if (request.method != "POST" && !request.header("Content-Length").empty() && request.header("Content-Length") != "0")
+    return text_answer(400, "only a call carries a body");
+  return std::nullopt;
+}
+
+HttpResponse HeadlessBridge::handle(HttpRequest& request) {
+  if (request.method == "POST" && is_call(request) && request.path.size() > 5)
+    return invoke(request.path.substr(5), request.body);
+  if (request.method != "GET") return text_answer(404, "Not found");
+  if (request.path == "/events") return event_stream();
+  auto asset = load_asset(request.path);
+  if (!asset) return text_answer(404, "Not found");
+  HttpResponse r;
+  r.content_type = std::move(asset->mime_type);
+  r.body = std::move(asset->body);
+  return r;
+}
+
+HttpResponse HeadlessBridge::invoke(std::string command, const std::string& body) {
+  json::Value args = json::Object{};
+  if (!body.empty()) {
+    auto parsed = json::parse(body);
+    if (!parsed) return text_answer(400, "invalid JSON arguments: " + parsed.error());
+    args = std::move(*parsed);
+  }
+  auto answer = std::make_shared<std::optional<InvokeResult>>();
+  handler_(std::move(command), std::move(args), [waits = waits_, answer](InvokeResult r) {
+    {
+      std::lock_guard lock(waits->mutex);
+      *answer = std::move(r);
+    }
+    waits->answered.notify_all();
+  });
+  std::unique_lock lock(waits_->mutex);
+  waits_->answered.wait(lock, [&] { return answer->has_value() || waits_->stopping; });
+  if (!answer->has_value()) return text_answer(503, "morvanta-headless is shutting down");
+  InvokeResult result = std::move(**answer);
+  lock.unlock();
+  if (!result) return text_answer(400, result.error());
+  HttpResponse r;
+  r.content_type = "application/json";
+  r.body = std::move(*result);
+  return r;
+}
+
+HttpResponse HeadlessBridge::event_stream() {
+  HttpResponse r;
+  r.content_type = "text/event-stream";
+  r.headers.emplace_back("Cache-Control", "no-cache");
+  r.stream = [sub = events_.subscribe()](StreamSink& sink) {
+    if (!sink.write(": connected\n\n")) return;
+    while (!sub->closed()) {
+      auto event = sub->next(std::chrono::seconds(15));
+      std::string frame = event ? "event: " + event->name + "\ndata: " + event->payload_json + "\n\n" : ": keep-alive\n\n";
+      if (!sink.write(frame)) return;
+    }
+  };
+  return r;
 }
 
 }  // namespace morvanta

@@ -2,39 +2,48 @@
 // The headless front door: the page and the command bridge over HTTP on 127.0.0.1.
 //   POST /ipc/<command>  X-Invoke-Key: KEY, body: the JSON argument object
 //        200 JSON result | 400 error text | 403 missing or wrong key
+//        413 a body over kMaxCallBody (the largest argument is a whole CSV export)
 //   GET  /events?key=KEY server-sent events: "event: <name>" and "data: <json>"
 //   GET  /...            the embedded page
-// Requests whose Host is not a loopback name are refused.
+// Requests whose Host is not a loopback name are refused. The Host and the key are checked
+// on the headers, before any body is read.
 
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "shell/event_hub.h"
+#include "shell/http_server.h"
 #include "shell/invoke_call.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace morvanta {
 
+inline constexpr std::size_t kMaxCallBody = 16 * 1024 * 1024;
+
 class HeadlessBridge {
  public:
-  HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events);
+  HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events, HttpServerLimits limits = {});
   ~HeadlessBridge();
 
-  // Binds a free port on 127.0.0.1 and serves on a thread of its own; answers the port or -1.
+  // Binds a free port on 127.0.0.1 and serves on threads of its own; answers the port or -1.
   int start();
+  // Ends the event streams, answers calls still waiting with an error and closes every connection.
   void stop();
 
  private:
+  struct Waits;
+
+  std::optional<HttpResponse> screen(const HttpRequest& request) const;
+  HttpResponse handle(HttpRequest& request);
+  HttpResponse invoke(std::string command, const std::string& body);
+  HttpResponse event_stream();
+
   std::string key_;
   InvokeHandler handler_;
   EventHub& events_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+  std::shared_ptr<Waits> waits_;
+  HttpServer server_;
 };
 
 // True for Host header values naming the loopback address (with or without a port).

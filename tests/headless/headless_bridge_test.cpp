@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "headless_process.h"
+#include "raw_http.h"
 #include "db/track.h"
 #include "shell/headless_bridge.h"
 #include "temp_dir.h"
@@ -12,7 +13,9 @@
 
 using namespace morvanta;
 using morvanta::test_support::HeadlessProcess;
+using morvanta::test_support::RawConnection;
 using morvanta::test_support::TempDir;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -89,6 +92,58 @@ TEST(LoopbackHost, NamesOnlyTheLoopbackAddressExactly) {
        }) {
     EXPECT_EQ(is_loopback_host(c.host), c.loopback) << c.host;
   }
+}
+
+// The key and the Host are checked on the headers: a refused caller never gets to send its body.
+TEST_F(Headless, RefusesOnTheHeadersBeforeABodyIsRead) {
+  struct Case {
+    const char* name;
+    std::string headers;
+    const char* status_line;
+  };
+  const std::string key = "X-Invoke-Key: " + app_.key() + "\r\n";
+  for (const Case& c : std::vector<Case>{
+           {"no key", "Host: 127.0.0.1\r\nContent-Length: 100000000\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+           {"foreign host", "Host: evil.example\r\n" + key + "Content-Length: 100000000\r\n",
+            "HTTP/1.1 403 Forbidden\r\n"},
+           {"over the cap", "Host: 127.0.0.1\r\n" + key + "Content-Length: 16777217\r\n",
+            "HTTP/1.1 413 Payload Too Large\r\n"},
+       }) {
+    RawConnection conn(app_.port());
+    conn.send("POST /ipc/get_playlists HTTP/1.1\r\n" + c.headers + "\r\n");
+    EXPECT_TRUE(conn.receive(5s).starts_with(c.status_line)) << c.name;
+    EXPECT_TRUE(conn.closed()) << c.name;
+  }
+}
+
+TEST_F(Headless, SlowCallersAndHeldEventStreamsLeaveRoomForCalls) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(std::make_unique<RawConnection>(app_.port()));
+    held.back()->send("P");
+  }
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(std::make_unique<RawConnection>(app_.port()));
+    held.back()->send("GET /events?key=" + app_.key() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_NE(held.back()->receive(5s, ": connected").find(": connected"), std::string::npos) << i;
+  }
+  auto c = app_.client();
+  c.set_read_timeout(5, 0);
+  auto res = c.Post("/ipc/get_playlists", {{"X-Invoke-Key", app_.key()}}, "{}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(Headless, EndsAtOnceOnSigtermWithAKeepAliveConnectionOpen) {
+  auto c = app_.client();
+  c.set_keep_alive(true);
+  auto res = c.Post("/ipc/get_playlists", {{"X-Invoke-Key", app_.key()}}, "{}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->get_header_value("Connection"), "keep-alive");
+  RawConnection events(app_.port());
+  events.send("GET /events?key=" + app_.key() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  events.receive(5s, ": connected");
+  EXPECT_EQ(app_.stop_within(2s), 0);
 }
 
 TEST_F(Headless, AnswersErrorsAsPlainText) {

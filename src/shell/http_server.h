@@ -1,0 +1,108 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for the headless front door. Each connection has a
+// thread of its own; a request's header and body each have a deadline, the body a size cap,
+// and a screen sees the request line and headers before any body byte is read. Open-ended
+// answers (event streams) have their own cap, so they never take the place of plain calls,
+// and stopping closes every connection at once, idle keep-alive ones included.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace morvanta {
+
+struct HttpRequest {
+  std::string method;
+  std::string path;   // percent-decoded, without the query
+  std::string query;  // as sent, after '?'
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // The first value of a header (name compared without regard to case); empty when absent.
+  std::string_view header(std::string_view name) const;
+  // The first query parameter of that name, percent-decoded; empty when absent.
+  std::string query_param(std::string_view name) const;
+};
+
+class StreamSink {
+ public:
+  virtual ~StreamSink() = default;
+  // Sends a piece of the body; false once the peer has gone, stopped reading, or the server stops.
+  virtual bool write(std::string_view data) = 0;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string content_type = "text/plain; charset=utf-8";
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // An open-ended answer: runs on its connection's thread until it returns; the connection then closes.
+  std::function<void(StreamSink&)> stream;
+};
+
+struct HttpServerLimits {
+  std::size_t max_header_bytes = 64 * 1024;
+  std::size_t max_body_bytes = 16 * 1024 * 1024;
+  std::chrono::milliseconds header_time{10'000};  // from a request's first byte to its blank line
+  std::chrono::milliseconds body_time{30'000};
+  std::chrono::milliseconds idle_time{30'000};  // a keep-alive connection between requests
+  std::chrono::milliseconds write_time{30'000};
+  std::size_t max_connections = 128;  // connections that are not streams
+  std::size_t max_streams = 64;
+};
+
+class HttpServer {
+ public:
+  // Sees each request before its body is read; an answer refuses it (the connection then closes).
+  using Screen = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+  using Handler = std::function<HttpResponse(HttpRequest&)>;
+
+  HttpServer(Screen screen, Handler handler, HttpServerLimits limits = {});
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds a free port on 127.0.0.1 and accepts on a thread of its own; answers the port or -1.
+  int start();
+  // Closes the listener and every connection, then waits for their threads.
+  void stop();
+
+ private:
+  enum class Phase { Waiting, Reading, Handling, Streaming };
+  struct Connection {
+    int fd = -1;
+    Phase phase = Phase::Waiting;
+  };
+  class Sink;
+
+  void accept_loop();
+  std::shared_ptr<Connection> admit(int fd);
+  void serve(Connection& connection);
+  bool serve_one(Connection& connection, std::string& pending, bool first);
+  void set_phase(Connection& connection, Phase phase);
+  bool enter_stream(Connection& connection);
+  void finish(const std::shared_ptr<Connection>& connection);
+  bool send_response(int fd, const HttpResponse& response, bool keep_alive);
+
+  Screen screen_;
+  Handler handler_;
+  HttpServerLimits limits_;
+  int listen_fd_ = -1;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a connection ended or went idle
+  std::list<std::shared_ptr<Connection>> connections_;
+  bool stopping_ = false;
+};
+
+}  // namespace morvanta
