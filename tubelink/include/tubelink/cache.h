@@ -10,11 +10,13 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
+#include "common/utc_time.h"
 #include "tubelink/client_kind.h"
 
 namespace tubelink {
 
-using TimePoint = std::chrono::system_clock::time_point;
+// Cache-file times: every year 0000 to 9999 reads.
+using TimePoint = morvanta::UtcTime;
 
 template <class T>
 struct CacheEntry {

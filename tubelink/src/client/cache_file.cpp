@@ -9,7 +9,7 @@
 #include "common/json_value.h"
 #include "common/json_write.h"
 #include "tubelink/cache.h"
-#include "util/rfc3339.h"
+#include "common/time.h"
 
 namespace tubelink {
 
@@ -65,7 +65,7 @@ Read<std::optional<std::string>> optional_string(const json::Value* v) {
 Read<TimePoint> read_time(const json::Value& v) {
   auto text = json::read_string(v);
   if (!text) return tl::unexpected(text.error());
-  auto t = parse_rfc3339(*text);
+  auto t = morvanta::parse_rfc3339(*text);
   if (!t) return tl::unexpected(std::string("input contains invalid characters"));
   return *t;
 }
@@ -157,7 +157,7 @@ Read<std::map<ClientKind, CacheEntry<ClientData>>> read_clients(const json::Valu
 }
 
 void write_time(std::string& out, const TimePoint& t, bool& ok) {
-  auto text = format_rfc3339_utc(t);
+  auto text = morvanta::format_rfc3339_utc(t);
   if (!text) {
     ok = false;
     return;

@@ -2,7 +2,7 @@
 
 #include "client/client_state.h"
 #include "client/request_context.h"
-#include "util/rfc3339.h"
+#include "common/time.h"
 
 namespace tubelink {
 
@@ -98,12 +98,12 @@ std::string get_client_version(ClientState& state, ClientKind kind) {
     auto found = discover(state, kind);
     if (found) {
       entry.data = ClientData{*found};
-      entry.last_update = whole_seconds(now);
+      entry.last_update = morvanta::UtcTime(now).whole_seconds();
       entry.retry_at.reset();
       entry.failed_version.reset();
       version = std::move(*found);
     } else {
-      entry.retry_at = whole_seconds(now) + hours(1);
+      entry.retry_at = morvanta::UtcTime(now).whole_seconds() + hours(1);
       entry.failed_version = std::string(kLibraryVersion);
       version = std::string(fallback_client_version(kind));
     }

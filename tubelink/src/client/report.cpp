@@ -7,7 +7,7 @@
 
 #include "common/atomic_file.h"
 #include "common/json_write.h"
-#include "util/rfc3339.h"
+#include "common/time.h"
 
 namespace tubelink {
 
@@ -77,7 +77,7 @@ std::string report_json(const RequestReport& report) {
     PrettyObject info(out, 1);
     info.string("package", report.info.package);
     info.string("version", report.info.version);
-    info.string("date", format_rfc3339_utc(report.info.date).value_or(""));
+    info.string("date", morvanta::format_rfc3339_utc(report.info.date).value_or(""));
     if (report.info.language) info.string("language", language_code_text(*report.info.language));
     info.optional_string("botguard_version", report.info.botguard_version);
     info.close();
@@ -149,7 +149,7 @@ void write_report_file(const ReportFolder& folder, const RequestReport& report) 
     std::filesystem::create_directories(folder.folder(), ec);
     if (ec) return;
   }
-  CivilTime c = civil_utc(report.info.date);
+  morvanta::DateTime c = morvanta::utc_date_time(report.info.date);
   std::string base = fmt::format("{:04}-{:02}-{:02}_{:02}-{:02}-{:02}_{}", c.year, c.month, c.day, c.hour, c.minute,
                                  c.second, report_level_text(report.level));
   // Published under the first free name, never over another report of the same second.

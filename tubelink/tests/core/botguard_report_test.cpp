@@ -7,7 +7,7 @@
 #include "fake_site.h"
 #include "tubelink/botguard.h"
 #include "tubelink/report.h"
-#include "util/rfc3339.h"
+#include "common/time.h"
 
 namespace tubelink {
 namespace {
@@ -122,7 +122,7 @@ TEST(BotguardTest, DefaultsNeverRunAProgramFromTheCurrentFolder) {
 
 RequestReport sample_report() {
   RequestReport r;
-  r.info.date = *parse_rfc3339("2025-01-31T14:05:09.5Z");
+  r.info.date = *morvanta::parse_rfc3339("2025-01-31T14:05:09.5Z");
   r.info.language = LanguageCode::En;
   r.level = ReportLevel::ERR;
   r.operation = "music_search_tracks(q)";
@@ -205,7 +205,7 @@ TEST(ReportTest, FileNamesCountUpWithinASecond) {
   ReportFolder folder(rig.folder / "tubelink_reports");
   RequestReport report = sample_report();
   for (int i = 0; i < 3; ++i) folder.report(report);
-  report.info.date = *parse_rfc3339("2025-01-31T14:05:09Z");
+  report.info.date = *morvanta::parse_rfc3339("2025-01-31T14:05:09Z");
   report.level = ReportLevel::WRN;
   folder.report(report);
   EXPECT_EQ(rig.reports(), (std::vector<std::filesystem::path>{

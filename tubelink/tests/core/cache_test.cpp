@@ -7,14 +7,14 @@
 
 #include "client/client_state.h"
 #include "fake_site.h"
-#include "util/rfc3339.h"
+#include "common/time.h"
 
 namespace tubelink {
 namespace {
 
 using namespace std::chrono;
 
-TimePoint at(std::string_view text) { return *parse_rfc3339(text); }
+TimePoint at(std::string_view text) { return *morvanta::parse_rfc3339(text); }
 
 TEST(CacheFileTest, ReadRules) {
   struct Case {
@@ -81,9 +81,20 @@ TEST(CacheFileTest, WritesCompactlyAndRoundTrips) {
   ASSERT_TRUE(full);
   EXPECT_NE(full->find(R"("expires_at":"2025-01-31T14:05:09.000000001Z")"), std::string::npos);
   EXPECT_EQ(parse_cache_data(*full).value(), data);
+}
 
-  // Beyond what the clock can hold: the file is rejected.
-  EXPECT_FALSE(parse_cache_data(R"({"oauth_token":["a","r","9999-12-31T23:59:59Z"]})"));
+TEST(CacheFileTest, DatesOfEveryYearReadAndWriteBack) {
+  const TimePoint now = system_clock::now();
+  for (const char* date : {"0001-01-01T00:00:00Z", "1600-02-29T12:30:00.25Z", "2300-06-15T08:00:00.000000001Z",
+                           "9999-12-31T23:59:59.999999999Z"}) {
+    std::string text = std::string(R"({"oauth_token":["a","r",")") + date + R"("]})";
+    auto data = parse_cache_data(text);
+    ASSERT_TRUE(data) << date << ": " << data.error();
+    EXPECT_EQ(data->oauth_token->expires_at < now, std::string_view(date) < "2000") << date;
+    auto back = write_cache_data_text(*data);
+    ASSERT_TRUE(back) << date;
+    EXPECT_NE(back->find(std::string(R"("expires_at":")") + date + '"'), std::string::npos) << *back;
+  }
 }
 
 TEST(CacheFileTest, FileIsPrivateAndReplacedWhole) {
