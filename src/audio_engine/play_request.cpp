@@ -12,12 +12,6 @@ namespace morvanta {
 
 namespace fs = std::filesystem;
 
-bool is_safe_service_id(std::string_view id) {
-  return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
-}
-
 namespace {
 
 class PlayRequest {

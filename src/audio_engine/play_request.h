@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 
 #include "audio_engine/audio_engine.h"
+#include "common/service_id.h"
 #include "db/database.h"
 
 namespace morvanta {
@@ -47,8 +48,5 @@ struct PlayRequestContext {
 // Answers the PlaybackState right after the hand-over (normally still loading), or an
 // error text that is also left in PlaybackState's `error`.
 tl::expected<PlaybackState, std::string> play_track(const PlayRequestContext& context, Track track);
-
-// A service id may become a path or an argument only when it is 1 to 64 of [A-Za-z0-9_-].
-bool is_safe_service_id(std::string_view id);
 
 }  // namespace morvanta

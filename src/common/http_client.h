@@ -27,6 +27,7 @@ struct Request {
   std::string url;
   std::vector<Header> headers;
   std::optional<std::string> body;
+  bool follow_redirects = true;  // at most ten
 
   Request& header(std::string name, std::string value) {
     headers.push_back({std::move(name), std::move(value)});
@@ -38,6 +39,7 @@ struct Response {
   std::uint16_t status = 0;
   std::vector<Header> headers;  // in arrival order, names as sent
   std::string body;             // raw bytes (transfer and content encodings undone)
+  std::string redirect;         // absolute target of a redirect that was not followed
 
   // First header with this name (compared without regard to ASCII case).
   std::optional<std::string_view> header(std::string_view name) const;
@@ -60,6 +62,9 @@ struct HttpError {
   bool is_timeout() const { return kind == Kind::Timeout; }
   std::string display() const;
 };
+
+// The standard reason phrase of a status ("Not Found" for 404), or nothing.
+std::optional<std::string_view> reason_phrase(std::uint16_t status);
 
 // A header value is sendable when it holds only tabs and visible ASCII (32..126).
 bool is_visible_ascii(std::string_view value);

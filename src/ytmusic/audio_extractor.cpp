@@ -1,0 +1,148 @@
+#include "ytmusic/audio_extractor.h"
+
+#include <optional>
+#include <span>
+#include <system_error>
+#include <vector>
+
+#include "common/service_id.h"
+#include "common/utf8_text.h"
+#include "platform/child_process.h"
+
+namespace morvanta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kPrimaryArgs{
+    "--js-runtimes",  "node", "--js-runtimes", "deno", "--concurrent-fragments", "4", "--socket-timeout", "12", "-f",
+    "bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio", "--no-playlist", "--no-part", "--quiet"};
+constexpr std::array<std::string_view, 9> kFallbackArgs{
+    "--concurrent-fragments", "4", "--socket-timeout", "12", "-f", "bestaudio[ext=m4a]/bestaudio", "--no-playlist",
+    "--no-part", "--quiet"};
+
+// Looked for in this order after a run; m4a is the one asked for first.
+constexpr std::array<std::string_view, 7> kResultExtensions{"m4a", "mp3", "ogg", "flac", "wav", "webm", "opus"};
+// What a failed run may leave behind.
+constexpr std::array<std::string_view, 5> kLeftoverExtensions{"m4a", "webm", "opus", "mp3", "ogg"};
+
+constexpr std::string_view kDefaultFailure = "Audio extraction failed";
+
+fs::path output_file(const fs::path& outDir, std::string_view baseName, std::string_view ext) {
+  return outDir / (std::string(baseName) + "." + std::string(ext));
+}
+
+void remove_leftovers(const fs::path& outDir, std::string_view baseName) {
+  for (auto ext : kLeftoverExtensions) {
+    fs::path file = output_file(outDir, baseName, ext);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) continue;
+    auto size = fs::file_size(file, ec);
+    if (ec || size <= kLeftoverMaxBytes) fs::remove(file, ec);
+  }
+}
+
+std::optional<ExtractedAudio> find_result(const fs::path& outDir, std::string_view baseName) {
+  for (auto ext : kResultExtensions) {
+    fs::path file = output_file(outDir, baseName, ext);
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    if (!ec && size > kLeftoverMaxBytes) return ExtractedAudio{file, std::string(ext), ext == "m4a" ? 140u : 160u};
+  }
+  return std::nullopt;
+}
+
+// A base name is one file name: no separators, no control characters, not "." or "..".
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+  return true;
+}
+
+std::vector<std::string> command_line(std::span<const std::string_view> set, const std::string& outputTemplate,
+                                      const std::string& watchUrl) {
+  std::vector<std::string> args(set.begin(), set.end());
+  args.push_back("-o");
+  args.push_back(outputTemplate);
+  args.push_back("--");
+  args.push_back(watchUrl);
+  return args;
+}
+
+std::string seconds_text(std::chrono::milliseconds limit) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+}
+
+tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& music, const fs::path& program,
+                                                        std::string_view videoId, const fs::path& outDir,
+                                                        std::string_view baseName) {
+  remove_leftovers(outDir, baseName);
+  const std::string outputTemplate = output_template(outDir, baseName);
+  const std::string watchUrl = music.extractor.musicSite + "/watch?v=" + std::string(videoId);
+  std::string message(kDefaultFailure);
+  for (std::span<const std::string_view> set : {std::span<const std::string_view>(kPrimaryArgs),
+                                                std::span<const std::string_view>(kFallbackArgs)}) {
+    auto run = platform::run_child(program, command_line(set, outputTemplate, watchUrl), music.extractor.runLimit);
+    if (!run) {
+      if (run.error().kind == platform::ChildError::Kind::TimedOut)
+        return tl::unexpected(std::string(kDefaultFailure) + ": yt-dlp did not finish within " +
+                              seconds_text(music.extractor.runLimit) + " seconds and was stopped");
+      return tl::unexpected("Failed to launch audio extractor: " + run.error().message);
+    }
+    if (run->exitCode == 0) {
+      if (auto found = find_result(outDir, baseName)) return *found;
+      continue;
+    }
+    if (auto text = extractor_failure_text(run->err); !text.empty())
+      message = std::string(kDefaultFailure) + ": " + text;
+  }
+  return tl::unexpected(message);
+}
+
+}  // namespace
+
+std::string output_template(const fs::path& outDir, std::string_view baseName) {
+  std::string escaped;
+  for (char c : (outDir / std::string(baseName)).string()) {
+    escaped += c;
+    if (c == '%') escaped += '%';
+  }
+  return escaped + ".%(ext)s";
+}
+
+std::string extractor_failure_text(std::string_view standardError) {
+  const std::string text = utf8_lossy(standardError);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    auto end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find("ERROR:") != std::string_view::npos) return std::string(line);
+  }
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  auto first = text.find_first_not_of(kSpace);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
+                                                        const fs::path& outDir, std::string_view baseName) {
+  if (!is_safe_service_id(videoId)) return tl::unexpected("Invalid YouTube Music video id: " + std::string(videoId));
+  if (!is_plain_file_name(baseName)) return tl::unexpected("Invalid file name: " + std::string(baseName));
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (ec) return tl::unexpected(ec.message());
+  fs::create_directories(music.engineDir, ec);
+  auto program = ensure_extractor(music);
+  if (!program) return tl::unexpected(program.error());
+
+  std::string key = (fs::weakly_canonical(outDir, ec) / std::string(baseName)).string();
+  if (ec) key = (outDir / std::string(baseName)).lexically_normal().string();
+  return music.extractions.run(
+      key, [&] { return run_extractor(music, *program, videoId, outDir, baseName); });
+}
+
+}  // namespace morvanta

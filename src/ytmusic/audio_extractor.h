@@ -1,0 +1,51 @@
+#pragma once
+// Audio extraction with yt-dlp: the executable is fetched into the extractor folder on
+// first need, then run as a child process that writes outDir/baseName.<ext>.
+//
+//   auto audio = extract_audio(music, "dQw4w9WgXcQ", cacheDir, "dQw4w9WgXcQ");
+//   // audio->path, audio->ext ("m4a"), audio->kbps (140)
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+#include "ytmusic/extracted_audio.h"
+#include "ytmusic/music_service.h"
+
+namespace morvanta {
+
+// The executable counts only above this size; smaller files are fetched again.
+inline constexpr std::uintmax_t kExtractorMinBytes = 1000000;
+// An output file of this size or less is a leftover of a failed run.
+inline constexpr std::uintmax_t kLeftoverMaxBytes = 8192;
+
+// The release asset saved as bin/yt-dlp, and the digest list published beside it.
+#if defined(__aarch64__)
+inline constexpr std::string_view kExtractorAsset = "yt-dlp_linux_aarch64";
+#else
+inline constexpr std::string_view kExtractorAsset = "yt-dlp_linux";
+#endif
+inline constexpr std::string_view kExtractorChecksums = "SHA2-256SUMS";
+
+// bin/yt-dlp, fetched from the latest release when missing (one fetch at a time) and
+// written only after its SHA-256 matches the list of the same release.
+tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music);
+
+// Runs yt-dlp for the video (its id checked first) into outDir/baseName.<ext>. A call
+// for an output that another call is extracting waits for it and shares its result.
+tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
+                                                        const std::filesystem::path& outDir,
+                                                        std::string_view baseName);
+
+// yt-dlp's -o value: outDir/baseName.%(ext)s with every other "%" doubled.
+std::string output_template(const std::filesystem::path& outDir, std::string_view baseName);
+
+// The message of a failed run: the first standard-error line holding "ERROR:", else
+// the whole text trimmed; empty when there is nothing to say.
+std::string extractor_failure_text(std::string_view standardError);
+
+}  // namespace morvanta

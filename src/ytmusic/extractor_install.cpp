@@ -1,0 +1,118 @@
+// Fetching yt-dlp: the latest release's asset, checked against the digest list of the
+// same release tag before anything is written.
+
+#include <sodium.h>
+
+#include <system_error>
+
+#include "common/atomic_file.h"
+#include "common/http_client.h"
+#include "ytmusic/audio_extractor.h"
+
+namespace morvanta {
+
+namespace {
+
+constexpr std::string_view kUserAgent = "Morvanta/0.1.0";
+
+bool is_usable_extractor(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  return !ec && size > kExtractorMinBytes;
+}
+
+bool is_success(std::uint16_t status) { return status >= 200 && status <= 299; }
+
+std::string status_text(std::uint16_t status) {
+  return std::to_string(status) + " " + std::string(http::reason_phrase(status).value_or("<unknown status code>"));
+}
+
+std::string sha256_hex(std::string_view bytes) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  char hex[sizeof digest * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The digest a "sha256sum" list gives for exactly this file name ("<hex>  <name>" or
+// "<hex> *<name>"), or nothing.
+std::optional<std::string> listed_digest(std::string_view list, std::string_view name) {
+  while (!list.empty()) {
+    auto end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    auto gap = line.find_first_of(" \t");
+    if (gap == std::string_view::npos) continue;
+    std::string_view digest = line.substr(0, gap);
+    std::string_view rest = line.substr(gap);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.starts_with('*')) rest.remove_prefix(1);
+    if (rest == name) return lower_ascii(digest);
+  }
+  return std::nullopt;
+}
+
+// The folder address of a release asset: everything before its last path segment.
+std::string release_folder(std::string_view asset_url) {
+  asset_url = asset_url.substr(0, asset_url.find_first_of("?#"));
+  return std::string(asset_url.substr(0, asset_url.rfind('/') + 1));
+}
+
+tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, const std::string& folder,
+                                                std::string_view body) {
+  auto mismatch = [](const std::string& why) {
+    return tl::unexpected("Downloaded yt-dlp engine does not match its published checksum: " + why);
+  };
+  http::Request request;
+  request.url = folder + std::string(kExtractorChecksums);
+  auto list = client.send(request);
+  if (!list) return mismatch("the checksum list could not be fetched: " + list.error().display());
+  if (!is_success(list->status)) return mismatch("the checksum list answered HTTP " + status_text(list->status));
+  auto digest = listed_digest(list->body, kExtractorAsset);
+  if (!digest) return mismatch("the checksum list has no line for " + std::string(kExtractorAsset));
+  if (*digest != sha256_hex(body)) return mismatch("its SHA-256 differs");
+  return {};
+}
+
+}  // namespace
+
+tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music) {
+  const auto path = music.engineDir / "yt-dlp";
+  if (is_usable_extractor(path)) return path;
+  std::lock_guard fetch(music.extractorFetch);
+  if (is_usable_extractor(path)) return path;
+
+  auto client = http::HttpClient::create({std::string(kUserAgent), music.extractor.fetchLimit, {}});
+  if (!client) return tl::unexpected(client.error().display());
+  if (sodium_init() < 0) return tl::unexpected(std::string("libsodium could not be initialised"));
+
+  // The latest release's asset redirects to its tagged address; the digest list is
+  // taken from the same tag.
+  http::Request request;
+  request.url = music.extractor.releaseSite + "/yt-dlp/yt-dlp/releases/latest/download/" + std::string(kExtractorAsset);
+  request.follow_redirects = false;
+  auto answer = (*client)->send(request);
+  if (answer && answer->status >= 300 && answer->status <= 399 && !answer->redirect.empty()) {
+    request.url = answer->redirect;
+    request.follow_redirects = true;
+    answer = (*client)->send(request);
+  }
+  if (!answer) return tl::unexpected("Failed to download yt-dlp engine: " + answer.error().display());
+  if (!is_success(answer->status)) return tl::unexpected("yt-dlp download HTTP " + status_text(answer->status));
+
+  if (auto verified = verify_checksum(**client, release_folder(request.url), answer->body); !verified)
+    return tl::unexpected(verified.error());
+  if (auto written = write_file_atomically(path, answer->body, 0755); !written) return tl::unexpected(written.error());
+  return path;
+}
+
+}  // namespace morvanta
