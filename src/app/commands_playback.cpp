@@ -2,11 +2,16 @@
 
 #include <array>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "app/command_registry.h"
 #include "audio_engine/audio_engine.h"
 #include "audio_engine/play_request.h"
+#include "audio_engine/prefetch.h"
 #include "common/json_read.h"
+#include "ytmusic/audio_extractor.h"
+#include "ytmusic/track_search.h"
 
 namespace morvanta {
 
@@ -20,9 +25,29 @@ CommandResult send_and_snapshot(const AppState& state, AudioCommand command) {
   return state_answer(state.engine->snapshot());
 }
 
-// The online features plug their search and extraction (on `state.music`) in here;
-// until then a service track plays only from the stream cache.
-std::unique_ptr<ServiceStreams> service_streams(const AppState&) { return nullptr; }
+// The engine's search and extraction, done by YouTube Music and yt-dlp.
+class YtMusicStreams final : public ServiceStreams {
+ public:
+  explicit YtMusicStreams(std::shared_ptr<const MusicService> music) : music_(std::move(music)) {}
+
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) override {
+    return morvanta::search_tracks(*music_, query);
+  }
+  tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId,
+                                                         const std::filesystem::path& outDir,
+                                                         const std::string& baseName) override {
+    auto audio = morvanta::extract_audio(*music_, videoId, outDir, baseName);
+    if (!audio) return tl::unexpected(std::move(audio.error()));
+    return FetchedStream{std::move(audio->path), std::move(audio->ext), audio->kbps};
+  }
+
+ private:
+  std::shared_ptr<const MusicService> music_;
+};
+
+std::shared_ptr<ServiceStreams> service_streams(const AppState& state) {
+  return std::make_shared<YtMusicStreams>(state.music);
+}
 
 CommandResult run_play_track(Invocation& call) {
   auto state = call.state();
@@ -35,6 +60,23 @@ CommandResult run_play_track(Invocation& call) {
                            std::move(*track));
   if (!played) return answer_error(std::move(played.error()));
   return state_answer(*played);
+}
+
+// Answers at once; the cache is filled by a detached task whose failures are dropped.
+CommandResult run_prefetch_track(Invocation& call) {
+  auto state = call.state();
+  if (!state) return answer_error(state.error());
+  auto track = call.required("track", read_track);
+  if (!track) return answer_error(track.error());
+  if (track->source == "local") return answer_null();
+  try {
+    std::thread([service = service_streams(**state), cacheDir = (*state)->cacheDir, track = std::move(*track)] {
+      prefetch_stream(*service, cacheDir, track.id, track.title, track.artist);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread for it: the play that follows extracts instead.
+  }
+  return answer_null();
 }
 
 CommandResult run_pause_playback(Invocation& call) {
@@ -93,7 +135,7 @@ CommandResult run_get_playback_state(Invocation& call) {
 }
 
 constexpr std::array kCommands{
-    CommandEntry{"prefetch_track", RunMode::Task, not_available},
+    CommandEntry{"prefetch_track", RunMode::Task, run_prefetch_track},
     CommandEntry{"play_track", RunMode::Task, run_play_track},
     CommandEntry{"pause_playback", RunMode::AtOnce, run_pause_playback},
     CommandEntry{"resume_playback", RunMode::AtOnce, run_resume_playback},

@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,7 +116,8 @@ tl::expected<ChildOutput, ChildError> run_child(const std::filesystem::path& pro
   out->write.reset();
   err->write.reset();
 
-  Fd exited(static_cast<int>(::pidfd_open(pid, 0)));
+  // glibc 2.36 declares pidfd_open without C linkage; the system call is the same.
+  Fd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   if (exited.get() < 0) {
     int code = errno;
     kill_and_reap(pid);

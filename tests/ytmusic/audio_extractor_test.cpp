@@ -1,0 +1,351 @@
+// The audio extractor against a fake yt-dlp script and a fake release server.
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <future>
+
+#include "fake_site.h"
+#include "fake_ytdlp.h"
+#include "temp_dir.h"
+#include "ytmusic/audio_extractor.h"
+
+namespace morvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::eventually;
+using test_support::FakeYtDlp;
+using test_support::write_sized;
+using tubelink::testing::Answer;
+using tubelink::testing::FakeSite;
+
+constexpr const char* kLatest = "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux";
+constexpr const char* kTagged = "/yt-dlp/yt-dlp/releases/download/2099.01.01/yt-dlp_linux";
+constexpr const char* kSums = "/yt-dlp/yt-dlp/releases/download/2099.01.01/SHA2-256SUMS";
+
+std::string sha256_hex(const std::string& bytes) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  char hex[sizeof digest * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+struct ExtractorRig {
+  test_support::TempDir dir;
+  FakeSite release;
+  MusicService music;
+  FakeYtDlp ytdlp;
+  fs::path out;
+
+  ExtractorRig() : ytdlp(dir.path() / "bin"), out(dir.path() / "stream_cache") {
+    music.engineDir = dir.path() / "bin";
+    music.extractor.releaseSite = release.base();
+    music.extractor.musicSite = "https://music.example";
+  }
+
+  // The latest release redirects to its tag, where the script and the digest list lie.
+  void serve_release(const std::string& sums) {
+    release.on(kLatest, Answer{302, "", "text/plain", {{"Location", kTagged}}});
+    release.on(kTagged, Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"});
+    release.on(kSums, Answer{200, sums, "text/plain"});
+  }
+  std::string good_sums() const {
+    std::string script = test_support::fake_ytdlp_script();
+    return "0000000000000000000000000000000000000000000000000000000000000000  yt-dlp\n" + sha256_hex(script) +
+           "  yt-dlp_linux\n1111111111111111111111111111111111111111111111111111111111111111  yt-dlp_linux.zip\n";
+  }
+};
+
+TEST(EnsureExtractorTest, FetchesTheTaggedAssetChecksItAndInstallsIt0755) {
+  ExtractorRig rig;
+  rig.serve_release(rig.good_sums());
+  auto path = ensure_extractor(rig.music);
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(*path, rig.music.engineDir / "yt-dlp");
+  EXPECT_EQ(test_support::read_text(*path), test_support::fake_ytdlp_script());
+  struct stat st {};
+  ASSERT_EQ(::stat(path->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  // Nothing but the program is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(rig.music.engineDir), fs::directory_iterator()), 1);
+
+  std::vector<std::string> paths;
+  for (const auto& seen : rig.release.seen()) {
+    paths.push_back(seen.path);
+    EXPECT_EQ(seen.headers.find("User-Agent")->second, "Morvanta/0.1.0");
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{kLatest, kTagged, kSums}));
+
+  // Installed: the next call asks nothing.
+  ASSERT_TRUE(ensure_extractor(rig.music));
+  EXPECT_EQ(rig.release.seen().size(), 3u);
+}
+
+struct FetchFailureCase {
+  const char* name;
+  std::function<void(ExtractorRig&)> serve;
+  const char* error;
+};
+
+void PrintTo(const FetchFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class EnsureExtractorFailureTest : public ::testing::TestWithParam<FetchFailureCase> {};
+
+TEST_P(EnsureExtractorFailureTest, WritesNothing) {
+  ExtractorRig rig;
+  GetParam().serve(rig);
+  auto path = ensure_extractor(rig.music);
+  ASSERT_FALSE(path);
+  EXPECT_EQ(path.error(), GetParam().error);
+  EXPECT_TRUE(fs::is_empty(rig.music.engineDir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, EnsureExtractorFailureTest,
+    ::testing::Values(
+        FetchFailureCase{"asset_404", [](ExtractorRig& r) { r.release.on(kLatest, Answer{404, "missing"}); },
+                         "yt-dlp download HTTP 404 Not Found"},
+        FetchFailureCase{"unknown_status",
+                         [](ExtractorRig& r) {
+                           r.serve_release(r.good_sums());
+                           r.release.on(kTagged, Answer{599, ""});
+                         },
+                         "yt-dlp download HTTP 599 <unknown status code>"},
+        FetchFailureCase{"no_line_for_the_asset",
+                         [](ExtractorRig& r) {
+                           // Names that merely contain the asset's name do not count.
+                           std::string digest = sha256_hex(test_support::fake_ytdlp_script());
+                           r.serve_release(digest + "  yt-dlp_linux.zip\n" + digest + "  yt-dlp_linux_aarch64\n" +
+                                           digest + "  yt-dlp\n");
+                         },
+                         "Downloaded yt-dlp engine does not match its published checksum: the checksum list has no "
+                         "line for yt-dlp_linux"},
+        FetchFailureCase{"wrong_digest",
+                         [](ExtractorRig& r) {
+                           r.serve_release(sha256_hex("something else") + "  yt-dlp_linux\n");
+                         },
+                         "Downloaded yt-dlp engine does not match its published checksum: its SHA-256 differs"},
+        FetchFailureCase{"checksum_list_404",
+                         [](ExtractorRig& r) {
+                           r.serve_release("");
+                           r.release.on(kSums, Answer{404, ""});
+                         },
+                         "Downloaded yt-dlp engine does not match its published checksum: the checksum list "
+                         "answered HTTP 404 Not Found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnsureExtractorTest, ASmallFileIsFetchedAgainALargerOneIsUsed) {
+  ExtractorRig rig;
+  rig.serve_release(rig.good_sums());
+  write_sized(rig.music.engineDir / "yt-dlp", 1000001);
+  ASSERT_TRUE(ensure_extractor(rig.music));
+  EXPECT_TRUE(rig.release.seen().empty());
+
+  write_sized(rig.music.engineDir / "yt-dlp", 1000000);
+  ASSERT_TRUE(ensure_extractor(rig.music));
+  EXPECT_EQ(rig.release.seen(kTagged).size(), 1u);
+  EXPECT_EQ(test_support::read_text(rig.music.engineDir / "yt-dlp"), test_support::fake_ytdlp_script());
+}
+
+TEST(EnsureExtractorTest, TwoCallersFetchOnce) {
+  ExtractorRig rig;
+  rig.serve_release(rig.good_sums());
+  Answer slow{200, test_support::fake_ytdlp_script(), "application/octet-stream"};
+  slow.delay = std::chrono::milliseconds(300);  // keeps the first fetch open while the second caller arrives
+  rig.release.on(kTagged, slow);
+  auto first = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
+  auto second = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
+  ASSERT_TRUE(first.get());
+  ASSERT_TRUE(second.get());
+  EXPECT_EQ(rig.release.seen(kLatest).size(), 1u);
+  EXPECT_EQ(rig.release.seen(kTagged).size(), 1u);
+}
+
+// Extraction with the script installed.
+struct InstalledRig : ExtractorRig {
+  InstalledRig() { ytdlp.install(); }
+  tl::expected<ExtractedAudio, std::string> extract(std::string id = "dQw4w9WgXcQ", std::string base = "") {
+    return extract_audio(music, id, out, base.empty() ? id : base);
+  }
+};
+
+const std::vector<std::string> kPrimary{"--js-runtimes", "node", "--js-runtimes", "deno", "--concurrent-fragments",
+                                        "4", "--socket-timeout", "12", "-f",
+                                        "bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio", "--no-playlist",
+                                        "--no-part", "--quiet"};
+const std::vector<std::string> kFallback{"--concurrent-fragments", "4", "--socket-timeout", "12", "-f",
+                                         "bestaudio[ext=m4a]/bestaudio", "--no-playlist", "--no-part", "--quiet"};
+
+std::vector<std::string> with_tail(std::vector<std::string> set, const std::string& tmpl, const std::string& url) {
+  set.insert(set.end(), {"-o", tmpl, "--", url});
+  return set;
+}
+
+TEST(ExtractAudioTest, RunsThePrimarySetAndAnswersTheM4aFile) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, "make m4a 9000");
+  auto audio = rig.extract();
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(*audio, (ExtractedAudio{rig.out / "dQw4w9WgXcQ.m4a", "m4a", 140}));
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
+  EXPECT_EQ(rig.ytdlp.argv(1), with_tail(kPrimary, (rig.out / "dQw4w9WgXcQ").string() + ".%(ext)s",
+                                         "https://music.example/watch?v=dQw4w9WgXcQ"));
+}
+
+struct RunCase {
+  const char* name;
+  std::vector<std::string> scenarios;  // one per run
+  std::function<void(const fs::path& out)> before;
+  int runs;
+  std::optional<ExtractedAudio> answer;  // relative to the output folder
+  const char* error;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class ExtractAudioRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ExtractAudioRunTest, PicksTheResultOrTheMessage) {
+  InstalledRig rig;
+  const RunCase& c = GetParam();
+  for (std::size_t i = 0; i < c.scenarios.size(); ++i) rig.ytdlp.scenario(static_cast<int>(i + 1), c.scenarios[i]);
+  fs::create_directories(rig.out);
+  if (c.before) c.before(rig.out);
+  auto audio = rig.extract("abc_DEF-123");
+  EXPECT_EQ(rig.ytdlp.runs(), c.runs);
+  if (c.answer) {
+    ASSERT_TRUE(audio) << audio.error();
+    EXPECT_EQ(*audio, (ExtractedAudio{rig.out / c.answer->path, c.answer->ext, c.answer->kbps}));
+  } else {
+    ASSERT_FALSE(audio);
+    EXPECT_EQ(audio.error(), c.error);
+  }
+  if (c.runs == 2)
+    EXPECT_EQ(rig.ytdlp.argv(2), with_tail(kFallback, (rig.out / "abc_DEF-123").string() + ".%(ext)s",
+                                           "https://music.example/watch?v=abc_DEF-123"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExtractAudioRunTest,
+    ::testing::Values(
+        RunCase{"small_m4a_then_mp3", {"make m4a 8192; make mp3 9000"}, nullptr, 1,
+                ExtractedAudio{"abc_DEF-123.mp3", "mp3", 160}, ""},
+        RunCase{"m4a_before_webm", {"make webm 9000; make m4a 9000"}, nullptr, 1,
+                ExtractedAudio{"abc_DEF-123.m4a", "m4a", 140}, ""},
+        RunCase{"error_line_survives_a_silent_second_run",
+                {"echo 'WARNING: [youtube] slow' >&2; echo 'x ERROR: [youtube] abc_DEF-123: Video unavailable\r' >&2; "
+                 "exit 1",
+                 "exit 1"},
+                nullptr, 2, std::nullopt,
+                "Audio extraction failed: x ERROR: [youtube] abc_DEF-123: Video unavailable"},
+        RunCase{"no_error_line_takes_the_trimmed_text", {"printf '  \\n  boom  \\n' >&2; exit 2", "exit 1"}, nullptr, 2,
+                std::nullopt, "Audio extraction failed: boom"},
+        RunCase{"both_silent", {"exit 1", "exit 1"}, nullptr, 2, std::nullopt, "Audio extraction failed"},
+        RunCase{"first_run_leaves_nothing", {"exit 0", "make opus 50000"}, nullptr, 2,
+                ExtractedAudio{"abc_DEF-123.opus", "opus", 160}, ""},
+        RunCase{"larger_m4a_stays_and_answers",
+                {"exit 0"},
+                [](const fs::path& out) { write_sized(out / "abc_DEF-123.m4a", 8193); }, 1,
+                ExtractedAudio{"abc_DEF-123.m4a", "m4a", 140}, ""},
+        RunCase{"small_flac_is_kept_but_never_a_result", {"exit 0", "exit 0"},
+                [](const fs::path& out) { write_sized(out / "abc_DEF-123.flac", 4000); }, 2, std::nullopt,
+                "Audio extraction failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtractAudioTest, SmallLeftoversOfTheCleanedKindsGoBeforeTheRun) {
+  InstalledRig rig;
+  fs::create_directories(rig.out);
+  write_sized(rig.out / "dQw4w9WgXcQ.m4a", 8192);
+  write_sized(rig.out / "dQw4w9WgXcQ.ogg", 10);
+  write_sized(rig.out / "dQw4w9WgXcQ.webm", 8193);
+  write_sized(rig.out / "dQw4w9WgXcQ.flac", 4000);
+  write_sized(rig.out / "other.m4a", 100);
+  // The run sees what the clean-up left.
+  rig.ytdlp.scenario(1, "ls \"$(dirname \"$out\")\" > \"$dir/seen\"; exit 1");
+  rig.ytdlp.scenario(2, "exit 1");
+  auto audio = rig.extract();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(test_support::read_text(rig.music.engineDir / "seen"), "dQw4w9WgXcQ.flac\ndQw4w9WgXcQ.webm\nother.m4a\n");
+}
+
+TEST(ExtractAudioTest, AProgramThatCannotStartFailsAtOnce) {
+  InstalledRig rig;
+  write_sized(rig.music.engineDir / "yt-dlp", 1000001);  // large, executable, but no program
+  ::chmod((rig.music.engineDir / "yt-dlp").c_str(), 0755);
+  auto audio = rig.extract();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.error(), "Failed to launch audio extractor: Exec format error");
+}
+
+TEST(ExtractAudioTest, AHungRunIsStoppedWithItsChildren) {
+  InstalledRig rig;
+  rig.music.extractor.runLimit = std::chrono::milliseconds(300);
+  rig.ytdlp.scenario(1, "sleep 30 & echo $! > \"$dir/child\"; wait");
+  auto audio = rig.extract();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.error(), "Audio extraction failed: yt-dlp did not finish within 0 seconds and was stopped");
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
+  std::string child = test_support::read_text(rig.music.engineDir / "child");
+  ASSERT_FALSE(child.empty());
+  int pid = std::stoi(child);
+  // The backgrounded sleep went with its group: gone, or a zombie waiting for its reaper.
+  EXPECT_TRUE(eventually([&] {
+    std::string stat = test_support::read_text("/proc/" + std::to_string(pid) + "/stat");
+    return stat.empty() || stat.find(") Z ") != std::string::npos;
+  }));
+}
+
+TEST(ExtractAudioTest, UnsafeIdsAndFileNamesNeverRun) {
+  InstalledRig rig;
+  for (std::string id : std::vector<std::string>{"", "../etc", "a b", "id;rm", std::string(65, 'a'), std::string("a\nb")}) {
+    auto audio = extract_audio(rig.music, id, rig.out, "base");
+    ASSERT_FALSE(audio);
+    EXPECT_EQ(audio.error(), "Invalid YouTube Music video id: " + id);
+  }
+  for (std::string base : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\x01") + "b"}) {
+    auto audio = extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, base);
+    ASSERT_FALSE(audio);
+    EXPECT_EQ(audio.error(), "Invalid file name: " + base);
+  }
+  EXPECT_EQ(rig.ytdlp.runs(), 0);
+}
+
+TEST(ExtractAudioTest, APercentInTheNameIsEscapedForTheTemplate) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, "make m4a 9000");
+  auto audio = rig.extract("dQw4w9WgXcQ", "100% Pure_dQw4w9WgXcQ");
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(audio->path, rig.out / "100% Pure_dQw4w9WgXcQ.m4a");
+  EXPECT_EQ(rig.ytdlp.argv(1)[14], (rig.out / "100%% Pure_dQw4w9WgXcQ").string() + ".%(ext)s");
+}
+
+TEST(ExtractAudioTest, TwoCallsForOneOutputShareOneRun) {
+  InstalledRig rig;
+  // The first run holds until the test lets it go.
+  rig.ytdlp.scenario(1, "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; "
+                        "make m4a 9000");
+  auto first = std::async(std::launch::async, [&] { return rig.extract(); });
+  ASSERT_TRUE(eventually([&] { return fs::exists(rig.music.engineDir / "argv.1"); }));
+  auto second = std::async(std::launch::async, [&] { return rig.extract(); });
+  std::string key = (fs::weakly_canonical(rig.out) / "dQw4w9WgXcQ").string();
+  ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
+  test_support::write_text(rig.music.engineDir / "go", "");
+  auto a = first.get();
+  auto b = second.get();
+  ASSERT_TRUE(a) << a.error();
+  ASSERT_TRUE(b) << b.error();
+  EXPECT_EQ(*a, *b);
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
+}
+
+TEST(ExtractorFailureTextTest, FirstErrorLineElseTrimmedText) {
+  EXPECT_EQ(extractor_failure_text("WARNING: a\nERROR: one\r\nERROR: two\n"), "ERROR: one");
+  EXPECT_EQ(extractor_failure_text("  \t just this \n"), "just this");
+  EXPECT_EQ(extractor_failure_text(" \n\r\n"), "");
+  EXPECT_EQ(extractor_failure_text("bad \xff byte"), "bad \xEF\xBF\xBD byte");
+}
+
+}  // namespace
+}  // namespace morvanta

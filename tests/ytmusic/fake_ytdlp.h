@@ -1,0 +1,89 @@
+#pragma once
+// A stand-in for yt-dlp: a shell script (padded past the size an installed extractor
+// must have) that logs each run's arguments to argv.<n> beside itself, runs the
+// scenario file run<n> if there is one, and otherwise exits 0 without output. A
+// scenario calls `make EXT SIZE` to write the output file yt-dlp would write.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace morvanta::test_support {
+
+inline std::string fake_ytdlp_script() {
+  std::string script = R"SH(#!/bin/sh
+dir=$(dirname "$0")
+n=$(( $(cat "$dir/runs" 2>/dev/null || echo 0) + 1 ))
+echo $n > "$dir/runs"
+for a in "$@"; do printf '%s\n' "$a"; done > "$dir/argv.$n"
+out=""
+prev=""
+for a in "$@"; do
+  [ "$prev" = "-o" ] && out=$a
+  prev=$a
+done
+make() { head -c "$2" /dev/zero > "$(printf '%s' "$out" | sed "s/%(ext)s\$/$1/; s/%%/%/g")"; }
+[ -f "$dir/run$n" ] && . "$dir/run$n"
+exit 0
+)SH";
+  script += "#";
+  script += std::string(1000100, 'x');
+  script += "\n";
+  return script;
+}
+
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_sized(const std::filesystem::path& path, std::size_t size) { write_text(path, std::string(size, 'a')); }
+
+// The script installed as bin/yt-dlp, with scenarios for its runs.
+struct FakeYtDlp {
+  std::filesystem::path bin;
+
+  explicit FakeYtDlp(std::filesystem::path engineDir) : bin(std::move(engineDir)) {
+    std::filesystem::create_directories(bin);
+  }
+  void install() const {
+    write_text(bin / "yt-dlp", fake_ytdlp_script());
+    ::chmod((bin / "yt-dlp").c_str(), 0755);
+  }
+  void scenario(int run, const std::string& shell) const { write_text(bin / ("run" + std::to_string(run)), shell); }
+  int runs() const {
+    auto text = read_text(bin / "runs");
+    return text.empty() ? 0 : std::stoi(text);
+  }
+  std::vector<std::string> argv(int run) const {
+    std::vector<std::string> lines;
+    std::istringstream in(read_text(bin / ("argv." + std::to_string(run))));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+// Waits for the condition, at most five seconds.
+template <class Condition>
+bool eventually(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace morvanta::test_support
