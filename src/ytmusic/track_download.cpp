@@ -18,16 +18,6 @@ bool is_reserved_in_file_names(char32_t c) {
                                                                   std::u32string_view::npos;
 }
 
-// The scalar value at the front of valid UTF-8 and its length in bytes.
-std::pair<char32_t, std::size_t> next_scalar(std::string_view text) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = b(0);
-  if (lead < 0x80) return {lead, 1};
-  if (lead < 0xE0) return {char32_t(lead & 0x1F) << 6 | (b(1) & 0x3F), 2};
-  if (lead < 0xF0) return {char32_t(lead & 0x0F) << 12 | char32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F), 3};
-  return {char32_t(lead & 0x07) << 18 | char32_t(b(1) & 0x3F) << 12 | char32_t(b(2) & 0x3F) << 6 | (b(3) & 0x3F), 4};
-}
-
 std::string upper_ascii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -78,16 +68,18 @@ std::string download_progress_to_json(const DownloadProgress& p) {
 }
 
 std::string download_base_name(const Track& track) {
-  const std::string name = utf8_lossy(track.artist + " - " + track.title + "_" + track.id);
+  const std::string name = track.artist + " - " + track.title + "_" + track.id;
   std::string out;
-  std::string_view rest = name;
-  for (std::size_t count = 0; !rest.empty() && count < kBaseNameChars; ++count) {
-    auto [scalar, length] = next_scalar(rest);
-    if (is_reserved_in_file_names(scalar))
+  std::size_t pos = 0;
+  for (std::size_t count = 0; pos < name.size() && count < kBaseNameChars; ++count) {
+    Utf8Step step = decode_utf8_at(name, pos);
+    if (is_reserved_in_file_names(step.codePoint))
       out += '_';
+    else if (!step.valid)
+      out += "\xEF\xBF\xBD";
     else
-      out += rest.substr(0, length);
-    rest.remove_prefix(length);
+      out.append(name, pos, step.length);
+    pos += step.length;
   }
   return out;
 }
