@@ -29,11 +29,13 @@ EqCoefficients peaking_coefficients(float frequency, float gainDb, float sampleR
   return c;
 }
 
-Equaliser::Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings)
+Equaliser::Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings,
+                     EqStereoKernel stereoKernel)
     : settings_(std::move(settings)),
       channels_(std::max<std::size_t>(1, channels)),
       sampleRate_(static_cast<float>(sampleRate)) {
   history_.resize(channels_);
+  if (channels_ == 2) stereoKernel_ = stereoKernel;
   refresh_coefficients();
 }
 
@@ -55,7 +57,7 @@ float Equaliser::filter(float x, std::size_t channel) {
   auto& history = history_[channel];
   for (std::size_t i = 0; i < kEqBandCount; ++i) {
     const EqCoefficients& c = bands_[i];
-    History& h = history[i];
+    BiquadHistory& h = history[i];
     const float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
     h.x2 = h.x1;
     h.x1 = x;
@@ -150,7 +152,7 @@ void Equaliser::filter_frames(float* samples, std::size_t frames) {
       const float values[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
       for (std::size_t i = 0; i < 5; ++i) coefficients[i][k][l] = values[i];
       if (ch >= Channels) continue;
-      const History& h = history_[ch][band];
+      const BiquadHistory& h = history_[ch][band];
       const float state[4] = {h.x1, h.x2, h.y1, h.y2};
       for (std::size_t i = 0; i < 4; ++i) history[i][k][l] = state[i];
     }
@@ -215,14 +217,14 @@ void Equaliser::filter_frames(float* samples, std::size_t frames) {
 }
 
 void Equaliser::filter_run(float* samples, std::size_t count) {
-  // The bit-perfect switch is read for every sample.
-  std::array<bool, kRefreshInterval> bypass;
+  // The bit-perfect switch is read for every sample: a run where it is never on goes
+  // through the wavefront, any other sample by sample.
   bool any = false;
-  for (std::size_t k = 0; k < count; ++k) any |= bypass[k] = settings_.bitPerfect->load(std::memory_order_relaxed);
+  for (std::size_t k = 0; k < count; ++k) any |= settings_.bitPerfect->load(std::memory_order_relaxed);
   std::size_t k = 0;
   auto one_by_one = [&](std::size_t until) {
     for (; k < until; ++k) {
-      if (!bypass[k]) samples[k] = filter(samples[k], nextChannel_);
+      if (!settings_.bitPerfect->load(std::memory_order_relaxed)) samples[k] = filter(samples[k], nextChannel_);
       if (++nextChannel_ == channels_) nextChannel_ = 0;
     }
   };
@@ -230,7 +232,9 @@ void Equaliser::filter_run(float* samples, std::size_t count) {
     // Whole frames through the wavefront; a frame cut by the run's edges goes one by one.
     one_by_one(std::min(count, (channels_ - nextChannel_) % channels_));
     const std::size_t frames = (count - k) / channels_;
-    if (channels_ == 1)
+    if (stereoKernel_)
+      stereoKernel_(bands_, history_[0], history_[1], samples + k, frames);
+    else if (channels_ == 1)
       filter_frames<1>(samples + k, frames);
     else
       filter_frames<2>(samples + k, frames);
@@ -251,7 +255,10 @@ void Equaliser::process(std::span<const float> in, std::span<float> out) {
       refresh_coefficients();
       untilRefresh = kRefreshInterval;
     }
-    const std::size_t run = std::min(n - i, untilRefresh);
+    // While no new gains wait, the looks ahead would change nothing: one run to the end,
+    // so that the wavefront fills and drains once.
+    const bool unchanged = settings_.gains->generation() == cachedGeneration_;
+    const std::size_t run = unchanged ? n - i : std::min(n - i, untilRefresh);
     if (flat_)
       nextChannel_ = (nextChannel_ + run) % channels_;
     else

@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "eq/eq_settings.h"
+#include "eq/stereo_wavefront.h"
 
 namespace morvanta {
-
-// One RBJ peaking biquad, coefficients already divided by a0. Identity: b0 1, rest 0.
-struct EqCoefficients {
-  float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  bool operator==(const EqCoefficients&) const = default;
-};
 
 // The band's coefficients for a gain at a sample rate; identity when the band lies at
 // or above 0.45 of the rate or the gain is below 0.05 dB.
@@ -25,8 +20,12 @@ EqCoefficients peaking_coefficients(float frequency, float gainDb, float sampleR
 
 class Equaliser {
  public:
-  // For a stream of `channels` interleaved channels at `sampleRate`.
-  Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings);
+  // For a stream of `channels` interleaved channels at `sampleRate`. Stereo runs through
+  // `stereoKernel` (fused and reordered arithmetic), or, when it is null, through the
+  // portable SSE2 wavefront that every x86-64 runs, bit-identical to the one-sample
+  // cascade.
+  Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings,
+            EqStereoKernel stereoKernel = fastest_eq_stereo_kernel());
 
   // Writes the equalised `in` to `out` (at least as long; the two may be the same
   // memory). Successive calls continue one stream: a call may end inside a frame.
@@ -34,12 +33,9 @@ class Equaliser {
   void process(std::span<float> samples) { process(samples, samples); }
 
   bool flat() const { return flat_; }
-  const std::array<EqCoefficients, kEqBandCount>& coefficients() const { return bands_; }
+  const EqBands& coefficients() const { return bands_; }
 
  private:
-  struct History {
-    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  };
   static constexpr std::size_t kRefreshInterval = 256;
 
   void refresh_coefficients();
@@ -51,15 +47,17 @@ class Equaliser {
   void filter_frames(float* samples, std::size_t frames);
 
   EqSettings settings_;
-  std::array<EqCoefficients, kEqBandCount> bands_{};
+  EqBands bands_{};
   // One history per channel and band: channels never share filter state.
-  std::vector<std::array<History, kEqBandCount>> history_;
+  std::vector<EqChannelHistory> history_;
   std::uint64_t cachedGeneration_ = 0;
   std::size_t channels_;
   std::size_t nextChannel_ = 0;
   std::uint64_t sampleCounter_ = 0;
   float sampleRate_;
   bool flat_ = true;
+  // Stereo through a vector kernel where the CPU has one.
+  EqStereoKernel stereoKernel_ = nullptr;
 };
 
 }  // namespace morvanta

@@ -37,6 +37,16 @@ std::vector<float> run(Equaliser& eq, const std::vector<float>& input, std::size
   return out;
 }
 
+// The vector kernels this CPU runs, then null: the portable one.
+std::vector<EqStereoKernel> every_stereo_kernel() {
+  std::vector<EqStereoKernel> kernels = eq_stereo_kernels();
+  kernels.push_back(nullptr);
+  return kernels;
+}
+
+// How far a vector kernel may stray from the one-sample cascade: its own float rounding.
+constexpr float kWithinRounding = 1e-5f;
+
 double rms(std::span<const float> s) {
   double sum = 0;
   for (float x : s) sum += static_cast<double>(x) * x;
@@ -143,37 +153,47 @@ TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
     stereo[i * 2] = interleaved[i * 6];
     stereo[i * 2 + 1] = interleaved[i * 6 + 1];
   }
-  Equaliser pair(2, 48000, settings_with(gains));
-  auto both = run(pair, stereo, 334);
-  for (std::size_t i = 0; i < kFrames; ++i) {
-    ASSERT_EQ(both[i * 2], alone[0][i]) << "left, frame " << i;
-    ASSERT_EQ(both[i * 2 + 1], alone[1][i]) << "right, frame " << i;
+  for (EqStereoKernel kernel : every_stereo_kernel()) {
+    Equaliser pair(2, 48000, settings_with(gains), kernel);
+    auto both = run(pair, stereo, 334);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+      ASSERT_NEAR(both[i * 2], alone[0][i], kWithinRounding) << "left, frame " << i;
+      ASSERT_NEAR(both[i * 2 + 1], alone[1][i], kWithinRounding) << "right, frame " << i;
+    }
   }
 }
 
-// The ten bands one sample at a time, each channel on its own, as a plain cascade.
+// The ten bands one sample at a time, each channel on its own, as a plain cascade in
+// float (the portable kernel's exact result) or in double (near the exact response).
+template <class Real>
 std::vector<float> reference_cascade(const std::vector<float>& input, std::size_t channels,
                                      const std::array<EqCoefficients, kEqBandCount>& bands) {
   struct History {
-    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Real x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   };
   std::vector<std::array<History, kEqBandCount>> history(channels);
   std::vector<float> out(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
-    float x = input[i];
+    Real x = input[i];
     for (std::size_t b = 0; b < kEqBandCount; ++b) {
       const EqCoefficients& c = bands[b];
       History& h = history[i % channels][b];
-      const float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;
+      const Real y = Real(c.b0) * x + Real(c.b1) * h.x1 + Real(c.b2) * h.x2 - Real(c.a1) * h.y1 - Real(c.a2) * h.y2;
       h = {x, h.x1, y, h.y1};
       x = y;
     }
-    out[i] = std::clamp(x, -1.0f, 1.0f);
+    out[i] = std::clamp(static_cast<float>(x), -1.0f, 1.0f);
   }
   return out;
 }
 
-TEST(EqFastPath, MatchesTheOneSampleCascadeBitForBit) {
+float largest_difference(const std::vector<float>& a, const std::vector<float>& b) {
+  float most = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, std::fabs(a[i] - b[i]));
+  return most;
+}
+
+TEST(EqFastPath, MatchesTheOneSampleCascade) {
   struct Row {
     std::uint16_t channels;
     std::uint32_t rate;
@@ -192,17 +212,29 @@ TEST(EqFastPath, MatchesTheOneSampleCascadeBitForBit) {
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<float> noise(-1.2f, 1.2f);
-  for (const Row& row : rows) {
-    std::vector<float> input(4099 * row.channels);
-    for (float& s : input) s = noise(random);
-    Equaliser eq(row.channels, row.rate, settings_with(row.gains));
-    const std::vector<float> out = run(eq, input, row.piece);
-    const std::vector<float> expected = reference_cascade(input, row.channels, eq.coefficients());
-    ASSERT_EQ(out.size(), expected.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(expected[i]))
-          << row.channels << " channels at " << row.rate << " Hz, piece " << row.piece << ", sample " << i;
-  }
+  // The portable kernel does the float cascade's operations in its order: bit for bit.
+  // The fastest one fuses and reorders them, which moves it off the float cascade by that
+  // cascade's own rounding: it must stay at least as near the exact response.
+  for (const Row& row : rows)
+    for (EqStereoKernel kernel : every_stereo_kernel()) {
+      std::vector<float> input(4099 * row.channels);
+      for (float& s : input) s = noise(random);
+      Equaliser eq(row.channels, row.rate, settings_with(row.gains), kernel);
+      const std::vector<float> out = run(eq, input, row.piece);
+      const std::vector<float> cascade = reference_cascade<float>(input, row.channels, eq.coefficients());
+      ASSERT_EQ(out.size(), cascade.size());
+      const auto where = testing::Message() << row.channels << " channels at " << row.rate << " Hz, piece "
+                                            << row.piece;
+      if (!kernel || row.channels != 2) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]), std::bit_cast<std::uint32_t>(cascade[i]))
+              << where << ", sample " << i;
+      } else {
+        const std::vector<float> exact = reference_cascade<double>(input, row.channels, eq.coefficients());
+        EXPECT_LE(largest_difference(out, exact), std::max(kWithinRounding, largest_difference(cascade, exact)))
+            << where;
+      }
+    }
 }
 
 TEST(EqGainsSnapshot, AReaderNeverSeesHalfOfOneStoreAndHalfOfAnother) {
