@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { installScript, type Script } from "./scripted";
 
 export const REPO_ROOT = resolve(__dirname, "../..");
 const HEADLESS = join(REPO_ROOT, "build/morvanta-headless");
@@ -106,6 +107,8 @@ export interface SessionOptions {
   env?: Record<string, string>;
   /** A page build to show instead of the embedded one; the bridge stays the program's. */
   pageDist?: string;
+  /** Scripted answers for the online commands, laid over the bridge. */
+  script?: Script;
 }
 
 export async function openSession(browser: Browser, options: SessionOptions = {}): Promise<Session> {
@@ -118,6 +121,7 @@ export async function openSession(browser: Browser, options: SessionOptions = {}
   // The web-font service is outside the test network.
   await context.route(/fonts\.(googleapis|gstatic)\.com/, (route) => route.abort());
   if (options.bridge !== false) await context.addInitScript(installBridge, ready);
+  if (options.script) await context.addInitScript(installScript, options.script);
   context.setDefaultTimeout(10000);
   const page = await context.newPage();
   const invoke = async <T>(command: string, args: Record<string, unknown> = {}): Promise<T> => {

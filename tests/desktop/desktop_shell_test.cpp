@@ -6,6 +6,7 @@
 
 #include "app/tray_window.h"
 #include "shell/desktop/edge_resize.h"
+#include "shell/assets.h"
 #include "shell/permissions.h"
 #include "temp_dir.h"
 #include "test_page_shell.h"
@@ -129,19 +130,8 @@ TEST(DesktopBridge, ARemotePageGetsNoBridge) {
   WebKitWebView* view = t.shell().web_view();
   webkit_web_view_load_html(view, "<p>remote</p>", "https://example.invalid/");
   ASSERT_TRUE(t.run_until([&] { return !webkit_web_view_is_loading(view) && !t.shell().shows_local_content(); }));
-  std::string answer;
-  webkit_web_view_evaluate_javascript(
-      view, "typeof window.__MORVANTA_BRIDGE__ + ',' + typeof (window.webkit && window.webkit.messageHandlers.morvanta)",
-      -1, nullptr, nullptr, nullptr,
-      +[](GObject* v, GAsyncResult* res, gpointer out) {
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(v), res, nullptr);
-        char* s = value ? jsc_value_to_string(value) : g_strdup("error");
-        *static_cast<std::string*>(out) = s;
-        g_free(s);
-        if (value) g_object_unref(value);
-      },
-      &answer);
-  ASSERT_TRUE(t.run_until([&] { return !answer.empty(); }));
+  std::string answer =
+      t.evaluate("typeof window.__MORVANTA_BRIDGE__ + ',' + typeof (window.webkit && window.webkit.messageHandlers.morvanta)");
   EXPECT_EQ(answer.substr(0, answer.find(',')), "undefined");
 }
 
@@ -182,6 +172,30 @@ TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
   EXPECT_EQ(text_of(r.find("last")), "Finished");
   EXPECT_EQ(*r.find("middle"), json::Value(true));
   EXPECT_EQ(read_file(executable), server.package);
+}
+
+// The program's own page offers the update found at start-up and installs it from its button.
+TEST(DesktopPage, InstallsTheOfferedUpdateFromTheTopBarAndRelaunches) {
+  using namespace morvanta::test_support;
+  TempDir data, keys, install;
+  KeyPair release(keys.path(), "release");
+  UpdateServer server;
+  server.package = std::string(300000, 'q');
+  server.manifest = manifest_for("0.1.11", server.url("/package"), release.sign(keys.path(), server.package));
+  auto executable = install.path() / "morvanta";
+  write_file(executable, "old");
+  TestPageShell t(data.path(), AssetLoader(load_asset),
+                  UpdaterOptions{.endpoints = {server.url("/latest.json")},
+                                 .pubkey = release.pubkey_setting(),
+                                 .currentVersion = "0.1.10",
+                                 .executable = executable});
+  const std::string button = "document.querySelector('[title=\"Update to v0.1.11\"]')";
+  ASSERT_TRUE(t.run_until([&] { return t.evaluate(button + "?.textContent ?? ''") == "Update v0.1.11"; }))
+      << "the top bar offers no update";
+  EXPECT_EQ(t.evaluate(button + ".click(); 'pressed'"), "pressed");
+  ASSERT_TRUE(t.run_until([&] { return t.restarts == 1; })) << "no relaunch after the install";
+  EXPECT_EQ(read_file(executable), server.package);
+  EXPECT_EQ(t.evaluate(button + ".textContent + ',' + " + button + ".disabled"), "Updating 100%,true");
 }
 
 TEST(DesktopBridge, ConfirmBoxesAreNativeDialogs) {

@@ -15,9 +15,10 @@ mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 isolate=()
 if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
 
-pid=
+pid= wm=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,7 +26,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The window id of the visible-or-not toplevel titled exactly "Morvanta".
-window_id() { xwininfo -root -tree | awk '/"Morvanta": \("morvanta" "Morvanta"\)/ {print $1; exit}'; }
+# (awk reads to the end: leaving early would fail the pipe under pipefail.)
+window_id() { xwininfo -root -tree | awk '/"Morvanta": \("morvanta" "Morvanta"\)/ && !found {print $1; found = 1}'; }
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
 
 wait_for() {  # wait_for <seconds> <command...>
@@ -74,6 +76,41 @@ menu_id() {
 menu_click() {
   local id; id=$(menu_id "$1") && [[ -n "$id" ]] || fail "no menu entry \"$1\""
   sni_call --method com.canonical.dbusmenu.Event -- "$id" clicked '<int32 0>' 0 >/dev/null || fail "cannot click \"$1\""
+}
+
+# Minimising and maximising are asks to a window manager: these cases run openbox.
+start_wm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm=$!
+  wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+}
+
+geometry() {  # prints "x y width height" of the window
+  xwininfo -id "$win" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+maximized() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+iconic() { xprop -id "$win" WM_STATE | grep -q 'window state: Iconic'; }
+viewable() { [[ $(map_state "$win") == IsViewable ]]; }
+
+# Waits until the page has drawn its top bar (more than a blank window's colours).
+wait_for_page() {
+  wait_for 20 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
+    || fail "the page did not render"
+  sleep 1  # the page's start-up effects settle before the pointer arrives
+}
+
+# The top bar's window buttons, 40 pixels apart at its right end, 32 pixels down.
+press_window_button() {  # press_window_button <1 minimise | 2 maximise | 3 close>
+  local x y w h
+  read -r x y w h < <(geometry)
+  xdotool mousemove --sync $((x + w - 32 - 40 * (3 - $1))) $((y + 32)) click 1
+}
+
+# A spot of the bar between its left group and the search box: the drag region itself.
+bar_spot() {  # bar_spot <pixels from the window's left edge, 150 to 250>
+  local x y w h
+  read -r x y w h < <(geometry)
+  echo $((x + $1)) $((y + 32))
 }
 
 case "$case_name" in
@@ -158,6 +195,43 @@ case "$case_name" in
     pid=
     [[ $code == 0 ]] || fail "exit code $code"
     [[ ! -e "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" ]] || fail "socket left behind"
+    ;;
+  window-buttons)
+    start_wm
+    start
+    wait_for_page
+    press_window_button 2
+    wait_for 10 bash -c "$(declare -f maximized); win=$win; maximized" || fail "Maximize did not maximise"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Width:/ {print \$2}') == 1600 ]]" || fail "maximised to $(geometry)"
+    press_window_button 2
+    wait_for 10 bash -c "$(declare -f maximized); win=$win; ! maximized" || fail "Maximize did not restore"
+    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Width:/ {print \$2}') == 1320 ]]" || fail "restored to $(geometry)"
+    press_window_button 1
+    wait_for 10 bash -c "$(declare -f iconic); win=$win; iconic" || fail "Minimize did not minimise: $(xprop -id "$win" WM_STATE)"
+    sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
+    wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown after minimising"
+    sleep 0.5
+    press_window_button 3
+    wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; ! viewable" || fail "Close did not hide the window"
+    ! iconic || fail "Close minimised instead of hiding"
+    kill -0 "$pid" || fail "Close ended the program"
+    sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
+    wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown again from the tray"
+    ;;
+  drag)
+    start_wm
+    start
+    wait_for_page
+    read -r x0 y0 _ _ < <(geometry)
+    read -r px py < <(bar_spot 200)
+    xdotool mousemove --sync "$px" "$py" mousedown 1 sleep 0.3 mousemove --sync $((px - 20)) $((py + 20)) sleep 0.2 \
+      mousemove --sync $((px - 60)) $((py + 50)) sleep 0.3 mouseup 1
+    moved() { local x y w h; read -r x y w h < <(geometry); (( x == x0 - 60 && y == y0 + 50 )); }
+    wait_for 10 moved || fail "the window moved from $x0,$y0 to $(geometry), not by -60,50"
+    # Elsewhere than where the drag left the pointer: --sync waits for a motion.
+    read -r px py < <(bar_spot 240)
+    xdotool mousemove --sync "$px" "$py" click --repeat 2 --delay 60 1
+    wait_for 10 bash -c "$(declare -f maximized); win=$win; maximized" || fail "a double press did not maximise"
     ;;
   local-storage)
     first=$("$probe" "$work/data")

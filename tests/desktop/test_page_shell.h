@@ -40,10 +40,21 @@ inline std::string page_with_script(const std::string& script) {
          script + "\n</script></body></html>";
 }
 
+using AssetLoader = std::function<std::optional<Asset>(std::string_view path)>;
+
 class TestPageShell {
  public:
   TestPageShell(const std::filesystem::path& data_dir, std::string page_html, UpdaterOptions updater = {})
-      : key_(new_invoke_key()), html_(std::move(page_html)), pool_(2), dispatcher_(app_, managed_, pool_),
+      : TestPageShell(data_dir,
+                      [html = std::move(page_html)](std::string_view path) -> std::optional<Asset> {
+                        if (path == "/index.html") return Asset{"text/html", html};
+                        return std::nullopt;
+                      },
+                      std::move(updater)) {}
+
+  // Serves whatever `assets` answers, the program's own page among them.
+  TestPageShell(const std::filesystem::path& data_dir, AssetLoader assets, UpdaterOptions updater = {})
+      : key_(new_invoke_key()), assets_(std::move(assets)), pool_(2), dispatcher_(app_, managed_, pool_),
         updater_(std::move(updater)) {
     WindowConfig window = build_app_context().window;
     shell_ = std::make_unique<desktop::DesktopShell>(
@@ -51,10 +62,7 @@ class TestPageShell {
                               .dataDir = data_dir,
                               .icons = {},
                               .invokeKey = key_,
-                              .assets = [this](std::string_view path) -> std::optional<Asset> {
-                                if (path == "/index.html") return Asset{"text/html", html_};
-                                return std::nullopt;
-                              }},
+                              .assets = [this](std::string_view path) { return assets_(path); }},
         [this](std::string command, json::Value args, InvokeResponder respond) {
           if (command == "report") {
             const json::Value* v = args.find("value");
@@ -93,6 +101,30 @@ class TestPageShell {
   }
   bool wait_for_reports(std::size_t n) { return run_until([&] { return reports.size() >= n; }); }
 
+  // The text of what `script` evaluates to in the page ("error" when it throws).
+  std::string evaluate(const std::string& script) {
+    std::string answer;
+    bool done = false;
+    struct Result {
+      std::string* answer;
+      bool* done;
+    } result{&answer, &done};
+    webkit_web_view_evaluate_javascript(
+        shell_->web_view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        +[](GObject* v, GAsyncResult* res, gpointer out) {
+          auto* r = static_cast<Result*>(out);
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(v), res, nullptr);
+          char* s = value ? jsc_value_to_string(value) : g_strdup("error");
+          *r->answer = s;
+          g_free(s);
+          if (value) g_object_unref(value);
+          *r->done = true;
+        },
+        &result);
+    run_until([&] { return done; });
+    return answer;
+  }
+
   desktop::DesktopShell& shell() { return *shell_; }
   RecordingApp& app() { return app_; }
   const std::string& key() const { return key_; }
@@ -104,7 +136,7 @@ class TestPageShell {
 
  private:
   std::string key_;
-  std::string html_;
+  AssetLoader assets_;
   RecordingApp app_;
   ManagedState managed_;
   TaskPool pool_;
