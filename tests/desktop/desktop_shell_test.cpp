@@ -195,7 +195,10 @@ TEST(DesktopPage, InstallsTheOfferedUpdateFromTheTopBarAndRelaunches) {
   EXPECT_EQ(t.evaluate(button + ".click(); 'pressed'"), "pressed");
   ASSERT_TRUE(t.run_until([&] { return t.restarts == 1; })) << "no relaunch after the install";
   EXPECT_EQ(read_file(executable), server.package);
-  EXPECT_EQ(t.evaluate(button + ".textContent + ',' + " + button + ".disabled"), "Updating 100%,true");
+  // The relaunch is asked for before the page has drawn its last state.
+  EXPECT_TRUE(t.run_until([&] {
+    return t.evaluate(button + ".textContent + ',' + " + button + ".disabled") == "Updating 100%,true";
+  })) << t.evaluate(button + ".textContent");
 }
 
 TEST(DesktopBridge, ConfirmBoxesAreNativeDialogs) {
