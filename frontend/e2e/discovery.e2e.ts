@@ -71,7 +71,8 @@ const PRIVATE_TEXT = "Playlist tidak ditemukan atau bersifat Private. Ubah ke Pu
 const script: Script = {
   search_music: [
     { when: { arg: "query", equals: "Nadin" }, value: SEARCH, delayMs: 150 },
-    { when: { arg: "query", equals: "Nadin Amizah official audio" }, value: SEARCH, delayMs: 300 },
+    // Long enough to see the loading line after the view change.
+    { when: { arg: "query", equals: "Nadin Amizah official audio" }, value: SEARCH, delayMs: 1500 },
     { when: { arg: "query", equals: "Nadin Amizah mix radio" }, value: ARTIST_RADIO },
     { when: { arg: "query", equals: "zzzz" }, value: [] },
     { value: FEED },
