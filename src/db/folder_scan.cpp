@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include "common/fnv1a.h"
 #include "db/directory_walk.h"
 #include "db/local_path.h"
 #include "db/savepoint.h"
@@ -147,14 +148,7 @@ tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, std::ve
 
 }  // namespace
 
-std::string local_track_id(std::string_view path_text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char c : path_text) {
-    hash ^= c;
-    hash *= 0x100000001b3ULL;
-  }
-  return fmt::format("local_{:x}", hash);
-}
+std::string local_track_id(std::string_view path_text) { return fmt::format("local_{:x}", fnv1a_64(path_text)); }
 
 std::string cover_data_url(std::string_view mime_type, std::string_view data) {
   static constexpr std::array<std::string_view, 5> kImageTypes{"image/jpeg", "image/png", "image/gif", "image/webp",

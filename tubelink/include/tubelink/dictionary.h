@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/fnv1a.h"
 #include "tubelink/language.h"
 
 namespace tubelink {
@@ -23,15 +24,6 @@ struct TimeUnitWord {
   std::optional<TimeUnit> unit;
   std::uint8_t count = 1;
 };
-
-constexpr std::uint64_t word_hash(std::string_view text) {
-  std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
-  for (char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
 
 template <class V>
 struct WordEntry {
@@ -49,7 +41,7 @@ class WordMap {
 
   const V* find(std::string_view key) const {
     if (size_ == 0 || key.empty()) return nullptr;
-    for (std::size_t i = word_hash(key) & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = morvanta::fnv1a_64(key) & mask_;; i = (i + 1) & mask_) {
       if (slots_[i].key.empty()) return nullptr;
       if (slots_[i].key == key) return &slots_[i].value;
     }

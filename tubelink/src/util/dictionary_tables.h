@@ -26,7 +26,7 @@ constexpr CompiledWords<V, N> compile_words(const WordEntry<V> (&entries)[N]) {
   CompiledWords<V, N> table;
   const std::size_t mask = table.slots.size() - 1;
   for (const WordEntry<V>& entry : entries) {
-    std::size_t i = word_hash(entry.key) & mask;
+    std::size_t i = morvanta::fnv1a_64(entry.key) & mask;
     while (!table.slots[i].key.empty()) {
       if (table.slots[i].key == entry.key) throw "duplicate dictionary key";
       i = (i + 1) & mask;
