@@ -3,17 +3,16 @@
 // The channel closes for the receiver when the last sender goes, and for the senders
 // when the receiver goes.
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include <tl/expected.hpp>
+
+#include "common/blocking_queue.h"
 
 namespace morvanta {
 
@@ -26,13 +25,11 @@ class ChannelReceiver;
 
 namespace detail {
 
+// The queue closes for good when the last sender or the receiver goes.
 template <class T>
 struct ChannelCore {
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<T> queue;
-  std::size_t senders = 0;
-  bool receiverAlive = true;
+  BlockingQueue<T> queue;
+  std::atomic<std::size_t> senders = 0;
 };
 
 }  // namespace detail
@@ -50,12 +47,7 @@ class ChannelSender {
 
   // Fails with "sending on a closed channel" once the receiver has gone.
   tl::expected<void, std::string> send(T message) const {
-    {
-      std::lock_guard lock(core_->mutex);
-      if (!core_->receiverAlive) return tl::unexpected(std::string(kClosedChannelText));
-      core_->queue.push_back(std::move(message));
-    }
-    core_->wake.notify_one();
+    if (!core_->queue.push(std::move(message))) return tl::unexpected(std::string(kClosedChannelText));
     return {};
   }
 
@@ -65,17 +57,10 @@ class ChannelSender {
 
   explicit ChannelSender(std::shared_ptr<detail::ChannelCore<T>> core) : core_(std::move(core)) { add_sender(); }
 
-  void add_sender() {
-    std::lock_guard lock(core_->mutex);
-    ++core_->senders;
-  }
+  void add_sender() { ++core_->senders; }
   void release() {
     if (!core_) return;
-    {
-      std::lock_guard lock(core_->mutex);
-      --core_->senders;
-    }
-    core_->wake.notify_all();
+    if (--core_->senders == 0) core_->queue.close();
     core_.reset();
   }
 
@@ -96,24 +81,15 @@ class ChannelReceiver {
   ChannelReceiver(const ChannelReceiver&) = delete;
   ChannelReceiver& operator=(const ChannelReceiver&) = delete;
   ~ChannelReceiver() {
-    if (!core_) return;
-    std::deque<T> dropped;
-    std::lock_guard lock(core_->mutex);
-    core_->receiverAlive = false;
-    dropped.swap(core_->queue);
+    if (core_) core_->queue.close_and_clear();
   }
 
   // The next message, waiting until the deadline. Messages still queued are given
   // out before the disconnection is reported.
   Received receive_until(std::chrono::steady_clock::time_point deadline) {
-    std::unique_lock lock(core_->mutex);
-    core_->wake.wait_until(lock, deadline, [&] { return !core_->queue.empty() || core_->senders == 0; });
-    if (!core_->queue.empty()) {
-      T message = std::move(core_->queue.front());
-      core_->queue.pop_front();
-      return Received(std::in_place_index<0>, std::move(message));
-    }
-    if (core_->senders == 0) return ChannelDisconnected{};
+    auto message = core_->queue.pop_until(deadline);
+    if (message) return Received(std::in_place_index<0>, std::move(*message));
+    if (message.error() == QueueEnd::Closed) return ChannelDisconnected{};
     return ChannelTimeout{};
   }
 

@@ -1,13 +1,12 @@
 #pragma once
 // A fixed pool of worker threads for the asynchronous commands and blocking I/O.
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "common/blocking_queue.h"
 
 namespace morvanta {
 
@@ -22,12 +21,7 @@ class TaskPool {
   void spawn(std::function<void()> task);
 
  private:
-  void work();
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
-  bool stopping_ = false;
+  BlockingQueue<std::function<void()>> tasks_;
   std::vector<std::thread> workers_;
 };
 

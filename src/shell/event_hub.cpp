@@ -3,18 +3,12 @@
 namespace morvanta {
 
 std::optional<PageEvent> EventHub::Subscription::next(std::chrono::milliseconds wait) {
-  std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, wait, [this] { return closed_ || !queue_.empty(); });
-  if (queue_.empty()) return std::nullopt;
-  PageEvent e = std::move(queue_.front());
-  queue_.pop_front();
-  return e;
+  auto event = queue_.pop_until(std::chrono::steady_clock::now() + wait);
+  if (!event) return std::nullopt;
+  return std::move(*event);
 }
 
-bool EventHub::Subscription::closed() const {
-  std::lock_guard lock(mutex_);
-  return closed_;
-}
+bool EventHub::Subscription::closed() const { return queue_.closed(); }
 
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
   auto sub = std::make_shared<Subscription>();
@@ -31,25 +25,13 @@ void EventHub::publish(const PageEvent& event) {
     for (auto& w : subscribers_)
       if (auto s = w.lock()) live.push_back(std::move(s));
   }
-  for (auto& s : live) {
-    {
-      std::lock_guard lock(s->mutex_);
-      s->queue_.push_back(event);
-    }
-    s->wake_.notify_one();
-  }
+  for (auto& s : live) s->queue_.push(event);
 }
 
 void EventHub::close() {
   std::lock_guard lock(mutex_);
   for (auto& w : subscribers_) {
-    if (auto s = w.lock()) {
-      {
-        std::lock_guard sub_lock(s->mutex_);
-        s->closed_ = true;
-      }
-      s->wake_.notify_all();
-    }
+    if (auto s = w.lock()) s->queue_.close();
   }
 }
 

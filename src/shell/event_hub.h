@@ -1,14 +1,14 @@
 #pragma once
 // Fans events out to every connected listener without blocking the sender.
 
-#include <condition_variable>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/blocking_queue.h"
 
 namespace morvanta {
 
@@ -27,10 +27,7 @@ class EventHub {
 
    private:
     friend class EventHub;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<PageEvent> queue_;
-    bool closed_ = false;
+    BlockingQueue<PageEvent> queue_;
   };
 
   std::shared_ptr<Subscription> subscribe();

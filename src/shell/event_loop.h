@@ -1,10 +1,10 @@
 #pragma once
 // The headless front door's event loop: one thread runs posted functions in order.
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
-#include <mutex>
+
+#include "common/blocking_queue.h"
 
 namespace morvanta {
 
@@ -13,14 +13,12 @@ class EventLoop {
   void post(std::function<void()> fn);
   // Runs posted functions on the calling thread until quit; answers the exit code.
   int run();
+  // Functions still queued are dropped.
   void quit(int code);
 
  private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
-  bool quitting_ = false;
-  int exit_code_ = 0;
+  BlockingQueue<std::function<void()>> queue_;
+  std::atomic<int> exit_code_{0};
 };
 
 }  // namespace morvanta
