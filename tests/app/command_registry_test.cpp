@@ -6,19 +6,14 @@
 
 #include "app/command_registry.h"
 #include "db/track.h"
+#include "recording_app.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 
 using namespace morvanta;
+using morvanta::test_support::RecordingApp;
 
 namespace {
-
-class NoShell final : public AppHandle {
- public:
-  void emit(std::string_view, std::string) override {}
-  void post(std::function<void()> fn) override { fn(); }
-  void exit(int) override {}
-};
 
 class Registry : public ::testing::Test {
  protected:
@@ -40,7 +35,7 @@ class Registry : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
-  NoShell shell_;
+  RecordingApp shell_;
   ManagedState managed_;
   TaskPool pool_{2};
   Dispatcher dispatcher_{shell_, managed_, pool_};
@@ -134,7 +129,7 @@ TEST_F(Registry, AKeyGivenTwiceCountsWithItsLastValue) {
 }
 
 TEST(RegistryState, MissingStateFailsWithTheShellText) {
-  NoShell shell;
+  RecordingApp shell;
   ManagedState empty;
   Invocation call("get_profiles", json::Object{}, shell, empty);
   EXPECT_EQ(call.state().error(),

@@ -16,37 +16,15 @@
 
 #include "app/command_registry.h"
 #include "app/oauth_callback_server.h"
+#include "recording_app.h"
 #include "temp_dir.h"
 
 using namespace morvanta;
+using morvanta::test_support::RecordedEvent;
+using morvanta::test_support::RecordingApp;
 
 namespace {
 
-class WindowedApp final : public AppHandle {
- public:
-  void emit(std::string_view event, std::string payload) override {
-    std::lock_guard lock(mutex_);
-    events_.push_back(std::string(event) + " " + payload);
-    changed_.notify_all();
-  }
-  void post(std::function<void()> fn) override { fn(); }
-  void exit(int) override {}
-  void bring_main_window_forward() override {
-    std::lock_guard lock(mutex_);
-    events_.push_back("window forward");
-    changed_.notify_all();
-  }
-  std::vector<std::string> wait_for(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
-    return events_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> events_;
-};
 
 // A stand-in for the system's browser launcher: it writes the address it was given.
 class BrowserStandIn {
@@ -105,7 +83,7 @@ class OAuthLogin : public ::testing::Test {
   }
 
   BrowserStandIn browser_;
-  WindowedApp app_;
+  RecordingApp app_;
   ManagedState managed_;
   TaskPool pool_{1};
   Dispatcher dispatcher_{app_, managed_, pool_};
@@ -117,7 +95,8 @@ TEST_F(OAuthLogin, OpensTheBrowserAndForwardsTheCallbackToThePage) {
   EXPECT_EQ(browser_.opened(), address + "\n");
   std::string answer = send_to_callback_port("GET /token?code=abc%20d&state=1 HTTP/1.1\r\n\r\n");
   EXPECT_NE(answer.find("Login Berhasil!"), std::string::npos);
-  EXPECT_EQ(app_.wait_for(2), (std::vector<std::string>{R"(oauth-callback "code=abc%20d&state=1")", "window forward"}));
+  EXPECT_EQ(app_.wait_for_count(2),
+            (std::vector<RecordedEvent>{{"oauth-callback", R"("code=abc%20d&state=1")"}, {"window-forward", ""}}));
 }
 
 TEST_F(OAuthLogin, RefusesAddressesThatAreNotHttpsOrTheLoopback) {

@@ -7,12 +7,14 @@
 #include "app/tray_window.h"
 #include "shell/desktop/edge_resize.h"
 #include "shell/assets.h"
+#include "recording_app.h"
 #include "shell/permissions.h"
 #include "temp_dir.h"
 #include "test_page_shell.h"
 #include "update_fixtures.h"
 
 using namespace morvanta;
+using morvanta::test_support::RecordingApp;
 using morvanta::test_support::TempDir;
 using morvanta::test_support::TestPageShell;
 using morvanta::test_support::page_with_script;
@@ -32,11 +34,7 @@ const settle = (p) => p.then((ok) => ({ ok }), (err) => ({ err }));
 
 // What a dispatcher without managed state answers, settled like the page does.
 json::Value dispatcher_answer(const std::string& command) {
-  struct : AppHandle {
-    void emit(std::string_view, std::string) override {}
-    void post(std::function<void()>) override {}
-    void exit(int) override {}
-  } app;
+  RecordingApp app;
   ManagedState managed;
   TaskPool pool(1);
   Dispatcher dispatcher(app, managed, pool);
@@ -112,9 +110,9 @@ TEST(DesktopBridge, DeliversEventsFromOtherThreadsToListeners) {
   )JS"));
   ASSERT_TRUE(t.wait_for_reports(1));
   std::thread([&] {
-    t.app().emit("ping", R"({"n":1,"text":"caf\u00e9 \"quoted\""})");
-    t.app().emit("other", "1");
-    t.app().emit("ping", "[2]");
+    t.shell().emit("ping", R"({"n":1,"text":"caf\u00e9 \"quoted\""})");
+    t.shell().emit("other", "1");
+    t.shell().emit("ping", "[2]");
   }).join();
   ASSERT_TRUE(t.wait_for_reports(2));
   const auto& seen = t.reports[1].as_array();

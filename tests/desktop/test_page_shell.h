@@ -14,6 +14,7 @@
 
 #include "app/command_registry.h"
 #include "common/json_value.h"
+#include "recording_app.h"
 #include "shell/call_router.h"
 #include "shell/desktop/desktop_plugins.h"
 #include "shell/desktop/desktop_shell.h"
@@ -21,17 +22,6 @@
 #include "shell/updater/updater.h"
 
 namespace morvanta::test_support {
-
-class RecordingApp final : public AppHandle {
- public:
-  void emit(std::string_view event, std::string payload_json) override {
-    if (shell) shell->emit(event, std::move(payload_json));
-  }
-  void post(std::function<void()> fn) override { desktop::post_to_main(std::move(fn)); }
-  void exit(int code) override { exitCodes.push_back(code); }
-  desktop::DesktopShell* shell = nullptr;
-  std::vector<int> exitCodes;
-};
 
 inline std::string page_with_script(const std::string& script) {
   return "<!doctype html><html><head><title>test</title></head><body style=\"background:#123\">"
@@ -86,7 +76,6 @@ class TestPageShell {
               },
               std::move(command), std::move(args), std::move(respond));
         });
-    app_.shell = shell_.get();
     plugins_ = std::make_unique<desktop::DesktopPlugins>(
         *shell_, pool_, updater_, build_app_context().package,
         desktop::ProcessControl{.restart = [this] { ++restarts; }, .exit = [this](int code) { app_.exit(code); }});

@@ -4,17 +4,13 @@
 
 #include "app/command_registry.h"
 #include "db/playlists.h"
+#include "recording_app.h"
 #include "test_support.h"
 
 namespace morvanta {
 namespace {
 
-class NullApp final : public AppHandle {
- public:
-  void emit(std::string_view, std::string) override {}
-  void post(std::function<void()> fn) override { fn(); }
-  void exit(int) override {}
-};
+using test_support::RecordingApp;
 
 class LibraryCommandsTest : public testing::DatabaseTest {
  protected:
@@ -36,7 +32,7 @@ class LibraryCommandsTest : public testing::DatabaseTest {
     return r.value_or("");
   }
 
-  NullApp app_;
+  RecordingApp app_;
   ManagedState managed_;
   TaskPool pool_{1};
   Dispatcher dispatcher_{app_, managed_, pool_};

@@ -7,18 +7,13 @@
 #include "app/command_registry.h"
 #include "shell/call_router.h"
 #include "shell/permissions.h"
+#include "recording_app.h"
 #include "temp_dir.h"
 
 using namespace morvanta;
+using morvanta::test_support::RecordingApp;
 
 namespace {
-
-class NullApp final : public AppHandle {
- public:
-  void emit(std::string_view, std::string) override {}
-  void post(std::function<void()>) override {}
-  void exit(int) override {}
-};
 
 struct Routed {
   CommandResult answer;
@@ -26,7 +21,7 @@ struct Routed {
 };
 
 Routed route(const std::string& command) {
-  NullApp app;
+  RecordingApp app;
   ManagedState managed;
   TaskPool pool(1);
   Dispatcher dispatcher(app, managed, pool);

@@ -4,8 +4,12 @@
 
 #include "app/tray_window.h"
 #include "audio_engine/audio_engine.h"
+#include "recording_app.h"
+#include "recording_listener.h"
 
 using namespace morvanta;
+using morvanta::test_support::RecordingApp;
+using morvanta::test_support::RecordingListener;
 
 namespace {
 
@@ -25,14 +29,6 @@ class FakeWindow final : public WindowControl {
     if (failing) return tl::unexpected(std::string("window gone"));
     return {};
   }
-};
-
-class FakeApp final : public AppHandle {
- public:
-  void emit(std::string_view, std::string) override {}
-  void post(std::function<void()>) override {}
-  void exit(int code) override { exits.push_back(code); }
-  std::vector<int> exits;
 };
 
 }  // namespace
@@ -62,23 +58,19 @@ TEST(TrayMenu, EachEntryDoesItsOneThing) {
            {"", {}, {}},
        }) {
     FakeWindow window;
-    FakeApp app;
+    RecordingApp app;
     TrayMenuHandler handler(nullptr, app, [&]() -> WindowControl* { return &window; });
     handler.on_tray_menu_event(c.id);
     EXPECT_EQ(window.calls, c.windowCalls) << c.id;
-    EXPECT_EQ(app.exits, c.exits) << c.id;
+    EXPECT_EQ(app.exits(), c.exits) << c.id;
   }
 }
 
 TEST(TrayMenu, ToggleQueuesTogglePauseAndIgnoresAnEndedEngine) {
   auto [sender, receiver] = make_channel<AudioCommand>();
-  struct Unheard final : EngineListener {
-    void playback_state_changed(const PlaybackState&) override {}
-    void track_ended() override {}
-  };
   auto engine = std::make_shared<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(),
-                                              EqSettings{}, std::make_shared<Unheard>());
-  FakeApp app;
+                                              EqSettings{}, std::make_shared<RecordingListener>());
+  RecordingApp app;
   TrayMenuHandler handler(engine, app, [] { return nullptr; });
   handler.on_tray_menu_event("toggle");
   auto got = receiver.receive_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
@@ -88,7 +80,7 @@ TEST(TrayMenu, ToggleQueuesTogglePauseAndIgnoresAnEndedEngine) {
   // The engine thread has ended: the send fails and the failure is dropped.
   { auto gone = std::move(receiver); }
   handler.on_tray_menu_event("toggle");
-  EXPECT_TRUE(app.exits.empty());
+  EXPECT_TRUE(app.exits().empty());
 }
 
 TEST(TrayIcon, OnlyALeftClickReleaseShowsTheWindow) {
