@@ -18,7 +18,8 @@ extern "C" {
 }
 
 #include "audio_engine/decoder_source.h"
-#include "audio_engine/manual_output.h"
+#include "audio_engine/player.h"
+#include "audio_engine/sample_ring.h"
 #include "eq/equaliser.h"
 
 namespace morvanta {
@@ -86,24 +87,24 @@ double bare_decode_seconds(const fs::path& file) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The playing path: decoder, equaliser and the player's volume, pulled as a device would.
+// The playing path: decoder, equaliser, conversion and volume, rendered into the
+// output's ring and pulled out of it as the device would.
 double pipeline_seconds(const fs::path& file, bool activeCurve, std::uint32_t rate) {
   const auto start = Clock::now();
   EqSettings eq;
   if (activeCurve) eq.store_gains({3, 2, 1, 0, -1, -2, 0, 1, 2, 3});
   auto decoder = DecoderSource::open(file);
   if (!decoder) return 0;
-  ManualOutput output(OutputFormat{rate, 2});
-  auto player = *output.make_player();
-  player->set_volume(0.85f);
   Equaliser equaliser((*decoder)->channels(), (*decoder)->sample_rate(), eq);
-  player->append(std::move(*decoder), std::move(equaliser));
-  player->play();
-  std::vector<float> buffer(1024 * 2);
+  Player player(std::move(*decoder), std::move(equaliser), OutputFormat{rate, 2});
+  player.set_volume(0.85f);
+  SampleRing ring(1 << 16);
+  std::vector<float> rendered(1024 * 2), pulled(1024 * 2);
   double sink = 0;
-  while (player->has_unfinished_source()) {
-    output.pull(buffer);
-    sink += buffer[0];
+  for (std::size_t n; (n = player.render(rendered)) > 0;) {
+    ring.push(std::span<const float>(rendered.data(), n));
+    ring.pull(std::span<float>(pulled.data(), n));
+    sink += pulled[0];
   }
   benchmark::DoNotOptimize(sink);
   return std::chrono::duration<double>(Clock::now() - start).count();

@@ -19,10 +19,12 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-std::uint64_t whole_ms(std::chrono::steady_clock::duration d) {
-  return static_cast<std::uint64_t>(std::max<std::int64_t>(
-      0, std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
-}
+// Frames rendered at a time while filling the ring.
+constexpr std::size_t kScratchFrames = 2048;
+// A wait with nothing due; any command ends it.
+constexpr std::chrono::hours kIdleWait{1};
+// Far beyond any track, and still a count of milliseconds that converts without overflow.
+constexpr std::uint64_t kLongestSeekMs = std::uint64_t{1} << 53;
 
 }  // namespace
 
@@ -35,7 +37,11 @@ SourceOpener decoder_source_opener() {
 }
 
 EngineLoop::EngineLoop(AudioOutput& output, EngineContext context)
-    : output_(output), context_(std::move(context)) {}
+    : output_(output), ring_(output.ring()), context_(std::move(context)) {
+  // Rendered a few milliseconds at a time, in whole frames.
+  const std::size_t channels = output_.format().channels;
+  scratch_.resize(std::max<std::size_t>(channels, kScratchFrames * channels));
+}
 
 bool EngineLoop::handle(AudioCommand command) {
   return std::visit(Overloaded{
@@ -55,7 +61,7 @@ bool EngineLoop::handle(AudioCommand command) {
                         },
                         [&](audio_command::TogglePause&) {
                           if (!player_) return false;
-                          if (player_->is_paused())
+                          if (paused_)
                             resume();
                           else
                             pause();
@@ -74,12 +80,30 @@ bool EngineLoop::handle(AudioCommand command) {
                     command);
 }
 
-void EngineLoop::play(audio_command::Play command) {
-  if (player_) {
-    player_->stop();
-    player_.reset();
+void EngineLoop::release_player() {
+  player_.reset();
+  seekedToEnd_ = false;
+  ring_.drop_queued();
+  if (!output_.started()) ring_.discard_dropped_while_stopped();
+}
+
+bool EngineLoop::start_output() {
+  if (auto started = output_.start(); !started) {
+    paused_ = true;
+    ring_.set_paused(true);
+    context_.state->update([&](PlaybackState& s) {
+      s.isPlaying = false;
+      s.error = "Sink error: " + started.error();
+    });
+    return false;
   }
+  return true;
+}
+
+void EngineLoop::play(audio_command::Play command) {
+  if (player_) release_player();
   auto fail = [&](std::string text, bool stopPlaying) {
+    output_.stop();
     context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
       if (stopPlaying) s.isPlaying = false;
       s.isLoading = false;
@@ -89,52 +113,73 @@ void EngineLoop::play(audio_command::Play command) {
 
   auto decoder = context_.open_source(command.path);
   if (!decoder) return fail(std::move(decoder.error()), true);
-  auto player = output_.make_player();
-  if (!player) return fail("Sink error: " + player.error(), false);
 
-  std::uint64_t durationMs = command.track.durationMs;
+  durationMs_ = command.track.durationMs;
   if (auto total = (*decoder)->total_duration()) {
     const auto ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(*total).count());
-    if (ms != 0) durationMs = ms;
+    if (ms != 0) durationMs_ = ms;
   }
-  player_ = std::move(*player);
-  player_->set_volume(engineVolume_);
   Equaliser equaliser((*decoder)->channels(), (*decoder)->sample_rate(), context_.eq);
-  player_->append(std::move(*decoder), std::move(equaliser));
-  player_->play();
+  player_ = std::make_unique<Player>(std::move(*decoder), std::move(equaliser), output_.format());
+  player_->set_volume(engineVolume_);
+  paused_ = false;
+  ring_.set_paused(false);
+  positionBaseMs_ = 0;
+  fill();
+  // The ring is full before the device starts: the track begins without a gap.
+  if (auto started = output_.start(); !started) {
+    release_player();
+    return fail("Sink error: " + started.error(), false);
+  }
   historyTrack_ = command.track;
-  resumedAt_ = context_.clock();
   context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
     s.currentTrack = std::move(command.track);
     s.isPlaying = true;
     s.isLoading = false;
     s.positionMs = 0;
-    s.durationMs = durationMs;
+    s.durationMs = durationMs_;
     s.error.reset();
   }));
   historyWritten_ = false;
-  countedMs_ = 0;
 }
 
 void EngineLoop::pause() {
-  player_->pause();
-  if (resumedAt_) countedMs_ += whole_ms(context_.clock() - *resumedAt_);
-  resumedAt_.reset();
+  paused_ = true;
+  ring_.set_paused(true);
+  output_.stop();
   context_.state->update([](PlaybackState& s) { s.isPlaying = false; });
 }
 
 void EngineLoop::resume() {
-  player_->play();
-  // An interval already running goes on: resuming a playing track changes no count.
-  if (!resumedAt_) resumedAt_ = context_.clock();
+  if (!paused_) {
+    // Already playing: the count goes on as it was.
+    context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
+    return;
+  }
+  paused_ = false;
+  ring_.set_paused(false);
+  fill();
+  if (!start_output()) return;
   context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
 }
 
 void EngineLoop::seek(std::uint64_t positionMs) {
-  if (!player_->seek(std::chrono::milliseconds(positionMs))) return;  // not seekable: nothing changes
-  if (!player_->is_paused()) resumedAt_ = context_.clock();
-  context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) { s.positionMs = positionMs; }));
-  countedMs_ = positionMs;
+  // At or past the end the track ends as if it had played out; positions beyond what a
+  // signed count of milliseconds holds never reach the decoder.
+  if (durationMs_ != 0 && positionMs >= durationMs_) {
+    ring_.drop_queued();
+    if (!output_.started()) ring_.discard_dropped_while_stopped();
+    seekedToEnd_ = true;
+    return;
+  }
+  const auto target = std::chrono::milliseconds(std::min(positionMs, kLongestSeekMs));
+  if (!player_->seek(target)) return;  // not seekable: nothing changes
+  ring_.drop_queued();
+  if (!output_.started()) ring_.discard_dropped_while_stopped();
+  positionBaseMs_ = positionMs;
+  fill();
+  context_.listener->playback_state_changed(
+      context_.state->update_and_snapshot([&](PlaybackState& s) { s.positionMs = positionMs; }));
 }
 
 void EngineLoop::set_volume(float volume) {
@@ -143,14 +188,33 @@ void EngineLoop::set_volume(float volume) {
   context_.state->update([&](PlaybackState& s) { s.volume = engineVolume_; });
 }
 
-std::uint64_t EngineLoop::counted_position() const {
-  if (player_->is_paused() || !resumedAt_) return countedMs_;
-  return countedMs_ + whole_ms(context_.clock() - *resumedAt_);
+void EngineLoop::fill() {
+  if (!player_ || seekedToEnd_ || player_->ended()) return;
+  const std::size_t channels = output_.format().channels;
+  const std::size_t ahead = ring_.capacity() / 2;
+  for (std::size_t queued; (queued = ring_.queued()) < ahead;) {
+    std::size_t want = std::min({ahead - queued, ring_.space(), scratch_.size()});
+    want -= want % channels;
+    if (want == 0) break;
+    const std::size_t got = player_->render(std::span<float>(scratch_.data(), want));
+    ring_.push(std::span<const float>(scratch_.data(), got));
+    if (got < want) {
+      ring_.set_complete(true);  // the source has ended: the rest is the end, not a dropout
+      return;
+    }
+  }
+  ring_.set_complete(false);
+}
+
+std::uint64_t EngineLoop::played_position() const {
+  const OutputFormat format = output_.format();
+  const std::uint64_t frames = ring_.played_since_drop() / format.channels;
+  return positionBaseMs_ + frames * 1000 / format.sampleRate;
 }
 
 void EngineLoop::tick() {
   if (!player_) return;
-  const std::uint64_t position = counted_position();
+  const std::uint64_t position = played_position();
 
   if (position >= kHistoryAfterMs && !historyWritten_ && historyTrack_) {
     // Errors are dropped: the row is not written and not retried.
@@ -158,27 +222,28 @@ void EngineLoop::tick() {
     historyWritten_ = true;
   }
 
-  const bool running = player_->has_unfinished_source();
-  const std::optional<std::string> failure = running ? std::nullopt : player_->failure();
+  const bool finished = seekedToEnd_ || (player_->ended() && ring_.drained());
+  const std::optional<std::string> failure = finished && !seekedToEnd_ ? player_->failure() : std::nullopt;
   PlaybackState snapshot = context_.state->update_and_snapshot([&](PlaybackState& s) {
-    if (running) {
+    if (!finished) {
       s.positionMs = position;
-    } else if (failure) {
-      // A decode failure in mid-track is an error, not the end of the track.
-      s.isPlaying = false;
+      return;
+    }
+    s.isPlaying = false;
+    if (failure) {
+      // A decode failure in mid-track ends the track where it failed, with its text.
       s.positionMs = std::min(position, s.durationMs);
       s.error = *failure;
-    } else if (s.isPlaying) {
-      s.isPlaying = false;
+    } else {
       s.positionMs = s.durationMs;
     }
   });
   context_.listener->playback_state_changed(snapshot);
 
-  if (!running) {
-    if (!failure) context_.listener->track_ended();
-    player_->stop();
-    player_.reset();
+  if (finished) {
+    context_.listener->track_ended();
+    release_player();
+    output_.stop();
   }
 }
 
@@ -189,24 +254,34 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
     return;  // the receiver goes with the thread: every later send fails
   }
   EngineLoop loop(**output, std::move(context));
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point nextTick = Clock::now() + kEngineTickInterval;
   for (;;) {
-    auto received = receiver.receive_until(std::chrono::steady_clock::now() + kEngineTickInterval);
+    // With no track loaded nothing is due but the next command.
+    Clock::time_point deadline = loop.has_player() ? nextTick : Clock::now() + kIdleWait;
+    if (loop.wants_fill()) deadline = std::min(deadline, Clock::now() + kRingFillInterval);
+    auto received = receiver.receive_until(deadline);
     if (std::holds_alternative<ChannelDisconnected>(received)) return;
     if (auto* command = std::get_if<AudioCommand>(&received)) {
-      if (!loop.handle(std::move(*command))) continue;
+      if (loop.handle(std::move(*command))) {
+        loop.tick();
+        nextTick = Clock::now() + kEngineTickInterval;
+      }
+    } else if (Clock::now() >= nextTick) {
+      loop.tick();
+      nextTick = Clock::now() + kEngineTickInterval;
     }
-    loop.tick();
+    loop.fill();
   }
 }
 
 tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(std::shared_ptr<EngineListener> listener,
                                                                            std::shared_ptr<Database> db,
-                                                                           OutputOpener open_output,
-                                                                           MonotonicClock clock) {
+                                                                           OutputOpener open_output) {
   auto [sender, receiver] = make_channel<AudioCommand>();
   auto state = std::make_shared<SharedPlaybackState>();
   EqSettings eq;
-  EngineContext context{listener, state, eq, std::move(db), std::move(clock)};
+  EngineContext context{listener, state, eq, std::move(db)};
   std::thread thread;
   try {
     thread = std::thread([receiver = std::move(receiver), open_output = std::move(open_output),

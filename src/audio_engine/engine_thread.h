@@ -1,23 +1,28 @@
 #pragma once
 // The audio engine thread: owns the output and the player of the loaded track,
-// applies AudioCommands, counts play time, writes the play-history row and pushes
-// `playback-state` (after every command and at least every 120 ms while a track is
-// loaded) and `track-ended`.
+// applies AudioCommands, keeps the output's ring filled, counts play time from what
+// the device has played, writes the play-history row and reports the state (after
+// every command and at least every 120 ms while a track is loaded) and the end of a
+// track. With no track playing it leaves the device stopped.
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "audio_engine/audio_engine.h"
 #include "audio_engine/audio_output.h"
 #include "audio_engine/engine_listener.h"
+#include "audio_engine/player.h"
 #include "db/database.h"
 
 namespace morvanta {
 
 inline constexpr std::chrono::milliseconds kEngineTickInterval{120};
+// How often the ring is topped up while a track plays.
+inline constexpr std::chrono::milliseconds kRingFillInterval{20};
 inline constexpr std::uint64_t kHistoryAfterMs = 10000;
 
 // Opens the decoding source of a file; the error is the text PlaybackState shows.
@@ -25,13 +30,15 @@ using SourceOpener =
     std::function<tl::expected<std::unique_ptr<SampleSource>, std::string>(const std::filesystem::path&)>;
 SourceOpener decoder_source_opener();
 
+// Opens the output the engine thread plays through; the error is the output's text.
+using OutputOpener = std::function<tl::expected<std::unique_ptr<AudioOutput>, std::string>()>;
+
 // What the engine thread shares with the rest of the back end.
 struct EngineContext {
   std::shared_ptr<EngineListener> listener;
   std::shared_ptr<SharedPlaybackState> state;
   EqSettings eq;
   std::shared_ptr<Database> db;
-  MonotonicClock clock = system_monotonic_clock();
   SourceOpener open_source = decoder_source_opener();
 };
 
@@ -45,6 +52,10 @@ class EngineLoop {
   bool handle(AudioCommand command);
   // Position, history row, `playback-state`, and the end of the track.
   void tick();
+  // Tops the output's ring up from the player.
+  void fill();
+  // A track plays whose source goes on: fill() has work as time passes.
+  bool wants_fill() const { return player_ && !paused_ && !player_->ended(); }
 
   bool has_player() const { return player_ != nullptr; }
 
@@ -54,16 +65,25 @@ class EngineLoop {
   void resume();
   void seek(std::uint64_t positionMs);
   void set_volume(float volume);
-  std::uint64_t counted_position() const;
+  // Drops the player and what the ring holds of it: the output falls silent at once.
+  void release_player();
+  // Starts the device on what the ring holds; on failure the track stays paused.
+  bool start_output();
+  std::uint64_t played_position() const;
 
   AudioOutput& output_;
+  SampleRing& ring_;
   EngineContext context_;
   float engineVolume_ = kDefaultVolume;
-  std::shared_ptr<Player> player_;
+  std::unique_ptr<Player> player_;
+  bool paused_ = false;
+  bool seekedToEnd_ = false;
+  std::uint64_t durationMs_ = 0;
+  // The position the samples played since the ring's last drop count from.
+  std::uint64_t positionBaseMs_ = 0;
   std::optional<Track> historyTrack_;
   bool historyWritten_ = false;
-  std::uint64_t countedMs_ = 0;
-  std::optional<std::chrono::steady_clock::time_point> resumedAt_;
+  std::vector<float> scratch_;
 };
 
 // The thread's body: opens the output, then runs until every sender is gone. With no
@@ -74,7 +94,6 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
 // handle; "failed to spawn thread" when the thread cannot start.
 tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(std::shared_ptr<EngineListener> listener,
                                                                            std::shared_ptr<Database> db,
-                                                                           OutputOpener open_output,
-                                                                           MonotonicClock clock = system_monotonic_clock());
+                                                                           OutputOpener open_output);
 
 }  // namespace morvanta

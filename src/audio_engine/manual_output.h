@@ -1,9 +1,8 @@
 #pragma once
-// An output pulled by hand, and a clock moved by hand: the engine without a device.
+// An output pulled by hand: the engine without a device.
 
-#include <chrono>
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <atomic>
 
 #include "audio_engine/audio_output.h"
 
@@ -11,34 +10,29 @@ namespace morvanta {
 
 class ManualOutput final : public AudioOutput {
  public:
-  explicit ManualOutput(OutputFormat format = {}) : mixer_(format), format_(format) {}
+  explicit ManualOutput(OutputFormat format = {}, std::size_t ringSamples = 0)
+      : format_(format), ring_(ringSamples ? ringSamples : default_ring_samples(format)) {}
   OutputFormat format() const override { return format_; }
-  tl::expected<std::shared_ptr<Player>, std::string> make_player() override { return mixer_.make_player(); }
-  // Fills `out` with the next interleaved samples, as the device's callback would.
-  void pull(std::span<float> out) { mixer_.mix(out); }
+  SampleRing& ring() override { return ring_; }
+  tl::expected<void, std::string> start() override {
+    started_ = true;
+    return {};
+  }
+  void stop() override { started_ = false; }
+  bool started() const override { return started_; }
+
+  // Fills `out` with what the device would play next: silence while stopped.
+  void pull(std::span<float> out) {
+    if (started_)
+      ring_.pull(out);
+    else
+      std::fill(out.begin(), out.end(), 0.0f);
+  }
 
  private:
-  PlayerMixer mixer_;
   OutputFormat format_;
-};
-
-class FakeClock {
- public:
-  std::chrono::steady_clock::time_point now() const {
-    std::lock_guard lock(mutex_);
-    return now_;
-  }
-  void advance(std::chrono::nanoseconds by) {
-    std::lock_guard lock(mutex_);
-    now_ += by;
-  }
-  MonotonicClock as_clock() const {
-    return [this] { return now(); };
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::chrono::steady_clock::time_point now_{};
+  SampleRing ring_;
+  std::atomic<bool> started_{false};
 };
 
 }  // namespace morvanta

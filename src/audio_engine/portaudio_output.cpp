@@ -1,6 +1,7 @@
 #include "audio_engine/portaudio_output.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
@@ -9,6 +10,8 @@
 namespace morvanta {
 
 namespace {
+
+constexpr double kDeviceLatencySeconds = 0.1;
 
 // PortAudio is initialised once per open output and terminated with it.
 class PortAudioSession {
@@ -33,7 +36,7 @@ class PortAudioSession {
 class PortAudioOutput final : public AudioOutput {
  public:
   PortAudioOutput(std::shared_ptr<PortAudioSession> session, OutputFormat format)
-      : session_(std::move(session)), format_(format), mixer_(format) {}
+      : session_(std::move(session)), format_(format), ring_(default_ring_samples(format)) {}
 
   ~PortAudioOutput() override {
     if (stream_) {
@@ -42,46 +45,61 @@ class PortAudioOutput final : public AudioOutput {
     }
   }
 
-  // Opens and starts the stream on the device; the error is PortAudio's text.
-  tl::expected<void, std::string> start(PaDeviceIndex device) {
+  // Opens the stream on the device and runs it once, so that a device that cannot play
+  // fails here; the error is PortAudio's text.
+  tl::expected<void, std::string> open(PaDeviceIndex device) {
     PaStreamParameters params{};
     params.device = device;
     params.channelCount = format_.channels;
     params.sampleFormat = paFloat32;
-    params.suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighOutputLatency;
+    // A device buffer of this much rides out a busy machine; a pause still silences at
+    // once, since the ring then gives silence.
+    params.suggestedLatency = std::max(Pa_GetDeviceInfo(device)->defaultHighOutputLatency, kDeviceLatencySeconds);
+    // The first buffers come from the ring, so a track starts without a lead-in of silence.
     PaError e = Pa_OpenStream(&stream_, nullptr, &params, format_.sampleRate, paFramesPerBufferUnspecified,
-                              paNoFlag, &PortAudioOutput::callback, this);
+                              paPrimeOutputBuffersUsingStreamCallback, &PortAudioOutput::callback, this);
     if (e != paNoError) {
       stream_ = nullptr;
       return tl::unexpected(std::string(Pa_GetErrorText(e)));
     }
-    if (e = Pa_StartStream(stream_); e != paNoError) {
+    if (auto started = start(); !started) {
       Pa_CloseStream(stream_);
       stream_ = nullptr;
-      return tl::unexpected(std::string(Pa_GetErrorText(e)));
+      return started;
     }
+    stop();
     return {};
   }
 
   OutputFormat format() const override { return format_; }
+  SampleRing& ring() override { return ring_; }
 
-  tl::expected<std::shared_ptr<Player>, std::string> make_player() override {
-    if (Pa_IsStreamActive(stream_) != 1) return tl::unexpected(std::string("the output stream has stopped"));
-    return mixer_.make_player();
+  tl::expected<void, std::string> start() override {
+    if (started()) return {};
+    if (PaError e = Pa_StartStream(stream_); e != paNoError) return tl::unexpected(std::string(Pa_GetErrorText(e)));
+    return {};
   }
+  void stop() override {
+    if (Pa_IsStreamStopped(stream_) == 0) Pa_StopStream(stream_);
+  }
+  bool started() const override { return Pa_IsStreamStopped(stream_) == 0; }
+  std::uint64_t device_underflows() const override { return deviceUnderflows_.load(std::memory_order_relaxed); }
 
  private:
+  // Only copies out of the ring: no lock, no allocation, no system call.
   static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                      PaStreamCallbackFlags, void* self) {
+                      PaStreamCallbackFlags flags, void* self) {
     auto* out = static_cast<PortAudioOutput*>(self);
-    out->mixer_.mix(std::span<float>(static_cast<float*>(output), frames * out->format_.channels));
+    if (flags & paOutputUnderflow) out->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
+    out->ring_.pull(std::span<float>(static_cast<float*>(output), frames * out->format_.channels));
     return paContinue;
   }
 
   std::shared_ptr<PortAudioSession> session_;
   OutputFormat format_;
-  PlayerMixer mixer_;
+  SampleRing ring_;
   PaStream* stream_ = nullptr;
+  std::atomic<std::uint64_t> deviceUnderflows_{0};
 };
 
 tl::expected<std::unique_ptr<AudioOutput>, std::string> open_device(const std::shared_ptr<PortAudioSession>& session,
@@ -91,7 +109,7 @@ tl::expected<std::unique_ptr<AudioOutput>, std::string> open_device(const std::s
   OutputFormat format{static_cast<std::uint32_t>(info->defaultSampleRate),
                       static_cast<std::uint16_t>(std::min(info->maxOutputChannels, 2))};
   auto output = std::make_unique<PortAudioOutput>(session, format);
-  if (auto r = output->start(device); !r) return tl::unexpected(std::move(r.error()));
+  if (auto r = output->open(device); !r) return tl::unexpected(std::move(r.error()));
   return output;
 }
 

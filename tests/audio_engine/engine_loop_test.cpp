@@ -1,5 +1,7 @@
 #include "audio_engine/engine_thread.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "audio_engine/decoder_source.h"
@@ -43,7 +45,7 @@ class EngineLoopTest : public ::testing::Test {
   }
 
   EngineContext context(SourceOpener opener = decoder_source_opener()) {
-    return EngineContext{listener_, state_, eq_, db_, clock_.as_clock(), std::move(opener)};
+    return EngineContext{listener_, state_, eq_, db_, std::move(opener)};
   }
 
   static Track track(std::string id = "local_00ff", std::uint64_t durationMs = 2000) {
@@ -66,8 +68,11 @@ class EngineLoopTest : public ::testing::Test {
   void play(const std::filesystem::path& file, Track t = track()) {
     send(audio_command::Play{file, std::move(t)});
   }
+  // The device playing for a while, the engine topping the ring up as its thread does;
+  // answers what the device played.
+  std::vector<float> play_for(std::chrono::milliseconds d) { return pull(static_cast<std::size_t>(d.count()) * 96); }
   void tick_after(std::chrono::milliseconds d) {
-    clock_.advance(d);
+    play_for(d);
     loop_->tick();
   }
 
@@ -82,9 +87,13 @@ class EngineLoopTest : public ::testing::Test {
     return rows ? *rows : std::vector<HistoryRow>{};
   }
 
+  // `samples` of the device's output (48 kHz stereo), pulled 10 ms at a time.
   std::vector<float> pull(std::size_t samples) {
     std::vector<float> out(samples);
-    output_.pull(out);
+    for (std::size_t i = 0; i < samples; i += 960) {
+      loop_->fill();
+      output_.pull(std::span(out).subspan(i, std::min<std::size_t>(960, samples - i)));
+    }
     return out;
   }
 
@@ -95,7 +104,6 @@ class EngineLoopTest : public ::testing::Test {
 
   std::shared_ptr<SharedPlaybackState> state_ = std::make_shared<SharedPlaybackState>();
   EqSettings eq_;
-  FakeClock clock_;
   ManualOutput output_{OutputFormat{48000, 2}};
   std::unique_ptr<EngineLoop> loop_;
 };
@@ -162,10 +170,11 @@ TEST_F(EngineLoopTest, BitPerfectAtFullVolumeIsBitIdenticalToTheDecodedSamples) 
   std::size_t n = 0;
   while (std::size_t got = (*reference)->read(std::span(decoded).subspan(n))) n += got;
   EXPECT_EQ(pull(decoded.size()), decoded);
+  EXPECT_EQ(output_.ring().underruns(), 0u) << "the track starts from a full ring";
 }
 
 TEST_F(EngineLoopTest, PauseStopsTheCountAndTicksStillReport) {
-  play(short_file());
+  play(long_file());
   tick_after(4000ms);
   send(audio_command::Pause{});
   EXPECT_FALSE(state_->snapshot().isPlaying);
@@ -183,15 +192,15 @@ TEST_F(EngineLoopTest, PauseStopsTheCountAndTicksStillReport) {
 }
 
 TEST_F(EngineLoopTest, ResumeWhilePlayingKeepsTheRunningInterval) {
-  play(short_file());
-  clock_.advance(3000ms);
+  play(long_file());
+  play_for(3000ms);
   send(audio_command::Resume{});
   tick_after(500ms);
   EXPECT_EQ(state_->snapshot().positionMs, 3500u);
 }
 
 TEST_F(EngineLoopTest, HistoryRowAtExactlyTenCountedSecondsAndNeverTwice) {
-  play(short_file(), track("local_1", 0));
+  play(long_file(), track("local_1", 0));
   tick_after(9999ms);
   EXPECT_TRUE(history().empty());
   tick_after(1ms);
@@ -211,7 +220,7 @@ TEST_F(EngineLoopTest, HistoryRowAtExactlyTenCountedSecondsAndNeverTwice) {
 }
 
 TEST_F(EngineLoopTest, PausedTimeDoesNotCount) {
-  play(short_file());
+  play(long_file());
   tick_after(4000ms);
   send(audio_command::Pause{});
   tick_after(60000ms);
@@ -231,6 +240,8 @@ TEST_F(EngineLoopTest, SeekSetsTheCountAndABackwardSeekWritesNoSecondRow) {
   ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "playback-state"}));
   EXPECT_EQ(state_->snapshot().positionMs, 60000u);
   ASSERT_EQ(history().size(), 1u) << "written in the tick right after the seek";
+  tick_after(1000ms);
+  EXPECT_EQ(state_->snapshot().positionMs, 61000u) << "only what was played after the seek counts";
   send(audio_command::Seek{5000});
   tick_after(20000ms);
   EXPECT_EQ(history().size(), 1u);
@@ -238,9 +249,9 @@ TEST_F(EngineLoopTest, SeekSetsTheCountAndABackwardSeekWritesNoSecondRow) {
 }
 
 TEST_F(EngineLoopTest, ReplayingTheTrackCountsAgain) {
-  play(short_file());
+  play(long_file());
   tick_after(10000ms);
-  play(short_file());
+  play(long_file());
   tick_after(9000ms);
   EXPECT_EQ(history().size(), 1u);
   tick_after(1000ms);
@@ -250,7 +261,7 @@ TEST_F(EngineLoopTest, ReplayingTheTrackCountsAgain) {
 TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
   play(short_file(), track("local_1", 1234));
   tick_after(1000ms);
-  pull(48000 * 2 * 2 + 4096);  // the whole file and then some
+  play_for(1100ms);  // the rest of the file and then some
   listener_->take();
   tick_after(1100ms);
   auto events = listener_->take();
@@ -267,6 +278,46 @@ TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
   EXPECT_TRUE(listener_->events().empty());
 }
 
+TEST_F(EngineLoopTest, SeekAtOrPastTheEndEndsTheTrackAsPlayingOutWould) {
+  for (std::uint64_t to : {std::uint64_t{70000}, std::uint64_t{1} << 63, std::numeric_limits<std::uint64_t>::max()}) {
+    play(long_file(), track("local_long", 70000));
+    tick_after(1000ms);
+    listener_->take();
+    send(audio_command::Seek{to});
+    auto events = listener_->take();
+    ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "track-ended"})) << to;
+    PlaybackState s = state_->snapshot();
+    EXPECT_FALSE(s.isPlaying) << to;
+    EXPECT_EQ(s.positionMs, 70000u) << to;
+    EXPECT_FALSE(s.error) << to;
+    EXPECT_FALSE(loop_->has_player()) << to;
+    EXPECT_EQ(pull(960), std::vector<float>(960, 0.0f)) << to;
+  }
+}
+
+TEST_F(EngineLoopTest, TheDeviceRunsOnlyWhileATrackPlays) {
+  EXPECT_FALSE(output_.started()) << "nothing loaded";
+  play(long_file(), track("local_long", 70000));
+  EXPECT_TRUE(output_.started());
+  EXPECT_EQ(output_.ring().queued(), output_.ring().capacity() / 2) << "filled before the device starts";
+  tick_after(2000ms);
+  send(audio_command::Pause{});
+  EXPECT_FALSE(output_.started()) << "paused";
+  // A seek while paused: on resume the device plays from the new place at once.
+  send(audio_command::Seek{30000});
+  send(audio_command::Resume{});
+  EXPECT_TRUE(output_.started());
+  tick_after(1000ms);
+  EXPECT_EQ(state_->snapshot().positionMs, 31000u);
+  send(audio_command::Seek{69000});
+  tick_after(1500ms);
+  EXPECT_FALSE(loop_->has_player()) << "played out";
+  EXPECT_FALSE(output_.started()) << "ended";
+  play(dir_.path() / "gone.flac");
+  EXPECT_FALSE(output_.started()) << "failed to open";
+  EXPECT_EQ(output_.ring().underruns(), 0u);
+}
+
 TEST_F(EngineLoopTest, OtherRatesAndChannelCountsAreConvertedToTheOutputFormat) {
   const auto mono = dir_.path() / "mono8k.flac";
   ASSERT_TRUE(test_support::make_sine(mono, 1.0, 8000, 1, "-c:a flac"));
@@ -274,15 +325,14 @@ TEST_F(EngineLoopTest, OtherRatesAndChannelCountsAreConvertedToTheOutputFormat) 
   play(mono);
   std::size_t frames = 0;
   float peakLeft = 0, peakRight = 0;
-  std::vector<float> buf(960);
   for (int i = 0; i < 1000 && loop_->has_player(); ++i) {
-    output_.pull(buf);
+    const std::vector<float> buf = play_for(20ms);
     for (std::size_t k = 0; k < buf.size(); k += 2) {
       if (buf[k] != 0 || buf[k + 1] != 0) ++frames;
       peakLeft = std::max(peakLeft, std::fabs(buf[k]));
       peakRight = std::max(peakRight, std::fabs(buf[k + 1]));
     }
-    tick_after(20ms);
+    loop_->tick();
   }
   EXPECT_FALSE(loop_->has_player()) << "the track never ended";
   EXPECT_NEAR(static_cast<double>(frames), 48000.0, 480.0);
@@ -326,22 +376,22 @@ class FailingSource final : public SampleSource {
   bool given_ = false;
 };
 
-TEST_F(EngineLoopTest, DecodeFailureInMidTrackIsAnErrorNotAnEnd) {
+TEST_F(EngineLoopTest, DecodeFailureInMidTrackEndsTheTrackWithTheError) {
   loop_ = std::make_unique<EngineLoop>(output_, context([](const std::filesystem::path&) {
     return tl::expected<std::unique_ptr<SampleSource>, std::string>(std::make_unique<FailingSource>());
   }));
   play("any.flac");
-  tick_after(500ms);
-  pull(4096);
   listener_->take();
   tick_after(120ms);
   auto events = listener_->take();
-  ASSERT_EQ(names(events), std::vector<std::string>{"playback-state"});
+  ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "track-ended"})) << "the page moves on";
   PlaybackState s = state_->snapshot();
+  EXPECT_EQ(events[0].payload, playback_state_to_json(s));
   EXPECT_EQ(s.error, "Decode error: Invalid argument");
   EXPECT_FALSE(s.isPlaying);
-  EXPECT_EQ(s.positionMs, 620u);
+  EXPECT_EQ(s.positionMs, 10u) << "where the decoder failed";
   EXPECT_FALSE(loop_->has_player());
+  EXPECT_FALSE(output_.started());
 }
 
 }  // namespace

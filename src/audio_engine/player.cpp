@@ -1,4 +1,4 @@
-#include "audio_engine/audio_output.h"
+#include "audio_engine/player.h"
 
 #include <algorithm>
 
@@ -17,45 +17,18 @@ constexpr std::size_t kReadSamples = 8192;
 
 }  // namespace
 
-Player::Player(OutputFormat format) : format_(format) {}
+Player::Player(std::unique_ptr<SampleSource> source, Equaliser equaliser, OutputFormat format)
+    : format_(format), source_(std::move(source)), equaliser_(std::move(equaliser)) {}
 
 Player::~Player() { swr_free(&convert_); }
 
-void Player::append(std::unique_ptr<SampleSource> source, Equaliser equaliser) {
-  std::lock_guard lock(mutex_);
-  source_ = std::move(source);
-  equaliser_ = std::move(equaliser);
-  sourceEnded_ = false;
-  failure_.reset();
-  drop_pending();
-  reset_conversion();
-}
-
-void Player::stop() {
-  std::unique_ptr<SampleSource> dropped;
-  std::lock_guard lock(mutex_);
-  dropped = std::move(source_);
-  sourceEnded_ = true;
-  drop_pending();
-}
-
 tl::expected<void, std::string> Player::seek(std::chrono::milliseconds position) {
-  std::lock_guard lock(mutex_);
-  if (!source_ || sourceEnded_) return {};
   if (auto r = source_->seek(position); !r) return r;
   drop_pending();
   reset_conversion();
+  ended_ = false;
+  failure_.reset();
   return {};
-}
-
-bool Player::has_unfinished_source() const {
-  std::lock_guard lock(mutex_);
-  return source_ && !(sourceEnded_ && pendingPos_ >= pendingEnd_);
-}
-
-std::optional<std::string> Player::failure() const {
-  std::lock_guard lock(mutex_);
-  return failure_;
 }
 
 void Player::drop_pending() {
@@ -99,17 +72,17 @@ void Player::convert_block(std::span<const float> input, std::uint32_t rate, std
 
 bool Player::fill_pending() {
   drop_pending();
-  if (!source_ || sourceEnded_) return false;
+  if (ended_) return false;
   if (input_.size() < kReadSamples) input_.resize(kReadSamples);
   const std::size_t n = source_->read(std::span<float>(input_.data(), kReadSamples));
   if (n == 0) {
     // Drain what the resampler still holds, then the source is done.
     if (convert_) convert_block({}, convertRate_, convertChannels_);
-    sourceEnded_ = true;
+    ended_ = true;
     failure_ = source_->failure();
     return pendingEnd_ > 0;
   }
-  equaliser_->process(std::span<float>(input_.data(), n));
+  equaliser_.process(std::span<float>(input_.data(), n));
   const std::uint32_t rate = source_->sample_rate();
   const std::uint16_t channels = source_->channels();
   if (rate == format_.sampleRate && channels == format_.channels) {
@@ -121,35 +94,18 @@ bool Player::fill_pending() {
   return true;
 }
 
-void Player::render_add(std::span<float> out) {
-  if (paused_.load()) return;
-  std::lock_guard lock(mutex_);
-  const float volume = volume_.load();
+std::size_t Player::render(std::span<float> out) {
   std::size_t i = 0;
   while (i < out.size()) {
     if (pendingPos_ >= pendingEnd_ && !fill_pending()) break;
     const std::size_t n = std::min(out.size() - i, pendingEnd_ - pendingPos_);
     const float* src = pending_.data() + pendingPos_;
     float* dst = out.data() + i;
-    for (std::size_t k = 0; k < n; ++k) dst[k] += src[k] * volume;
+    for (std::size_t k = 0; k < n; ++k) dst[k] = src[k] * volume_;
     pendingPos_ += n;
     i += n;
   }
-}
-
-std::shared_ptr<Player> PlayerMixer::make_player() {
-  auto player = std::make_shared<Player>(format_);
-  std::lock_guard lock(mutex_);
-  std::erase_if(players_, [](const std::weak_ptr<Player>& p) { return p.expired(); });
-  players_.push_back(player);
-  return player;
-}
-
-void PlayerMixer::mix(std::span<float> out) {
-  std::fill(out.begin(), out.end(), 0.0f);
-  std::lock_guard lock(mutex_);
-  for (auto& weak : players_)
-    if (auto player = weak.lock()) player->render_add(out);
+  return i;
 }
 
 }  // namespace morvanta
