@@ -23,6 +23,21 @@ namespace {
 
 constexpr int kStreamBufferBytes = 64 * 1024;
 constexpr std::uint32_t kMinSampleRate = 8000;
+// Beyond what any device or format has: a header claiming more is damaged or hostile,
+// and converting from it would take minutes and gigabytes.
+constexpr std::int64_t kMaxSampleRate = 768000;
+constexpr int kMaxChannels = 32;
+
+// Why a block of this form cannot be played; none when it can.
+std::optional<std::string> unplayable_form(std::int64_t rate, int channels) {
+  if (rate > kMaxSampleRate)
+    return "Unsupported sample rate: " + std::to_string(rate) + " Hz (at most " + std::to_string(kMaxSampleRate) +
+           " Hz)";
+  if (channels > kMaxChannels)
+    return "Unsupported channel count: " + std::to_string(channels) + " (at most " + std::to_string(kMaxChannels) +
+           ")";
+  return std::nullopt;
+}
 
 std::string av_error_text(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -268,6 +283,8 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_st
   }
   if (ff->streamIndex < 0) return tl::unexpected(std::string("No playable audio track found"));
   AVStream* stream = format->streams[ff->streamIndex];
+  if (auto refused = unplayable_form(stream->codecpar->sample_rate, stream->codecpar->ch_layout.nb_channels))
+    return tl::unexpected(std::move(*refused));
 
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec)
@@ -313,6 +330,10 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
       else
         av_channel_layout_copy(&layout, &ff.frame->ch_layout);
       const int rate = ff.frame->sample_rate;
+      if (auto refused = unplayable_form(rate, layout.nb_channels)) {
+        av_channel_layout_uninit(&layout);
+        return tl::unexpected(std::move(*refused));
+      }
       const bool taken = ff.frame->nb_samples > 0 && ff.take_frame(layout);
       const int channels = layout.nb_channels;
       av_channel_layout_uninit(&layout);

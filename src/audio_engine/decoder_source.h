@@ -20,6 +20,8 @@ class DecoderSource final : public SampleSource {
   // a codec and decodes the first block. Errors:
   //   "Failed to open audio file: {}", "Unsupported audio container: {}",
   //   "No playable audio track found", "Unsupported audio codec: {}",
+  //   "Unsupported sample rate: {} Hz (at most 768000 Hz)",
+  //   "Unsupported channel count: {} (at most 32)",
   //   "Decode error: {}", "Audio file contains no decodable frames"
   static tl::expected<std::unique_ptr<DecoderSource>, std::string> open(const std::filesystem::path& path);
   // The same for a file's bytes held in memory, which must outlive the source; the name

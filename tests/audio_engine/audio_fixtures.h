@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +26,29 @@ inline bool make_sine(const std::filesystem::path& file, double seconds, int rat
                         std::to_string(rate) + ":duration=" + std::to_string(seconds) + "' -ac " +
                         std::to_string(channels) + " " + options + " '" + file.string() + "'";
   return std::system(command.c_str()) == 0;
+}
+
+// A 16-bit PCM WAV whose header declares any rate and channel count, with a little data.
+inline void write_wav_header(const std::filesystem::path& path, std::uint32_t rate, std::uint16_t channels) {
+  std::string wav;
+  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i)); };
+  auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>(v >> (8 * i)); };
+  const std::uint16_t blockAlign = static_cast<std::uint16_t>(2 * channels);
+  const std::uint32_t dataBytes = 64u * blockAlign;
+  wav += "RIFF";
+  u32(36 + dataBytes);
+  wav += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(channels);
+  u32(rate);
+  u32(rate * blockAlign);
+  u16(blockAlign);
+  u16(16);
+  wav += "data";
+  u32(dataBytes);
+  wav += std::string(dataBytes, '\x10');
+  std::ofstream(path, std::ios::binary) << wav;
 }
 
 inline json::Value parse_payload(const RecordedEvent& e) { return *json::parse(e.payload); }

@@ -12,6 +12,7 @@ namespace {
 
 using test_support::make_sine;
 using test_support::TempDir;
+using test_support::write_wav_header;
 
 std::size_t count_samples(SampleSource& source) {
   std::vector<float> buf(4096);
@@ -104,6 +105,33 @@ TEST(DecoderSource, SeekGoesToTheRequestedTime) {
   ASSERT_TRUE((*source)->seek(std::chrono::milliseconds(3000)));
   const double left = static_cast<double>(count_samples(**source)) / 2 / 48000;
   EXPECT_NEAR(left, 1.0, 0.1);
+}
+
+TEST(DecoderSource, RatesAndChannelCountsNoDeviceHasAreRefused) {
+  struct Row {
+    std::uint32_t rate;
+    std::uint16_t channels;
+    const char* text;  // none: the file opens
+  };
+  TempDir dir;
+  for (const Row& row : {
+           Row{268435456, 2, "Unsupported sample rate: 268435456 Hz (at most 768000 Hz)"},
+           Row{16777216, 2, "Unsupported sample rate: 16777216 Hz (at most 768000 Hz)"},
+           Row{768001, 1, "Unsupported sample rate: 768001 Hz (at most 768000 Hz)"},
+           Row{768000, 1, nullptr},
+           Row{44100, 33, "Unsupported channel count: 33 (at most 32)"},
+           Row{44100, 32, nullptr},
+       }) {
+    const auto path = dir.path() / ("r" + std::to_string(row.rate) + "c" + std::to_string(row.channels) + ".wav");
+    write_wav_header(path, row.rate, row.channels);
+    auto source = DecoderSource::open(path);
+    if (!row.text) {
+      EXPECT_TRUE(source) << row.rate << " Hz, " << row.channels << ": " << source.error();
+      continue;
+    }
+    ASSERT_FALSE(source) << row.rate << " Hz, " << row.channels << " channels";
+    EXPECT_EQ(source.error(), row.text);
+  }
 }
 
 TEST(DecoderSource, OpenFailuresHaveTheirTexts) {

@@ -355,6 +355,18 @@ TEST_F(EngineLoopTest, FailedPlaySilencesTheOldTrackAndCarriesTheError) {
   EXPECT_EQ(pull(64), std::vector<float>(64, 0.0f));
 }
 
+TEST_F(EngineLoopTest, AHeaderDeclaringARateNoDeviceHasIsRefusedAtOnce) {
+  const auto wav = dir_.path() / "huge_rate.wav";
+  test_support::write_wav_header(wav, 268435456, 2);
+  play(wav);
+  PlaybackState s = state_->snapshot();
+  EXPECT_EQ(s.error, "Unsupported sample rate: 268435456 Hz (at most 768000 Hz)");
+  EXPECT_FALSE(s.isPlaying);
+  EXPECT_FALSE(loop_->has_player());
+  play(short_file());
+  EXPECT_TRUE(state_->snapshot().isPlaying) << "the next track plays";
+}
+
 // A source that fails to decode after its first samples.
 class FailingSource final : public SampleSource {
  public:
