@@ -38,9 +38,7 @@ SourceOpener decoder_source_opener() {
 
 EngineLoop::EngineLoop(AudioOutput& output, EngineContext context)
     : output_(output), ring_(output.ring()), context_(std::move(context)) {
-  // Rendered a few milliseconds at a time, in whole frames.
-  const std::size_t channels = output_.format().channels;
-  scratch_.resize(std::max<std::size_t>(channels, kScratchFrames * channels));
+  scratch_.resize(kScratchFrames * output_.format().channels);
 }
 
 bool EngineLoop::handle(AudioCommand command) {
@@ -80,11 +78,20 @@ bool EngineLoop::handle(AudioCommand command) {
                     command);
 }
 
+void EngineLoop::drop_ring() {
+  ring_.drop_queued();
+  if (!output_.started()) ring_.discard_dropped_while_stopped();
+}
+
 void EngineLoop::release_player() {
   player_.reset();
   seekedToEnd_ = false;
-  ring_.drop_queued();
-  if (!output_.started()) ring_.discard_dropped_while_stopped();
+  drop_ring();
+}
+
+void EngineLoop::stop_output() {
+  output_.stop();
+  ring_.discard_dropped_while_stopped();
 }
 
 bool EngineLoop::start_output() {
@@ -103,7 +110,7 @@ bool EngineLoop::start_output() {
 void EngineLoop::play(audio_command::Play command) {
   if (player_) release_player();
   auto fail = [&](std::string text, bool stopPlaying) {
-    output_.stop();
+    stop_output();
     context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
       if (stopPlaying) s.isPlaying = false;
       s.isLoading = false;
@@ -146,7 +153,7 @@ void EngineLoop::play(audio_command::Play command) {
 void EngineLoop::pause() {
   paused_ = true;
   ring_.set_paused(true);
-  output_.stop();
+  stop_output();
   context_.state->update([](PlaybackState& s) { s.isPlaying = false; });
 }
 
@@ -167,15 +174,13 @@ void EngineLoop::seek(std::uint64_t positionMs) {
   // At or past the end the track ends as if it had played out; positions beyond what a
   // signed count of milliseconds holds never reach the decoder.
   if (durationMs_ != 0 && positionMs >= durationMs_) {
-    ring_.drop_queued();
-    if (!output_.started()) ring_.discard_dropped_while_stopped();
+    drop_ring();
     seekedToEnd_ = true;
     return;
   }
   const auto target = std::chrono::milliseconds(std::min(positionMs, kLongestSeekMs));
   if (!player_->seek(target)) return;  // not seekable: nothing changes
-  ring_.drop_queued();
-  if (!output_.started()) ring_.discard_dropped_while_stopped();
+  drop_ring();
   positionBaseMs_ = positionMs;
   fill();
   context_.listener->playback_state_changed(
@@ -243,7 +248,7 @@ void EngineLoop::tick() {
   if (finished) {
     context_.listener->track_ended();
     release_player();
-    output_.stop();
+    stop_output();
   }
 }
 

@@ -65,10 +65,14 @@ class EngineLoop {
   void resume();
   void seek(std::uint64_t positionMs);
   void set_volume(float volume);
-  // Drops the player and what the ring holds of it: the output falls silent at once.
+  // Drops what the ring holds: the device falls silent at once.
+  void drop_ring();
+  // Drops the player and what the ring holds of it.
   void release_player();
   // Starts the device on what the ring holds; on failure the track stays paused.
   bool start_output();
+  // Stops the device; what was dropped from the ring goes at once.
+  void stop_output();
   std::uint64_t played_position() const;
 
   AudioOutput& output_;

@@ -5,6 +5,7 @@
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 
 namespace morvanta {
@@ -62,6 +63,9 @@ class PortAudioOutput final : public AudioOutput {
       stream_ = nullptr;
       return tl::unexpected(std::string(Pa_GetErrorText(e)));
     }
+    // The callback only copies, so it may run at real-time priority where the system
+    // allows it (PortAudio keeps the normal priority where it does not).
+    if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream_, 1);
     if (auto started = start(); !started) {
       Pa_CloseStream(stream_);
       stream_ = nullptr;
