@@ -50,7 +50,7 @@ void watch_signals(EventLoop& loop) {
   }).detach();
 }
 
-int run_headless() {
+int run_headless(const std::optional<std::string>& servicesAt) {
   EventLoop loop;
   watch_signals(loop);
   EventHub hub;
@@ -75,7 +75,7 @@ int run_headless() {
       hub);
 
   loop.post([&] {
-    if (auto r = setup_app(app, managed); !r) fatal("error while running Morvanta", r.error());
+    if (auto r = setup_app(app, managed, servicesAt); !r) fatal("error while running Morvanta", r.error());
     int port = bridge.start();
     if (port < 0) fatal("error while running Morvanta", "cannot listen on 127.0.0.1");
     std::printf("{\"url\":\"http://127.0.0.1:%d/\",\"key\":\"%s\"}\n", port, key.c_str());
@@ -89,4 +89,15 @@ int run_headless() {
 }  // namespace
 }  // namespace morvanta
 
-int main() { return morvanta::run_headless(); }
+// `--services-at http://127.0.0.1:PORT` moves every online service to one loopback
+// stand-in (for trying the program against fakes); without it the real sites are used.
+int main(int argc, char** argv) {
+  std::optional<std::string> servicesAt;
+  if (argc == 3 && std::string_view(argv[1]) == "--services-at" && morvanta::is_loopback_base(argv[2])) {
+    servicesAt = argv[2];
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: morvanta-headless [--services-at http://127.0.0.1:PORT]\n");
+    return 2;
+  }
+  return morvanta::run_headless(servicesAt);
+}

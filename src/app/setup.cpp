@@ -1,5 +1,6 @@
 #include "app/setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -42,7 +43,16 @@ AppFolders resolve_app_folders() {
   return f;
 }
 
-tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed) {
+bool is_loopback_base(std::string_view base) {
+  constexpr std::string_view kPrefix = "http://127.0.0.1:";
+  if (!base.starts_with(kPrefix)) return false;
+  std::string_view port = base.substr(kPrefix.size());
+  return !port.empty() && port.size() <= 5 &&
+         std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
+                                          const std::optional<std::string>& servicesAt) {
   AppFolders folders = resolve_app_folders();
 
   try {
@@ -63,7 +73,14 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed)
 
   auto music = std::make_shared<MusicService>();
   music->engineDir = folders.extractor;
-  auto client = tubelink::TubeLinkBuilder().storage_folder(folders.clientLibrary).build();
+  tubelink::TubeLinkBuilder builder;
+  builder.storage_folder(folders.clientLibrary);
+  if (servicesAt) {
+    builder.sites({*servicesAt, *servicesAt, *servicesAt, *servicesAt});
+    music->extractor.musicSite = *servicesAt;
+    music->extractor.releaseSite = *servicesAt;
+  }
+  auto client = builder.build();
   if (!client)
     fatal("Failed to initialize YouTube Music client", "Failed to init TubeLink: " + client.error().display());
   music->tubelink = std::move(*client);

@@ -2,6 +2,9 @@
 // Start-up: folders, database, engine, clients, the managed state.
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
@@ -25,8 +28,14 @@ struct AppFolders {
 AppFolders resolve_app_folders();
 
 // Runs setup on the event-loop thread. Fatal failures end the process with their text
-// on standard error; an error returned here is the shell's setup failure.
-tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed);
+// on standard error; an error returned here is the shell's setup failure. The online
+// services are reached at their real sites, or all at `servicesAt` (a loopback
+// stand-in, see is_loopback_base).
+tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
+                                          const std::optional<std::string>& servicesAt = std::nullopt);
+
+// "http://127.0.0.1:PORT", the only base address the services may be moved to.
+bool is_loopback_base(std::string_view base);
 
 // Ends the program with a fatal start-up message on standard error.
 [[noreturn]] void fatal(std::string_view message);

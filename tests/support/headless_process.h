@@ -25,9 +25,9 @@ namespace morvanta::test_support {
 
 class HeadlessProcess {
  public:
-  // Extra environment entries ("NAME=value") are added to the test's own.
+  // Extra environment entries ("NAME=value") are added to the test's own; `args` follow the program.
   HeadlessProcess(const std::filesystem::path& program, const std::filesystem::path& data_home,
-                  std::vector<std::string> extra_env = {}) {
+                  std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> env{"XDG_DATA_HOME=" + data_home.string()};
@@ -38,12 +38,14 @@ class HeadlessProcess {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv{path.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {

@@ -2,7 +2,8 @@
 // A stand-in for yt-dlp: a shell script (padded past the size an installed extractor
 // must have) that logs each run's arguments to argv.<n> beside itself, runs the
 // scenario file run<n> if there is one, and otherwise exits 0 without output. A
-// scenario calls `make EXT SIZE` to write the output file yt-dlp would write.
+// scenario calls `make EXT SIZE` or `copy FILE EXT` to write the output file yt-dlp
+// would write.
 
 #include <sys/stat.h>
 
@@ -28,7 +29,9 @@ for a in "$@"; do
   [ "$prev" = "-o" ] && out=$a
   prev=$a
 done
-make() { head -c "$2" /dev/zero > "$(printf '%s' "$out" | sed "s/%(ext)s\$/$1/; s/%%/%/g")"; }
+target() { printf '%s' "$out" | sed "s/%(ext)s\$/$1/; s/%%/%/g"; }
+make() { head -c "$2" /dev/zero > "$(target "$1")"; }
+copy() { cp "$1" "$(target "$2")"; }
 [ -f "$dir/run$n" ] && . "$dir/run$n"
 exit 0
 )SH";
