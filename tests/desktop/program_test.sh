@@ -92,11 +92,10 @@ maximized() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_H
 iconic() { xprop -id "$win" WM_STATE | grep -q 'window state: Iconic'; }
 viewable() { [[ $(map_state "$win") == IsViewable ]]; }
 
-# Waits until the page has drawn its top bar (more than a blank window's colours).
+# Waits until the page has drawn (more than a blank window's colours): its handlers are attached then.
 wait_for_page() {
   wait_for 20 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
     || fail "the page did not render"
-  sleep 1  # the page's start-up effects settle before the pointer arrives
 }
 
 # The top bar's window buttons, 40 pixels apart at its right end, 32 pixels down.
@@ -210,7 +209,7 @@ case "$case_name" in
     wait_for 10 bash -c "$(declare -f iconic); win=$win; iconic" || fail "Minimize did not minimise: $(xprop -id "$win" WM_STATE)"
     sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
     wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown after minimising"
-    sleep 0.5
+    wait_for_page
     press_window_button 3
     wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; ! viewable" || fail "Close did not hide the window"
     ! iconic || fail "Close minimised instead of hiding"
