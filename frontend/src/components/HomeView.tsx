@@ -101,7 +101,7 @@ export default function HomeView(props: HomeViewProps) {
         <Shelf {...shelf} title="Made For You" tracks={props.chillTracks} onShowAll={() => props.onSearchGenre("chill lofi acoustic mix")} />
         <Shelf {...shelf} title="Local Files" tracks={props.losslessTracks} onShowAll={() => props.onNavigate({ type: "lossless" })} />
         {trendingTracks.length === 0 && (
-          <div data-testid="shelf-placeholders" className="flex gap-2">
+          <div data-testid="shelf-placeholders" className="flex gap-2 overflow-hidden">
             {Array.from({ length: PLACEHOLDER_CARDS }, (_, i) => (
               <div key={i} className="w-[180px] shrink-0 animate-pulse rounded-lg p-3">
                 <div className="mb-3 aspect-square rounded-md bg-ui-highlight" />
