@@ -30,9 +30,9 @@ std::string sha256_hex(const std::string& bytes) {
 }
 
 // The page's event stream, collected in the background.
-class EventLog {
+class EventStream {
  public:
-  EventLog(int port, const std::string& key)
+  EventStream(int port, const std::string& key)
       : thread_([this, port, key] {
           httplib::Client c("127.0.0.1", port);
           c.Get(("/events?key=" + key).c_str(), [this](const char* data, size_t n) {
@@ -41,7 +41,7 @@ class EventLog {
             return !stop_;
           });
         }) {}
-  ~EventLog() {
+  ~EventStream() {
     stop_ = true;
     thread_.join();
   }
@@ -88,7 +88,7 @@ TEST(OnlineFlow, SearchPlayTwiceAndDownload) {
   ytdlp.scenario(2, "copy '" + tone.string() + "' m4a");
 
   test_support::HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data", {}, {"--services-at", site.base()});
-  EventLog events(app.port(), app.key());
+  EventStream events(app.port(), app.key());
 
   auto [searched, found] = app.invoke("search_music", R"({"query":"daft punk"})");
   ASSERT_EQ(searched, 200) << found;
