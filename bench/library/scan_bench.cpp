@@ -1,7 +1,9 @@
 // scan_local_music over 2,000 tagged files against a bare loop that only reads the same
-// files' tags and properties with TagLib, in one run: files/s of both and their ratio
-// (scan_vs_bare: 1.0 means as fast as the bare loop). Wall time counts the waits for
-// the database file; thread CPU time is the steadier figure on a busy machine.
+// files' tags and properties with TagLib on one thread, in one run: files/s of both and
+// their ratio (scan_vs_bare: 2.0 means twice as fast as the bare loop). The scan reads on
+// several threads, so its process CPU time (scan_cpu_vs_bare_cpu, below 1.0 when it costs
+// more processor time in total) tells its cost apart from its speed. Wall time counts the
+// waits for the database file and for a busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/database.h"
@@ -31,32 +34,34 @@ void run(const std::string& command) {
   if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
-// Five small templates (two with a cover), copied into 40 album folders and each given its own tags.
+// A library as a user keeps it: Artist/Album/NN Title.ext, every accepted format, 3 s
+// tracks, the FLAC, M4A and MP3 files with a 200x200 JPEG cover; each file its own tags.
 std::vector<std::string> make_library(const fs::path& root) {
   fs::path templates = root / "templates";
   fs::create_directories(templates);
-  std::string tone = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=1:sample_rate=44100 ";
-  std::string cover = "-i '" + (templates / "cover.png").string() + "' -map 0:a -map 1:v -c:v copy -disposition:v attached_pic ";
-  run("ffmpeg -nostdin -v error -y -f lavfi -i color=blue:s=64x64 -frames:v 1 '" + (templates / "cover.png").string() + "'");
-  run(tone + cover + "-sample_fmt s16 '" + (templates / "t.flac").string() + "'");
-  run(tone + cover + "-c:a aac '" + (templates / "t.m4a").string() + "'");
-  run(tone + "-c:a libmp3lame '" + (templates / "t.mp3").string() + "'");
-  run(tone + "-c:a libvorbis '" + (templates / "t.ogg").string() + "'");
-  run(tone + "'" + (templates / "t.wav").string() + "'");
-  const char* extensions[] = {"flac", "m4a", "mp3", "ogg", "wav"};
+  const std::string cover_file = (templates / "cover.jpg").string();
+  run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=200x200 -frames:v 1 '" + cover_file + "'");
+  const std::string tone = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=3:sample_rate=44100 ";
+  const std::string cover = "-i '" + cover_file + "' -map 0:a -map 1:v -c:v copy -disposition:v attached_pic ";
+  const std::pair<const char*, std::string> formats[] = {
+      {"flac", cover + "-sample_fmt s16"}, {"m4a", cover + "-c:a aac"},   {"mp3", cover + "-c:a libmp3lame"},
+      {"ogg", "-c:a libvorbis"},           {"opus", "-c:a libopus"},      {"wav", "-c:a pcm_s16le"},
+      {"aiff", "-c:a pcm_s16be"}};
+  for (const auto& [ext, options] : formats) run(tone + options + " '" + (templates / "t.").string() + ext + "'");
 
   fs::path music = root / "music";
   std::vector<std::string> files;
   for (int i = 0; i < kFiles; ++i) {
-    fs::path album = music / ("album" + std::to_string(i % 40));
-    fs::create_directories(album);
-    const char* ext = extensions[i % 5];
-    fs::path file = album / ("track" + std::to_string(i) + "." + ext);
+    const int album = i / 10, artist = album / 10;
+    fs::path folder = music / ("Artist " + std::to_string(artist)) / ("Album " + std::to_string(album));
+    fs::create_directories(folder);
+    const char* ext = formats[album % std::size(formats)].first;
+    fs::path file = folder / (std::to_string(i % 10 + 1) + " Track " + std::to_string(i) + "." + ext);
     fs::copy_file(templates / (std::string("t.") + ext), file);
     TagLib::FileRef ref(file.c_str());
     ref.tag()->setTitle("Track " + std::to_string(i));
-    ref.tag()->setArtist("Artist " + std::to_string(i % 97));
-    ref.tag()->setAlbum("Album " + std::to_string(i % 40));
+    ref.tag()->setArtist("Artist " + std::to_string(artist));
+    ref.tag()->setAlbum("Album " + std::to_string(album));
     if (!ref.save()) throw std::runtime_error("cannot tag " + file.string());
     files.push_back(file.string());
   }
@@ -85,7 +90,7 @@ struct Clocks {
 
 Clocks now() {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
           static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9};
 }
@@ -96,18 +101,36 @@ void add_since(Clocks& total, const Clocks& start) {
   total.cpu += end.cpu - start.cpu;
 }
 
-void ScanAgainstBareTagLoop(benchmark::State& state) {
+// Built once for both benchmarks.
+struct Library {
   test_support::TempDir dir;
   std::vector<std::string> files = make_library(dir.path());
+  fs::path music() const { return dir.path() / "music"; }
+};
+
+const Library& library() {
+  static const Library built;
+  return built;
+}
+
+// `fresh`: a new database each round, so every file is a new row (a first scan); otherwise
+// one database scanned again and again (a rescan of a known library).
+void scan_against_bare_loop(benchmark::State& state, bool fresh) {
+  const std::vector<std::string>& files = library().files;
+  const std::string music = library().music().string();
   read_tags_bare(files);  // warm the page cache for both sides
+  const fs::path data = library().dir.path() / (fresh ? "first" : "again");
+  auto kept = Database::open(data / "morvanta.db");
+  if (!kept) return state.SkipWithError(kept.error().c_str());
+  if (!fresh && !scan_local_music(**kept, music)) return state.SkipWithError("the first scan failed");
   Clocks scan, bare;
   int round = 0;
   for (auto _ : state) {
-    // A fresh database each round: every file is a new row.
-    auto db = Database::open(dir.path() / ("db" + std::to_string(round++)) / "morvanta.db");
+    auto db = kept;
+    if (fresh) db = Database::open(data / std::to_string(round++) / "morvanta.db");
     if (!db) return state.SkipWithError(db.error().c_str());
     Clocks start = now();
-    auto tracks = scan_local_music(**db, (dir.path() / "music").string());
+    auto tracks = scan_local_music(**db, music);
     add_since(scan, start);
     if (!tracks || tracks->size() != files.size()) return state.SkipWithError("the scan missed files");
 
@@ -119,10 +142,12 @@ void ScanAgainstBareTagLoop(benchmark::State& state) {
   state.counters["scan_files_per_s"] = total / scan.wall;
   state.counters["bare_files_per_s"] = total / bare.wall;
   state.counters["scan_vs_bare"] = bare.wall / scan.wall;
-  state.counters["scan_cpu_files_per_s"] = total / scan.cpu;
-  state.counters["bare_cpu_files_per_s"] = total / bare.cpu;
-  state.counters["scan_vs_bare_cpu"] = bare.cpu / scan.cpu;
+  state.counters["scan_cpu_vs_bare_cpu"] = bare.cpu / scan.cpu;
 }
-BENCHMARK(ScanAgainstBareTagLoop)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void FirstScanAgainstBareTagLoop(benchmark::State& state) { scan_against_bare_loop(state, true); }
+void RescanAgainstBareTagLoop(benchmark::State& state) { scan_against_bare_loop(state, false); }
+BENCHMARK(FirstScanAgainstBareTagLoop)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(RescanAgainstBareTagLoop)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

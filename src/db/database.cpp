@@ -46,12 +46,11 @@ tl::expected<std::optional<Track>, std::string> Database::get_track_by_id(std::s
 
 tl::expected<void, std::string> Database::upsert_track(const Track& track) {
   auto conn = lock();
-  return upsert_track(*conn, track);
+  return TrackUpsert::prepare(*conn).and_then([&](TrackUpsert upsert) { return upsert.run(track); });
 }
 
-tl::expected<void, std::string> Database::upsert_track(sql::Connection& conn, const Track& t) {
-  std::string now = now_utc_rfc3339();
-  auto r = conn.execute(
+tl::expected<TrackUpsert, std::string> TrackUpsert::prepare(sql::Connection& connection) {
+  auto statement = connection.prepare(
       "INSERT INTO tracks ("
       "id, title, artist, album, duration_ms, cover_url, source, "
       "quality_tier, codec, sample_rate, bit_depth, bitrate_kbps, "
@@ -70,13 +69,22 @@ tl::expected<void, std::string> Database::upsert_track(sql::Connection& conn, co
       "bitrate_kbps = COALESCE(excluded.bitrate_kbps, tracks.bitrate_kbps), "
       "local_path = COALESCE(excluded.local_path, tracks.local_path), "
       "is_downloaded = MAX(tracks.is_downloaded, excluded.is_downloaded), "
-      "is_liked = MAX(tracks.is_liked, excluded.is_liked)",
+      "is_liked = MAX(tracks.is_liked, excluded.is_liked)");
+  if (!statement) return tl::unexpected(statement.error());
+  return TrackUpsert(std::move(*statement));
+}
+
+tl::expected<void, std::string> TrackUpsert::run(const Track& t) {
+  std::string now = now_utc_rfc3339();
+  auto bound = statement_.bind_all(
       {sql::param(t.id), sql::param(t.title), sql::param(t.artist), sql::param(t.album),
        sql::param(static_cast<std::int64_t>(t.durationMs)), sql::param(t.coverUrl), sql::param(t.source),
        sql::param(t.qualityTier), sql::param(t.codec), sql::param(t.sampleRate), sql::param(t.bitDepth),
        sql::param(t.bitrateKbps), sql::param(t.localPath), sql::param(t.isDownloaded), sql::param(t.isLiked),
        sql::param(now)});
-  if (!r) return tl::unexpected(r.error());
+  auto stepped = bound.and_then([&] { return statement_.step(); });
+  statement_.reset();
+  if (!stepped) return tl::unexpected(stepped.error());
   return {};
 }
 

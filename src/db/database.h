@@ -37,14 +37,24 @@ class Database {
   tl::expected<std::optional<Track>, std::string> get_track_by_id(std::string_view id);
   // Inserts the track, or merges it into the stored row without losing what is known.
   tl::expected<void, std::string> upsert_track(const Track& track);
-  // The same on a connection whose lock the caller holds for a batch of statements.
-  static tl::expected<void, std::string> upsert_track(sql::Connection& connection, const Track& track);
 
   explicit Database(sql::Connection connection) : connection_(std::move(connection)) {}
 
  private:
   std::mutex mutex_;
   sql::Connection connection_;
+};
+
+// `upsert_track` for a batch, on a connection whose lock the caller holds: the statement is
+// prepared once for the batch (preparing it costs more than running it) and released with it.
+class TrackUpsert {
+ public:
+  static tl::expected<TrackUpsert, std::string> prepare(sql::Connection& connection);
+  tl::expected<void, std::string> run(const Track& track);
+
+ private:
+  explicit TrackUpsert(sql::Statement statement) : statement_(std::move(statement)) {}
+  sql::Statement statement_;
 };
 
 }  // namespace morvanta

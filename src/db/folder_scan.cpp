@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <thread>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include "common/fnv1a.h"
 #include "db/directory_walk.h"
 #include "db/local_path.h"
+#include "db/ordered_reads.h"
 #include "db/savepoint.h"
 #include "db/tag_reader.h"
 #include "common/utf8_text.h"
@@ -114,6 +116,9 @@ std::optional<Track> read_local_track(const std::string& path) {
   return t;
 }
 
+// Tag reading waits on the disk as much as on the processor; more threads than this gain nothing.
+constexpr unsigned kMaxReaderThreads = 16;
+
 // A rescan must not answer a liked file as unliked: the stored flag survives the upsert.
 void apply_stored_likes(sql::Connection& conn, std::vector<Track>& tracks) {
   auto liked = conn.query("SELECT id FROM tracks WHERE is_liked = 1 AND source = 'local'", {},
@@ -124,18 +129,22 @@ void apply_stored_likes(sql::Connection& conn, std::vector<Track>& tracks) {
 }
 
 // One commit for the whole batch (a commit per track costs more than reading its tags),
-// with the connection held throughout so that no other user's statement joins it.
-// Answers the tracks that were stored; a failed commit stores and answers nothing.
-tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, std::vector<Track> tracks) {
+// with the connection held throughout so that no other user's statement joins it. Tracks
+// are stored in the files' order as the readers hand them over. Answers the tracks that
+// were stored; a failed commit stores and answers nothing.
+tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, OrderedReads& reads) {
   auto conn = db.lock();
   Savepoint batch("scan_store", [&conn](std::string_view sql) { return conn->execute(sql); });
   if (auto opened = batch.opened(); !opened) return tl::unexpected(opened.error());
+  auto upsert = TrackUpsert::prepare(*conn);
+  if (!upsert) return tl::unexpected(upsert.error());
   std::vector<Track> stored;
-  stored.reserve(tracks.size());
-  for (Track& t : tracks) {
-    auto r = Database::upsert_track(*conn, t);
+  while (!reads.done()) {
+    std::optional<Track> track = reads.next();
+    if (!track) continue;
+    auto r = upsert->run(*track);
     if (r) {
-      stored.push_back(std::move(t));
+      stored.push_back(std::move(*track));
       continue;
     }
     // Some failures (a full disk, an I/O error) end the whole transaction, not just the statement.
@@ -163,11 +172,11 @@ tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, con
   if (folder_path.find('\0') != std::string::npos || stat(folder_path.c_str(), &st) != 0)
     return tl::unexpected(fmt::format("Folder not found: {}", folder_path));
 
-  std::vector<Track> tracks;
-  walk_regular_files(folder_path, [&](const std::string& path) {
-    if (auto track = read_local_track(path)) tracks.push_back(std::move(*track));
-  });
-  return store_tracks(db, std::move(tracks));
+  std::vector<std::string> files;
+  walk_regular_files(folder_path, [&](const std::string& path) { files.push_back(path); });
+  OrderedReads reads(files, read_local_track,
+                     std::min(std::max(1U, std::thread::hardware_concurrency()), kMaxReaderThreads));
+  return store_tracks(db, reads);
 }
 
 }  // namespace morvanta

@@ -11,8 +11,8 @@
 
 namespace morvanta {
 
-// Walks the folder (links followed), reads every file with an accepted extension, then
-// stores the tracks in one commit. Answers the stored ones in walk order with their stored
+// Walks the folder (links followed), reads every file with an accepted extension (on
+// several threads), then stores the tracks in one commit. Answers the stored ones in walk order with their stored
 // liked flags; a file that cannot be read, or a track that cannot be stored, costs only
 // itself. A commit that fails answers its error.
 tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, const std::string& folder_path);

@@ -61,6 +61,11 @@ tl::expected<bool, std::string> Statement::step() {
   return tl::unexpected(error_text(db_, rc));
 }
 
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
 std::optional<std::int64_t> Statement::column_int(int col) const {
   if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return std::nullopt;
   return sqlite3_column_int64(stmt_, col);

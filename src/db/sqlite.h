@@ -44,6 +44,8 @@ class Statement {
   tl::expected<void, std::string> bind_all(const std::vector<Param>& params);
   // True when a row is ready, false when done.
   tl::expected<bool, std::string> step();
+  // Makes the statement ready to run again with new bindings.
+  void reset();
 
   sqlite3_stmt* raw() const { return stmt_; }
   std::optional<std::int64_t> column_int(int col) const;

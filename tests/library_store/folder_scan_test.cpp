@@ -11,6 +11,7 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/wavfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "common/utf8_text.h"
+#include "db/directory_walk.h"
 #include "db/local_path.h"
 #include "test_support.h"
 
@@ -311,6 +313,26 @@ TEST_F(FolderScanTest, AnswersExactlyTheReadableAudioFiles) {
   EXPECT_EQ(stored_rows(), static_cast<std::int64_t>(paths.size()));
   EXPECT_GT(tracks.at("both.mp3").bitrateKbps.value_or(0), 100u);
   EXPECT_EQ(tracks.at("plain.wav").bitrateKbps, 706u);  // 44100 Hz x 16 bits, one channel, rounded
+}
+
+TEST_F(FolderScanTest, AnswersAndStoresInWalkOrder) {
+  std::vector<std::string> walked;
+  walk_regular_files(root(), [&](const std::string& path) { walked.push_back(path); });
+  auto tracks = scan(root());
+  std::vector<std::string> answered;
+  for (const Track& t : tracks) answered.push_back(local_path_file(t.localPath.value()));
+  std::vector<std::string> readable;
+  std::copy_if(walked.begin(), walked.end(), std::back_inserter(readable), [&](const std::string& path) {
+    return std::find(answered.begin(), answered.end(), path) != answered.end();
+  });
+  EXPECT_EQ(answered, readable);
+  // Stored one after another in that order: the rows' insertion order is the answer's.
+  auto ids = db_->lock()->query("SELECT id FROM tracks ORDER BY rowid", {},
+                                [](sql::Statement& s) { return s.column_text(0).value_or(""); });
+  ASSERT_TRUE(ids);
+  std::vector<std::string> answered_ids;
+  for (const Track& t : tracks) answered_ids.push_back(t.id);
+  EXPECT_EQ(*ids, answered_ids);
 }
 
 TEST_F(FolderScanTest, NamesThatAreNotUtf8KeepTheirBytesForPlaying) {
