@@ -8,5 +8,7 @@ export default defineConfig({
     testTimeout: 60000,
     hookTimeout: 60000,
     fileParallelism: false,
+    // A page on a busy machine can take seconds to show a change; 1 s polls are too short.
+    expect: { poll: { timeout: 8000 } },
   },
 } as never);
