@@ -1,9 +1,28 @@
 #include "audio_engine/sample_ring.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <numeric>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+namespace {
+// Allocations made while a test counts them.
+std::atomic<bool> countAllocations{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+// Our new hands out malloc's memory, so free is its matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (countAllocations.load()) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace morvanta {
 namespace {
@@ -70,6 +89,27 @@ TEST(SampleRing, WithNoDevicePullingTheProducerDiscardsTheDroppedSamples) {
   EXPECT_EQ(ring.space(), 8u);
   ring.push(counting(2, 50));
   EXPECT_EQ(pull(ring, 2), (std::vector<float>{50, 51}));
+}
+
+TEST(SampleRing, TheDeviceSideAllocatesNothing) {
+  SampleRing ring(4096);
+  std::vector<float> out(1024);
+  const std::vector<float> samples = counting(3000);
+  countAllocations = true;
+  ring.push(samples);
+  ring.set_complete(false);
+  ring.pull(out);
+  ring.drop_queued();
+  ring.push(samples);
+  ring.set_complete(false);
+  ring.pull(out);
+  ring.set_paused(true);
+  ring.pull(out);
+  ring.set_paused(false);
+  for (int i = 0; i < 4; ++i) ring.pull(out);  // runs short
+  countAllocations = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_GT(ring.underruns(), 0u);
 }
 
 }  // namespace
