@@ -38,13 +38,27 @@ struct SlistDeleter {
 struct Exchange {
   Response response;
   const ClientOptions* options = nullptr;
-  bool in_final_headers = true;
+  const Request* request = nullptr;
+  CURL* curl = nullptr;
+  bool tooLarge = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
-  exchange->response.body.append(data, size * count);
-  return size * count;
+  std::size_t n = size * count;
+  const Request& request = *exchange->request;
+  if (request.max_body_bytes && exchange->response.body.size() + n > *request.max_body_bytes) {
+    exchange->tooLarge = true;
+    return 0;  // ends the transfer
+  }
+  exchange->response.body.append(data, n);
+  if (request.on_body_part) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(exchange->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    request.on_body_part(std::string_view(data, n),
+                         length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length)) : std::nullopt);
+  }
+  return n;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -319,6 +333,8 @@ std::string HttpError::display() const {
       return "HTTP status " + std::to_string(status);
     case Kind::Decode:
       return "error decoding response body: " + message;
+    case Kind::TooLarge:
+      return "response body too large: " + message;
   }
   return message;
 }
@@ -390,11 +406,13 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
 
   Exchange exchange;
   exchange.options = &options_;
+  exchange.request = &request;
+  exchange.curl = curl.get();
   char error_text[CURL_ERROR_SIZE] = {0};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, request.https_redirects_only ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
@@ -426,6 +444,9 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
   }
 
   CURLcode code = curl_easy_perform(c);
+  if (exchange.tooLarge)
+    return tl::unexpected(HttpError{HttpError::Kind::TooLarge,
+                                    "more than " + std::to_string(*request.max_body_bytes) + " bytes", 0});
   if (code != CURLE_OK) return tl::unexpected(error_from_curl(code, error_text));
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -28,6 +28,11 @@ struct Request {
   std::vector<Header> headers;
   std::optional<std::string> body;
   bool follow_redirects = true;  // at most ten
+  bool https_redirects_only = false;  // a redirect to a plain-http address ends the exchange
+  // A longer body ends the exchange with a TooLarge error.
+  std::optional<std::size_t> max_body_bytes;
+  // Sees each part of the body as it arrives, with the length the answer announced.
+  std::function<void(std::string_view part, std::optional<std::uint64_t> announced_length)> on_body_part;
 
   Request& header(std::string name, std::string value) {
     headers.push_back({std::move(name), std::move(value)});
@@ -54,6 +59,7 @@ struct HttpError {
     Transfer,  // the exchange broke off
     Status,    // an error status that a caller chose to treat as a failure
     Decode,    // the body could not be decoded
+    TooLarge,  // the body passed the request's limit
   };
   Kind kind = Kind::Transfer;
   std::string message;

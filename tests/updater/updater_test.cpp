@@ -221,3 +221,20 @@ TEST(UpdateAddress, DecidesOnTheParsedHost) {
     EXPECT_EQ(is_allowed_update_url(c.url), c.allowed) << c.url;
   }
 }
+
+TEST_F(UpdaterTest, RefusesAPackageLargerThanTheLimitAndKeepsTheExecutable) {
+  server_.manifest = manifest_for("0.1.11", server_.url("/package"), release_.sign(keys_.path(), server_.package));
+  UpdaterOptions options{.endpoints = {server_.url("/latest.json")},
+                         .pubkey = release_.pubkey_setting(),
+                         .currentVersion = "0.1.10",
+                         .executable = executable_,
+                         .maxPackageBytes = server_.package.size() - 1};
+  Updater u(options);
+  auto offer = u.check();
+  ASSERT_TRUE(offer && offer->has_value());
+  auto installed = u.download_and_install(**offer, [](const UpdateProgress&) {});
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), "update download failed: " + server_.url("/package") + ": the download is larger than allowed");
+  EXPECT_EQ(read_file(executable_), "old program");
+  EXPECT_TRUE(leftovers().empty());
+}

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "common/atomic_file.h"
+#include "common/http_client.h"
 #include "common/json_read.h"
 #include "common/json_value.h"
 #include "common/json_write.h"
@@ -12,68 +13,34 @@
 namespace morvanta {
 namespace {
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-
 struct UrlDeleter {
   void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
-struct Transfer {
-  std::string body;
-  std::size_t limit = 0;
-  bool tooLarge = false;
-  bool started = false;
-  CURL* curl = nullptr;
-  const std::function<void(const UpdateProgress&)>* progress = nullptr;
-};
-
-std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  std::size_t n = size * count;
-  if (t->body.size() + n > t->limit) {
-    t->tooLarge = true;
-    return 0;
-  }
-  if (t->progress && !t->started) {
-    t->started = true;
-    curl_off_t length = -1;
-    curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    UpdateProgress started{UpdateProgress::Kind::Started, std::nullopt, 0};
-    if (length >= 0) started.contentLength = static_cast<std::uint64_t>(length);
-    (*t->progress)(started);
-  }
-  t->body.append(data, n);
-  if (t->progress) (*t->progress)(UpdateProgress{UpdateProgress::Kind::Progress, std::nullopt, n});
-  return n;
-}
-
 tl::expected<std::string, std::string> fetch(const std::string& url, std::chrono::seconds timeout, std::size_t limit,
                                              const std::function<void(const UpdateProgress&)>* progress = nullptr) {
   if (!is_allowed_update_url(url)) return tl::unexpected("refusing to fetch " + url + ": not an https address");
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return tl::unexpected(std::string("cannot start an HTTP request"));
-  Transfer t;
-  t.limit = limit;
-  t.curl = curl.get();
-  t.progress = progress;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, static_cast<long>(timeout.count()));
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "morvanta-updater");
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, on_data);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
-  CURLcode rc = curl_easy_perform(curl.get());
-  if (t.tooLarge) return tl::unexpected(url + ": the download is larger than allowed");
-  if (rc != CURLE_OK) return tl::unexpected(url + ": " + curl_easy_strerror(rc));
-  long status = 0;
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-  if (status != 200) return tl::unexpected(url + ": HTTP status " + std::to_string(status));
-  return std::move(t.body);
+  auto client = http::HttpClient::create(http::ClientOptions{.user_agent = "morvanta-updater", .timeout = timeout});
+  if (!client) return tl::unexpected(url + ": " + client.error().message);
+  http::Request request;
+  request.url = url;
+  request.https_redirects_only = true;
+  request.max_body_bytes = limit;
+  bool started = false;
+  if (progress)
+    request.on_body_part = [&](std::string_view part, std::optional<std::uint64_t> announced_length) {
+      if (!started) {
+        started = true;
+        (*progress)(UpdateProgress{UpdateProgress::Kind::Started, announced_length, 0});
+      }
+      (*progress)(UpdateProgress{UpdateProgress::Kind::Progress, std::nullopt, part.size()});
+    };
+  auto response = (*client)->send(request);
+  if (!response && response.error().kind == http::HttpError::Kind::TooLarge)
+    return tl::unexpected(url + ": the download is larger than allowed");
+  if (!response) return tl::unexpected(url + ": " + response.error().message);
+  if (response->status != 200) return tl::unexpected(url + ": HTTP status " + std::to_string(response->status));
+  return std::move(response->body);
 }
 
 tl::expected<std::string, std::string> string_field(const json::Value& object, std::string_view key) {
