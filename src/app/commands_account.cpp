@@ -9,6 +9,7 @@
 #include "common/json_read.h"
 #include "common/json_write.h"
 #include "platform/open_url.h"
+#include "common/warning_log.h"
 
 namespace morvanta {
 
@@ -43,7 +44,7 @@ CommandResult start_oauth_login(Invocation& call) {
     app.emit("oauth-callback", std::move(text));
     app.bring_main_window_forward();
   });
-  (void)platform::open_in_browser(*address);
+  if (auto opened = platform::open_in_browser(*address); !opened) warn_once("app", "browser not opened", opened.error());
   return answer_null();
 }
 

@@ -7,6 +7,7 @@
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/play_history.h"
 #include "eq/equaliser.h"
+#include "common/warning_log.h"
 
 namespace morvanta {
 
@@ -222,8 +223,9 @@ void EngineLoop::tick() {
   const std::uint64_t position = played_position();
 
   if (position >= kHistoryAfterMs && !historyWritten_ && historyTrack_) {
-    // Errors are dropped: the row is not written and not retried.
-    (void)record_play(*context_.db, *historyTrack_, std::chrono::system_clock::now());
+    // A failed row is not retried.
+    if (auto r = record_play(*context_.db, *historyTrack_, std::chrono::system_clock::now()); !r)
+      warn_once("audio_engine", "play history row not written", r.error());
     historyWritten_ = true;
   }
 

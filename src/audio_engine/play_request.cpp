@@ -7,6 +7,7 @@
 #include "audio_engine/stream_cache.h"
 #include "db/local_path.h"
 #include "platform/memory_trim.h"
+#include "common/warning_log.h"
 
 namespace morvanta {
 
@@ -69,7 +70,7 @@ class PlayRequest {
     std::transform(track_.codec.begin(), track_.codec.end(), track_.codec.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     track_.bitrateKbps = fetched->kbps;
-    (void)c_.db.upsert_track(track_);
+    if (auto r = c_.db.upsert_track(track_); !r) warn_once("audio_engine", "fetched track not stored", r.error());
     return send_play(fetched->path, track_, true);
   }
 

@@ -1,4 +1,5 @@
 #include "audio_engine/stream_cache.h"
+#include "common/warning_log.h"
 
 #include <algorithm>
 #include <limits>
@@ -55,6 +56,7 @@ void trim_stream_cache(const fs::path& cacheDir) {
     if (total <= kStreamCacheLowBytes) return;
     std::error_code removeError;
     if (fs::remove(entry.path, removeError) && !removeError) total -= std::min(total, entry.size);
+    if (removeError) warn_once("audio_engine", "stream cache file not removed", removeError.message());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/time.h"
 #include "common/uuid.h"
 #include "db/column_read.h"
+#include "common/warning_log.h"
 
 namespace morvanta {
 
@@ -113,8 +114,10 @@ tl::expected<void, std::string> add_track_to_playlist(Database& db, std::string_
   if (!inserted) return tl::unexpected(inserted.error());
   // Also for a track that was a member already: a coverless playlist takes the first cover offered.
   if (!track.coverUrl.empty())
-    (void)conn->execute("UPDATE playlists SET cover_url = ?1 WHERE id = ?2 AND cover_url = ''",
-                        {sql::param(track.coverUrl), text(playlist_id)});
+    if (auto r = conn->execute("UPDATE playlists SET cover_url = ?1 WHERE id = ?2 AND cover_url = ''",
+                               {sql::param(track.coverUrl), text(playlist_id)});
+        !r)
+      warn_once("db", "playlist cover not set", r.error());
   return {};
 }
 

@@ -1,4 +1,5 @@
 #include "db/savepoint.h"
+#include "common/warning_log.h"
 
 namespace morvanta {
 
@@ -7,8 +8,8 @@ Savepoint::Savepoint(std::string name, Execute execute)
 
 Savepoint::~Savepoint() {
   if (!open_ || done_) return;
-  (void)execute_("ROLLBACK TO " + name_);
-  (void)execute_("RELEASE " + name_);
+  auto rolled_back = execute_("ROLLBACK TO " + name_).and_then([&](auto) { return execute_("RELEASE " + name_); });
+  if (!rolled_back) warn_once("db", "savepoint not rolled back", rolled_back.error());
 }
 
 tl::expected<void, std::string> Savepoint::opened() const {

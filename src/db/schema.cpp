@@ -1,4 +1,5 @@
 #include "db/schema.h"
+#include "common/warning_log.h"
 
 #include <algorithm>
 #include <span>
@@ -160,12 +161,15 @@ tl::expected<void, std::string> bring_schema_up_to_date(sql::Connection& conn) {
   auto migrated = run_steps(conn, *version).and_then([&] { return check_layout(conn); }).and_then([&] {
     return conn.execute(fmt::format("PRAGMA user_version = {}", kSchemaVersion)).map([](std::int64_t) {});
   });
+  auto roll_back = [&] {
+    if (auto r = conn.execute("ROLLBACK"); !r) warn_once("db", "schema migration not rolled back", r.error());
+  };
   if (!migrated) {
-    (void)conn.execute("ROLLBACK");
+    roll_back();
     return tl::unexpected(migrated.error());
   }
   if (auto r = conn.execute("COMMIT"); !r) {
-    (void)conn.execute("ROLLBACK");
+    roll_back();
     return tl::unexpected(r.error());
   }
   return {};

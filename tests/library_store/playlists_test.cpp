@@ -238,6 +238,16 @@ TEST_F(PlaylistsTest, DatabaseErrorsAreAnswered) {
   EXPECT_EQ(delete_playlist(*db_, p.id).error(), "no such table: playlist_tracks");
 }
 
+TEST_F(PlaylistsTest, AFailedCoverUpdateKeepsTheTrackAndIsLogged) {
+  Playlist p = create();
+  exec("CREATE TRIGGER no_cover BEFORE UPDATE OF cover_url ON playlists BEGIN SELECT RAISE(ABORT, 'cover refused'); END");
+  ::testing::internal::CaptureStderr();
+  add(p.id, make_track("a", "A"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "morvanta warning [db] playlist cover not set: cover refused\n");
+  EXPECT_EQ(positions(p.id).size(), 1u);
+  EXPECT_EQ(stored_cover(p.id), "");
+}
+
 TEST_F(PlaylistsTest, MosaicFailureLeavesTheListWithoutCovers) {
   Playlist p = create();
   add(p.id, make_track("a", "A"));

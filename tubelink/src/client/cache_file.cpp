@@ -10,6 +10,7 @@
 #include "common/json_write.h"
 #include "tubelink/cache.h"
 #include "common/time.h"
+#include "common/warning_log.h"
 
 namespace tubelink {
 
@@ -272,7 +273,8 @@ tl::expected<std::string, std::string> write_cache_data_text(const CacheData& da
 
 void CacheFile::write(std::string_view text) {
   // The file may hold logins: private to the user.
-  (void)morvanta::write_file_atomically(path_, text, 0600);
+  if (auto written = morvanta::write_file_atomically(path_, text, 0600); !written)
+    morvanta::warn_once("tubelink", "cache file not written", written.error());
 }
 
 std::optional<std::string> CacheFile::read() {

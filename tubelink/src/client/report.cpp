@@ -8,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/json_write.h"
 #include "common/time.h"
+#include "common/warning_log.h"
 
 namespace tubelink {
 
@@ -154,10 +155,14 @@ void write_report_file(const ReportFolder& folder, const RequestReport& report) 
                                  c.second, report_level_text(report.level));
   // Published under the first free name, never over another report of the same second.
   auto file = morvanta::AtomicFile::create(folder.folder() / (base + ".json"), 0600);
-  if (!file || !file->write(report_json(report))) return;
-  (void)file->commit_as_new([&](std::uint32_t n) {
-    return folder.folder() / (n == 0 ? fmt::format("{}.json", base) : fmt::format("{}_{}.json", base, n));
+  auto written = file.and_then([&](auto& f) {
+    return f.write(report_json(report)).and_then([&] {
+      return f.commit_as_new([&](std::uint32_t n) {
+        return folder.folder() / (n == 0 ? fmt::format("{}.json", base) : fmt::format("{}_{}.json", base, n));
+      });
+    });
   });
+  if (!written) morvanta::warn_once("tubelink", "diagnostic report not written", written.error());
 }
 
 }  // namespace tubelink

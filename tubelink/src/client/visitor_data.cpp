@@ -2,6 +2,7 @@
 
 #include "client/client_state.h"
 #include "client/request_context.h"
+#include "common/warning_log.h"
 
 namespace tubelink {
 
@@ -30,7 +31,10 @@ std::optional<std::string> visitor_data_from_cookies(const morvanta::http::Respo
 tl::expected<std::string, TubeLinkError> VisitorDataPool::get_visitor_data() {
   if (uses_.fetch_add(1) >= kRefreshAfter) {
     uses_.store(0);
-    spawner_([pool = shared_from_this()] { (void)pool->fetch_visitor_data(); });
+    spawner_([pool = shared_from_this()] {
+      if (auto fetched = pool->fetch_visitor_data(); !fetched)
+        morvanta::warn_once("tubelink", "visitor data not refreshed", fetched.error().display());
+    });
   }
   {
     std::shared_lock lock(lock_);
