@@ -8,6 +8,16 @@ CommandResult not_available(Invocation& call) { return answer_error(call.name() 
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
+CommandResult run_command(const CommandEntry& entry, Invocation& call) noexcept {
+  try {
+    return entry.run(call);
+  } catch (const std::exception& e) {
+    return answer_error(call.name() + " failed: " + e.what());
+  } catch (...) {
+    return answer_error(call.name() + " failed");
+  }
+}
+
 Dispatcher::Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool)
     : app_(app), managed_(managed), pool_(pool) {}
 
@@ -30,12 +40,13 @@ bool Dispatcher::dispatch_command(std::string name, json::Value args, Responder 
   if (!entry) return false;
   if (entry->mode == RunMode::AtOnce) {
     Invocation call(std::move(name), std::move(args), app_, managed_);
-    respond(entry->run(call));
+    respond(run_command(*entry, call));
     return true;
   }
-  pool_.spawn([this, entry, name = std::move(name), args = std::move(args), respond = std::move(respond)]() mutable {
-    Invocation call(std::move(name), std::move(args), app_, managed_);
-    respond(entry->run(call));
+  pool_.spawn([&app = app_, &managed = managed_, entry, name = std::move(name), args = std::move(args),
+               respond = std::move(respond)]() mutable {
+    Invocation call(std::move(name), std::move(args), app, managed);
+    respond(run_command(*entry, call));
   });
   return true;
 }

@@ -30,8 +30,12 @@ std::span<const CommandEntry> account_commands();
 // The placeholder answer of a command whose body is not part of this build.
 CommandResult not_available(Invocation& call);
 
+// Runs the entry's body; an exception that escapes it is answered as an error text.
+CommandResult run_command(const CommandEntry& entry, Invocation& call) noexcept;
+
 using Responder = std::function<void(CommandResult)>;
 
+// Tasks hold the shell and the managed state, never the dispatcher: both must outlive the pool.
 class Dispatcher {
  public:
   Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool);

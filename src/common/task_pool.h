@@ -17,7 +17,8 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
-  // Runs the task on a worker, detached from the caller.
+  // Runs the task on a worker, detached from the caller. An exception that escapes a task
+  // is logged and ends only that task.
   void spawn(std::function<void()> task);
 
  private:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <future>
 #include <set>
 
@@ -144,3 +147,47 @@ TEST(RegistryState, TheFirstRegisteredStateStays) {
   EXPECT_FALSE(managed.manage(std::make_shared<AppState>()));
   EXPECT_EQ(managed.get(), first);
 }
+
+TEST(Dispatch, AnExceptionEscapingABodyIsAnsweredAsAnErrorText) {
+  struct Case {
+    CommandResult (*run)(Invocation&);
+    const char* error;
+  };
+  NoShell shell;
+  ManagedState managed;
+  for (const Case& c : {
+           Case{[](Invocation&) -> CommandResult { throw std::runtime_error("boom"); }, "get_playlists failed: boom"},
+           Case{[](Invocation&) -> CommandResult { throw 42; }, "get_playlists failed"},
+       }) {
+    Invocation call("get_playlists", json::Object{}, shell, managed);
+    CommandResult r = run_command(CommandEntry{"get_playlists", RunMode::AtOnce, c.run}, call);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), c.error);
+  }
+}
+
+// The program's shut-down order: the dispatcher goes first, the pool then runs what is queued.
+TEST(Dispatch, QueuedTasksOutliveTheirDispatcher) {
+  NoShell shell;
+  ManagedState managed;  // no state: the task answers at once without one
+  std::vector<std::promise<CommandResult>> answers(3);
+  {
+    TaskPool pool(1);
+    std::promise<void> gate;
+    pool.spawn([opened = gate.get_future().share()] { opened.wait(); });
+    alignas(Dispatcher) unsigned char storage[sizeof(Dispatcher)];
+    auto* dispatcher = new (storage) Dispatcher(shell, managed, pool);
+    for (auto& answer : answers)
+      dispatcher->handle_call("search_music", json::Object{{"query", "x"}},
+                              [&answer](CommandResult r) { answer.set_value(std::move(r)); });
+    dispatcher->~Dispatcher();
+    std::memset(storage, 0xA5, sizeof storage);  // a task that still reads the dispatcher fails here
+    gate.set_value();
+  }
+  for (auto& answer : answers) {
+    CommandResult r = answer.get_future().get();
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().starts_with("state not managed for field `state` on command `search_music`")) << r.error();
+  }
+}
+
