@@ -153,7 +153,7 @@ TEST(Dispatch, AnExceptionEscapingABodyIsAnsweredAsAnErrorText) {
     CommandResult (*run)(Invocation&);
     const char* error;
   };
-  NoShell shell;
+  RecordingApp shell;
   ManagedState managed;
   for (const Case& c : {
            Case{[](Invocation&) -> CommandResult { throw std::runtime_error("boom"); }, "get_playlists failed: boom"},
@@ -168,7 +168,7 @@ TEST(Dispatch, AnExceptionEscapingABodyIsAnsweredAsAnErrorText) {
 
 // The program's shut-down order: the dispatcher goes first, the pool then runs what is queued.
 TEST(Dispatch, QueuedTasksOutliveTheirDispatcher) {
-  NoShell shell;
+  RecordingApp shell;
   ManagedState managed;  // no state: the task answers at once without one
   std::vector<std::promise<CommandResult>> answers(3);
   {
