@@ -222,9 +222,9 @@ TEST_F(EngineLoopTest, HistoryRowAtExactlyTenCountedSecondsAndNeverTwice) {
 TEST_F(EngineLoopTest, AHistoryRowThatCannotBeWrittenIsLoggedOnce) {
   ASSERT_TRUE(db_->lock()->execute("DROP TABLE play_history"));
   ::testing::internal::CaptureStderr();
-  play(short_file(), track("local_1", 0));
+  play(long_file(), track("local_1", 0));
   tick_after(10000ms);
-  play(short_file(), track("local_2", 0));
+  play(long_file(), track("local_2", 0));
   tick_after(10000ms);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "morvanta warning [audio_engine] play history row not written: no such table: play_history\n");
