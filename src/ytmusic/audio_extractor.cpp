@@ -75,11 +75,37 @@ std::string seconds_text(std::chrono::milliseconds limit) {
   return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
-tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& music, const fs::path& program,
-                                                        std::string_view videoId, const fs::path& outDir,
-                                                        std::string_view baseName) {
-  remove_leftovers(outDir, baseName);
-  const std::string outputTemplate = output_template(outDir, baseName);
+// A run writes under a hidden staging name and its result is renamed into place, so
+// that nothing reading the folder meanwhile (a play probing the stream cache) takes a
+// file that is still being written.
+std::string staging_name(std::string_view baseName) { return "." + std::string(baseName) + ".incomplete"; }
+
+void remove_staged(const fs::path& outDir, std::string_view baseName) {
+  for (auto ext : kResultExtensions) {
+    std::error_code ec;
+    fs::remove(output_file(outDir, staging_name(baseName), ext), ec);
+  }
+}
+
+// This run's result moved to its real name, else a complete file an earlier call left.
+tl::expected<std::optional<ExtractedAudio>, std::string> take_result(const fs::path& outDir,
+                                                                     std::string_view baseName) {
+  if (auto staged = find_result(outDir, staging_name(baseName))) {
+    fs::path final_path = output_file(outDir, baseName, staged->ext);
+    std::error_code ec;
+    fs::rename(staged->path, final_path, ec);
+    if (ec) return tl::unexpected(std::string(kDefaultFailure) + ": " + ec.message());
+    remove_staged(outDir, baseName);
+    staged->path = final_path;
+    return staged;
+  }
+  return find_result(outDir, baseName);
+}
+
+tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, const fs::path& program,
+                                                   std::string_view videoId, const fs::path& outDir,
+                                                   std::string_view baseName) {
+  const std::string outputTemplate = output_template(outDir, staging_name(baseName));
   const std::string watchUrl = music.extractor.musicSite + "/watch?v=" + std::string(videoId);
   std::string message(kDefaultFailure);
   for (std::span<const std::string_view> set : {std::span<const std::string_view>(kPrimaryArgs),
@@ -92,13 +118,26 @@ tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& musi
       return tl::unexpected("Failed to launch audio extractor: " + run.error().message);
     }
     if (run->exitCode == 0) {
-      if (auto found = find_result(outDir, baseName)) return *found;
+      auto found = take_result(outDir, baseName);
+      if (!found) return tl::unexpected(found.error());
+      if (*found) return **found;
       continue;
     }
     if (auto text = extractor_failure_text(run->err); !text.empty())
       message = std::string(kDefaultFailure) + ": " + text;
   }
   return tl::unexpected(message);
+}
+
+tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& music, const fs::path& program,
+                                                        std::string_view videoId, const fs::path& outDir,
+                                                        std::string_view baseName) {
+  remove_leftovers(outDir, baseName);
+  remove_staged(outDir, baseName);
+  auto result = run_sets(music, program, videoId, outDir, baseName);
+  // A failed or stopped run leaves no partial file behind.
+  if (!result) remove_staged(outDir, baseName);
+  return result;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ inline constexpr std::string_view kExtractorChecksums = "SHA2-256SUMS";
 // written only after its SHA-256 matches the list of the same release.
 tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music);
 
-// Runs yt-dlp for the video (its id checked first) into outDir/baseName.<ext>. A call
-// for an output that another call is extracting waits for it and shares its result.
+// Runs yt-dlp for the video (its id checked first) into outDir/baseName.<ext>: written
+// under the hidden name .baseName.incomplete.<ext>, renamed when complete. A call for
+// an output that another call is extracting waits for it and shares its result.
 tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
                                                         const std::filesystem::path& outDir,
                                                         std::string_view baseName);

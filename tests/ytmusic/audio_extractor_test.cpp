@@ -190,8 +190,30 @@ TEST(ExtractAudioTest, RunsThePrimarySetAndAnswersTheM4aFile) {
   ASSERT_TRUE(audio) << audio.error();
   EXPECT_EQ(*audio, (ExtractedAudio{rig.out / "dQw4w9WgXcQ.m4a", "m4a", 140}));
   EXPECT_EQ(rig.ytdlp.runs(), 1);
-  EXPECT_EQ(rig.ytdlp.argv(1), with_tail(kPrimary, (rig.out / "dQw4w9WgXcQ").string() + ".%(ext)s",
+  EXPECT_EQ(rig.ytdlp.argv(1), with_tail(kPrimary, (rig.out / ".dQw4w9WgXcQ.incomplete").string() + ".%(ext)s",
                                          "https://music.example/watch?v=dQw4w9WgXcQ"));
+}
+
+TEST(ExtractAudioTest, TheFileAppearsUnderItsNameOnlyWhenComplete) {
+  InstalledRig rig;
+  // What a reader of the folder sees while the run writes.
+  rig.ytdlp.scenario(1, "make webm 9000; make m4a 8000; ls -A \"$(dirname \"$out\")\" > \"$dir/during\"");
+  auto audio = rig.extract();
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(test_support::read_text(rig.music.engineDir / "during"),
+            ".dQw4w9WgXcQ.incomplete.m4a\n.dQw4w9WgXcQ.incomplete.webm\n");
+  EXPECT_EQ(audio->path, rig.out / "dQw4w9WgXcQ.webm");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(rig.out)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"dQw4w9WgXcQ.webm"});
+}
+
+TEST(ExtractAudioTest, AFailedRunLeavesNoPartialFile) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, "make m4a 20000; exit 1");
+  rig.ytdlp.scenario(2, "make opus 20000; exit 1");
+  ASSERT_FALSE(rig.extract());
+  EXPECT_TRUE(fs::is_empty(rig.out));
 }
 
 struct RunCase {
@@ -223,7 +245,7 @@ TEST_P(ExtractAudioRunTest, PicksTheResultOrTheMessage) {
     EXPECT_EQ(audio.error(), c.error);
   }
   if (c.runs == 2)
-    EXPECT_EQ(rig.ytdlp.argv(2), with_tail(kFallback, (rig.out / "abc_DEF-123").string() + ".%(ext)s",
+    EXPECT_EQ(rig.ytdlp.argv(2), with_tail(kFallback, (rig.out / ".abc_DEF-123.incomplete").string() + ".%(ext)s",
                                            "https://music.example/watch?v=abc_DEF-123"));
 }
 
@@ -318,7 +340,7 @@ TEST(ExtractAudioTest, APercentInTheNameIsEscapedForTheTemplate) {
   auto audio = rig.extract("dQw4w9WgXcQ", "100% Pure_dQw4w9WgXcQ");
   ASSERT_TRUE(audio) << audio.error();
   EXPECT_EQ(audio->path, rig.out / "100% Pure_dQw4w9WgXcQ.m4a");
-  EXPECT_EQ(rig.ytdlp.argv(1)[14], (rig.out / "100%% Pure_dQw4w9WgXcQ").string() + ".%(ext)s");
+  EXPECT_EQ(rig.ytdlp.argv(1)[14], (rig.out / ".100%% Pure_dQw4w9WgXcQ.incomplete").string() + ".%(ext)s");
 }
 
 TEST(ExtractAudioTest, TwoCallsForOneOutputShareOneRun) {
