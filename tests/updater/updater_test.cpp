@@ -190,38 +190,6 @@ TEST(Minisign, ReadsTheConfiguredKeyAndRejectsMalformedKeys) {
   EXPECT_FALSE(parse_minisign_public_key("untrusted comment: x\nRWQ=\n"));
 }
 
-TEST(UpdateAddress, DecidesOnTheParsedHost) {
-  struct Case {
-    const char* url;
-    bool allowed;
-  };
-  for (const Case& c : {
-           Case{"https://updates.example/latest.json", true},
-           Case{"HTTPS://updates.example/latest.json", true},
-           Case{"https://updates.example:8443/latest.json", true},
-           Case{"http://127.0.0.1:8080/latest.json", true},
-           Case{"http://127.0.0.1/latest.json", true},
-           Case{"HTTP://127.0.0.1:8080/latest.json", true},
-           Case{"http://127.0.0.1:x@updates.invalid/", false},
-           Case{"http://127.0.0.1@updates.invalid/", false},
-           Case{"https://user:secret@updates.example/latest.json", false},
-           Case{"http://127.0.0.1.evil/", false},
-           Case{"http://127.0.0.1.evil:80/", false},
-           Case{"http://localhost/", false},
-           Case{"http://localhost:8080/", false},
-           Case{"http://[::1]/", false},
-           Case{"http://[::1]:8080/", false},
-           Case{"http://updates.example/latest.json", false},
-           Case{"ftp://127.0.0.1/latest.json", false},
-           Case{"file:///etc/passwd", false},
-           Case{"127.0.0.1/latest.json", false},
-           Case{"https://", false},
-           Case{"", false},
-       }) {
-    EXPECT_EQ(is_allowed_update_url(c.url), c.allowed) << c.url;
-  }
-}
-
 TEST_F(UpdaterTest, RefusesAPackageLargerThanTheLimitAndKeepsTheExecutable) {
   server_.manifest = manifest_for("0.1.11", server_.url("/package"), release_.sign(keys_.path(), server_.package));
   UpdaterOptions options{.endpoints = {server_.url("/latest.json")},

@@ -1,9 +1,8 @@
 #include "shell/updater/updater.h"
 
-#include <curl/curl.h>
-
 #include "common/atomic_file.h"
 #include "common/http_client.h"
+#include "common/web_address.h"
 #include "common/json_read.h"
 #include "common/json_value.h"
 #include "common/json_write.h"
@@ -13,13 +12,10 @@
 namespace morvanta {
 namespace {
 
-struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
 
 tl::expected<std::string, std::string> fetch(const std::string& url, std::chrono::seconds timeout, std::size_t limit,
                                              const std::function<void(const UpdateProgress&)>* progress = nullptr) {
-  if (!is_allowed_update_url(url)) return tl::unexpected("refusing to fetch " + url + ": not an https address");
+  if (!is_https_or_loopback_http(url)) return tl::unexpected("refusing to fetch " + url + ": not an https address");
   auto client = http::HttpClient::create(http::ClientOptions{.user_agent = "morvanta-updater", .timeout = timeout});
   if (!client) return tl::unexpected(url + ": " + client.error().message);
   http::Request request;
@@ -58,25 +54,6 @@ std::optional<std::string> optional_string(const json::Value& object, std::strin
 
 
 }  // namespace
-
-bool is_allowed_update_url(std::string_view url) {
-  // Decide on the address as curl itself reads it, so the check and the fetch agree.
-  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return false;
-  auto part = [&](CURLUPart which) -> std::optional<std::string> {
-    char* text = nullptr;
-    if (curl_url_get(parsed.get(), which, &text, 0) != CURLUE_OK || !text) return std::nullopt;
-    std::string value(text);
-    curl_free(text);
-    return value;
-  };
-  if (part(CURLUPART_USER) || part(CURLUPART_PASSWORD) || part(CURLUPART_OPTIONS)) return false;
-  auto scheme = part(CURLUPART_SCHEME);
-  auto host = part(CURLUPART_HOST);
-  if (!scheme || !host || host->empty()) return false;
-  if (*scheme == "https") return true;
-  return *scheme == "http" && *host == "127.0.0.1";
-}
 
 Updater::Updater(UpdaterOptions options) : options_(std::move(options)) {}
 

@@ -68,7 +68,4 @@ std::string write_update_offer(const UpdateOffer& offer);
 // The payload of "updater://progress".
 std::string write_update_progress(const UpdateProgress& progress);
 
-// Addresses the updater fetches: https, or plain http to 127.0.0.1 only; no user name or password.
-bool is_allowed_update_url(std::string_view url);
-
 }  // namespace morvanta
