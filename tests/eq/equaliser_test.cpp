@@ -248,7 +248,8 @@ TEST(EqGainsSnapshot, AReaderNeverSeesHalfOfOneStoreAndHalfOfAnother) {
     done = true;
   });
   std::size_t complete = 0;
-  while (!done) {
+  // Reads on at least until one whole snapshot has been seen, however the threads run.
+  while (!done || complete == 0) {
     if (auto seen = gains.try_load()) {
       ++complete;
       for (float g : *seen) ASSERT_EQ(g, (*seen)[0]);
