@@ -6,6 +6,14 @@ set(FRONTEND_DIST ${CMAKE_BINARY_DIR}/frontend-dist)
 set(FRONTEND_STAMP ${CMAKE_BINARY_DIR}/frontend-dist.stamp)
 
 find_program(NPM npm REQUIRED)
+
+# The page states the program's version too: it must be the project's.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FRONTEND_DIR}/package.json)
+file(READ ${FRONTEND_DIR}/package.json frontend_package)
+string(JSON frontend_version GET "${frontend_package}" version)
+if(NOT frontend_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "frontend/package.json: version ${frontend_version} is not the project's ${PROJECT_VERSION}")
+endif()
 file(GLOB_RECURSE FRONTEND_INPUTS CONFIGURE_DEPENDS
   ${FRONTEND_DIR}/src/* ${FRONTEND_DIR}/public/*)
 list(APPEND FRONTEND_INPUTS ${FRONTEND_DIR}/index.html ${FRONTEND_DIR}/package.json

@@ -1,5 +1,6 @@
 #include "shell/app_context.h"
 
+#include "common/version.h"
 #include "shell/app_config_data.h"
 #include "shell/permissions.h"
 
@@ -10,7 +11,7 @@ AppContext build_app_context() {
   ctx.package = {
       .productName = "Morvanta",
       .name = "morvanta",
-      .version = "0.1.10",
+      .version = std::string(kAppVersion),
       .identifier = "com.morvanta.app",
       .description = "Morvanta - Ultra-lightweight C++ music player with YouTube Music, Hi-Res/Lossless local "
                      "playback, Offline Downloads, and Annual Wrapped",

@@ -7,13 +7,12 @@
 
 #include "common/atomic_file.h"
 #include "common/http_client.h"
+#include "common/version.h"
 #include "ytmusic/audio_extractor.h"
 
 namespace morvanta {
 
 namespace {
-
-constexpr std::string_view kUserAgent = "Morvanta/0.1.0";
 
 bool is_usable_extractor(const std::filesystem::path& path) {
   std::error_code ec;
@@ -91,7 +90,7 @@ tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicSer
   std::lock_guard fetch(music.extractorFetch);
   if (is_usable_extractor(path)) return path;
 
-  auto client = http::HttpClient::create({std::string(kUserAgent), music.extractor.fetchLimit, {}});
+  auto client = http::HttpClient::create({"Morvanta/" + std::string(kAppVersion), music.extractor.fetchLimit, {}});
   if (!client) return tl::unexpected(client.error().display());
   if (sodium_init() < 0) return tl::unexpected(std::string("libsodium could not be initialised"));
 

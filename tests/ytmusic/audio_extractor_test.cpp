@@ -7,6 +7,7 @@
 
 #include "fake_site.h"
 #include "fake_ytdlp.h"
+#include "common/version.h"
 #include "temp_dir.h"
 #include "ytmusic/audio_extractor.h"
 
@@ -74,7 +75,7 @@ TEST(EnsureExtractorTest, FetchesTheTaggedAssetChecksItAndInstallsIt0755) {
   std::vector<std::string> paths;
   for (const auto& seen : rig.release.seen()) {
     paths.push_back(seen.path);
-    EXPECT_EQ(seen.headers.find("User-Agent")->second, "Morvanta/0.1.0");
+    EXPECT_EQ(seen.headers.find("User-Agent")->second, "Morvanta/" + std::string(kAppVersion));
   }
   EXPECT_EQ(paths, (std::vector<std::string>{kLatest, kTagged, kSums}));
 

@@ -22,10 +22,10 @@
 #include "tubelink/botguard.h"
 #include "tubelink/error.h"
 #include "tubelink/language.h"
+#include "tubelink/version.h"
 
 namespace tubelink {
 
-inline constexpr std::string_view kLibraryVersion = "0.11.4";
 inline constexpr std::string_view kDefaultUserAgent =
     "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0";
 

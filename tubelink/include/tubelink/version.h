@@ -1,7 +1,0 @@
-#pragma once
-
-namespace tubelink {
-
-const char* library_version();
-
-}  // namespace tubelink

@@ -1,7 +1,0 @@
-#include "tubelink/version.h"
-
-namespace tubelink {
-
-const char* library_version() { return "0.1.0"; }
-
-}  // namespace tubelink
