@@ -181,7 +181,7 @@ describe("update", () => {
 });
 
 describe("Wrapped and the shortcut sheet", () => {
-  it("opens the story with this year's summary, and the sheet from Ctrl+/", async () => {
+  it("opens the story with this year's summary, at slide 1 each time, and the sheet from Ctrl+/", async () => {
     const year = new Date().getFullYear();
     bridge.answer("get_wrapped_stats", ({ year: y }: Record<string, unknown>) => ({
       year: y, totalMinutes: 42, totalPlays: 3, uniqueTracks: 2, uniqueArtists: 1, topTracks: [], topArtists: [], topHour: 9,
@@ -193,6 +193,17 @@ describe("Wrapped and the shortcut sheet", () => {
     await flush();
     expect(bridge.callsOf("get_wrapped_stats")[0].args).toEqual({ year });
     expect(screen.getByTestId("wrapped-story").textContent).toContain("You spent 42 minutes listening.");
+    fireEvent.click(within(screen.getByTestId("wrapped-story")).getByRole("button", { name: "Next" }));
+    await flush(1000);
+    expect(screen.getByTestId("wrapped-story").textContent).toContain("2 / 5");
+    fireEvent.click(within(screen.getByTestId("wrapped-story")).getByTitle("Close"));
+    await flush(1000);
+    expect(screen.queryByTestId("wrapped-story")).toBeNull();
+    fireEvent.click(screen.getByTitle("Menu"));
+    fireEvent.click(within(screen.getByTestId("user-menu")).getByRole("button", { name: `Your Wrapped ${year}` }));
+    await flush(1000);
+    expect(screen.getByTestId("wrapped-story").textContent).toContain("1 / 5");
+
     fireEvent.keyDown(window, { key: "/", ctrlKey: true });
     expect(screen.getByRole("dialog", { name: "Keyboard shortcuts" })).toBeTruthy();
   });
