@@ -223,10 +223,20 @@ case "$case_name" in
     wait_for_page
     read -r x0 y0 _ _ < <(geometry)
     read -r px py < <(bar_spot 200)
-    xdotool mousemove --sync "$px" "$py" mousedown 1 sleep 0.3 mousemove --sync $((px - 20)) $((py + 20)) sleep 0.2 \
-      mousemove --sync $((px - 60)) $((py + 50)) sleep 0.3 mouseup 1
+    tx=$((px - 60)) ty=$((py + 50))
+    xdotool mousemove --sync "$px" "$py" mousedown 1
+    # The shell starts the move once the page has seen the press: nudge the held pointer
+    # about the target (each nudge a motion) until the window follows, then rest on it.
+    nudges=0
+    following() {
+      xdotool mousemove $((tx + nudges++ % 2)) "$ty"
+      local x y w h; read -r x y w h < <(geometry); (( x != x0 || y != y0 ))
+    }
     moved() { local x y w h; read -r x y w h < <(geometry); (( x == x0 - 60 && y == y0 + 50 )); }
-    wait_for 10 moved || fail "the window moved from $x0,$y0 to $(geometry), not by -60,50"
+    wait_for 10 following || { xdotool mouseup 1; fail "the window did not follow the press and drag"; }
+    xdotool mousemove "$((tx + 1))" "$ty" mousemove "$tx" "$ty"
+    wait_for 10 moved || { xdotool mouseup 1; fail "the window moved from $x0,$y0 to $(geometry), not by -60,50"; }
+    xdotool mouseup 1
     # Elsewhere than where the drag left the pointer: --sync waits for a motion.
     read -r px py < <(bar_spot 240)
     xdotool mousemove --sync "$px" "$py" click --repeat 2 --delay 60 1
