@@ -5,15 +5,26 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "db/database.h"
+#include "lyrics/lyrics_lookup.h"
+#include "spotify_import/spotify_link.h"
 #include "ytmusic/music_service.h"
 
 namespace morvanta {
 
 class AudioEngine;
 
+// The base addresses of the outside services the lyrics and import commands reach: the
+// real ones unless setup moves them to a loopback stand-in.
+struct ServiceAddresses {
+  std::string lrclib{lyrics::kLrclibBase};
+  std::string spotify{spotify_import::kSpotifyWebBase};
+};
+
 struct AppState {
+  ServiceAddresses services;
   std::filesystem::path cacheDir;
   std::filesystem::path downloadDir;
   std::shared_ptr<Database> db;

@@ -39,6 +39,39 @@ const Value* Value::find(std::string_view key) const {
   return nullptr;
 }
 
+const Value* Value::at_pointer(std::string_view pointer) const {
+  if (pointer.empty()) return this;
+  if (pointer.front() != '/') return nullptr;
+  const Value* at = this;
+  while (at && !pointer.empty()) {
+    pointer.remove_prefix(1);
+    std::size_t end = pointer.find('/');
+    std::string_view raw = pointer.substr(0, end);
+    pointer = end == std::string_view::npos ? std::string_view() : pointer.substr(end);
+    std::string token;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+        token += raw[++i] == '0' ? '~' : '/';
+      } else {
+        token += raw[i];
+      }
+    }
+    if (at->is_object()) {
+      at = at->find(token);
+    } else if (at->is_array()) {
+      // An index: digits without a leading zero.
+      bool digits = !token.empty() && token.size() < 20 && (token == "0" || token.front() != '0') &&
+                    std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!digits) return nullptr;
+      std::size_t index = std::stoull(token);
+      at = index < at->as_array().size() ? &at->as_array()[index] : nullptr;
+    } else {
+      return nullptr;
+    }
+  }
+  return at;
+}
+
 namespace {
 
 // A float as serde_json names it in messages: shortest digits, decimal notation for

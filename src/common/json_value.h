@@ -60,6 +60,9 @@ class Value {
 
   // First member with this key, or null when absent or when this is not an object.
   const Value* find(std::string_view key) const;
+  // The value an RFC 6901 JSON Pointer ("/a/0/b", "" for this value) names, or null.
+  // Objects are searched by their first member of each key.
+  const Value* at_pointer(std::string_view pointer) const;
 
   // How a reader names this value in an "invalid type" or "invalid value" message:
   // null, boolean `true`, integer `-1`, floating point `2.5`, string "x", sequence, map.

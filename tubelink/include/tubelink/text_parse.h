@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/unicode_text.h"
 #include "tubelink/dictionary.h"
 #include "tubelink/language.h"
 #include "tubelink/models/navigation.h"
@@ -56,8 +57,7 @@ const re2::RE2& duration_pattern();
 // "^https://i.ytimg.com/vi/([A-Za-z0-9_-]{11})/": the video id of a thumbnail address.
 const re2::RE2& thumbnail_video_id_pattern();
 
-// Lower case by the full Unicode mapping (ICU).
-std::string to_lower_unicode(std::string_view text);
+using morvanta::to_lower_unicode;
 
 struct AlbumRef {
   std::string id;  // browse id

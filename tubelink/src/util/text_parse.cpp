@@ -9,9 +9,11 @@
 #include <limits>
 
 #include "common/utf8_text.h"
-#include "util/white_space.h"
 
 namespace tubelink {
+
+using morvanta::is_white_space;
+using morvanta::trim_white_space;
 
 namespace {
 
@@ -149,14 +151,6 @@ std::optional<std::uint32_t> parse_duration_text(std::string_view text) {
                         std::uint64_t{ascii_number_or_zero(minutes)} * 60 + ascii_number_or_zero(seconds);
   if (total > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   return static_cast<std::uint32_t>(total);
-}
-
-std::string to_lower_unicode(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
 }
 
 AlbumType lookup_album_type(std::string_view text, LanguageCode language) {

@@ -32,7 +32,8 @@ struct Answer {
 
 struct Seen {
   std::string method;
-  std::string path;  // with the query string
+  std::string path;    // with the query string
+  std::string target;  // as sent, percent-encoding kept
   std::string body;
   httplib::Headers headers;
 };
@@ -80,7 +81,7 @@ class FakeSite {
     Answer answer;
     {
       std::lock_guard lock(mutex_);
-      seen_.push_back({req.method, path + query, req.body, req.headers});
+      seen_.push_back({req.method, path + query, req.target, req.body, req.headers});
       auto it = scripts_.find(path);
       if (it == scripts_.end() || it->second.empty()) {
         res.status = 404;

@@ -1,0 +1,38 @@
+#pragma once
+// Importing a playlist from the CSV text of a Spotify export: columns found by the
+// header's words, one track per row with a title.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "db/database.h"
+#include "db/track.h"
+#include "spotify_import/playlist_import.h"
+
+namespace morvanta::spotify_import {
+
+// The fields of one line, each trimmed; quotes group commas, "" is a quote inside quotes.
+std::vector<std::string> split_csv_line(std::string_view line);
+
+// The 0-based column of each field, found by the header's words.
+struct CsvColumns {
+  std::size_t title = 1;
+  std::size_t artist = 3;
+  std::optional<std::size_t> album;
+  std::optional<std::size_t> duration;
+};
+CsvColumns find_csv_columns(const std::vector<std::string>& header_fields);
+
+// The tracks of every row with a title. `import_key` makes the ids of this import
+// its own: "sp_csv_{row}_{title bytes}_{import_key}".
+tl::expected<std::vector<Track>, std::string> read_csv_tracks(std::string_view csv_text, std::string_view playlist_name,
+                                                              std::string_view import_key);
+
+tl::expected<PlaylistImport, std::string> import_spotify_csv(Database& db, std::string_view csv_text,
+                                                             std::string_view playlist_name);
+
+}  // namespace morvanta::spotify_import
