@@ -71,6 +71,11 @@ constexpr const char* kFirstLayout[] = {
 ))",
 };
 
+// A playlist's next position and its tracks in order, found without reading all its rows.
+constexpr const char* kPlaylistPositionIndex[] = {
+    "CREATE INDEX IF NOT EXISTS playlist_tracks_by_position ON playlist_tracks (playlist_id, position)",
+};
+
 struct MigrationStep {
   int version;  // the version the step brings the layout to
   std::span<const char* const> statements;
@@ -79,6 +84,7 @@ struct MigrationStep {
 // In order; the last one's version is kSchemaVersion.
 constexpr MigrationStep kSteps[] = {
     {1, kFirstLayout},
+    {2, kPlaylistPositionIndex},
 };
 static_assert(std::size(kSteps) == kSchemaVersion);
 

@@ -44,27 +44,23 @@ ReadResult<LrcLibResponse> read_record(const json::Value& v) {
   }
   if (!v.is_object()) return tl::unexpected(json::invalid_type(v, "struct LrcLibResponse"));
   bool seen_synced = false, seen_plain = false, seen_duration = false;
-  for (const auto& [key, value] : v.as_object()) {
-    auto once = [&](bool& seen) -> ReadResult<void> {
-      if (seen) return tl::unexpected(json::duplicate_field(key));
-      seen = true;
-      return {};
-    };
-    if (key == "syncedLyrics") {
-      if (auto r = once(seen_synced); !r) return tl::unexpected(r.error());
-      auto text = read_text_field(value);
-      if (!text) return tl::unexpected(text.error());
-      record.syncedLyrics = std::move(*text);
-    } else if (key == "plainLyrics") {
-      if (auto r = once(seen_plain); !r) return tl::unexpected(r.error());
-      auto text = read_text_field(value);
-      if (!text) return tl::unexpected(text.error());
-      record.plainLyrics = std::move(*text);
-    } else if (key == "duration") {
-      if (auto r = once(seen_duration); !r) return tl::unexpected(r.error());
-      auto duration = read_duration_field(value);
+  for (const json::Member& member : v.as_object()) {
+    const std::string& key = member.first;
+    bool* seen = key == "syncedLyrics" ? &seen_synced
+                 : key == "plainLyrics" ? &seen_plain
+                 : key == "duration"    ? &seen_duration
+                                        : nullptr;
+    if (!seen) continue;
+    if (*seen) return tl::unexpected(json::duplicate_field(key));
+    *seen = true;
+    if (key == "duration") {
+      auto duration = read_duration_field(member.second);
       if (!duration) return tl::unexpected(duration.error());
       record.duration = *duration;
+    } else {
+      auto text = read_text_field(member.second);
+      if (!text) return tl::unexpected(text.error());
+      (key == "syncedLyrics" ? record.syncedLyrics : record.plainLyrics) = std::move(*text);
     }
   }
   return record;
