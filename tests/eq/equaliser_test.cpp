@@ -128,6 +128,20 @@ TEST(EqGeneration, NewGainsTakeEffectAtSample256) {
   EXPECT_FALSE(eq.flat());
 }
 
+TEST(EqGeneration, GainsBackToZeroMakeTheCurveFlatAgain) {
+  EqGains boost{};
+  boost[5] = 12.0f;
+  EqSettings settings = settings_with(boost);
+  Equaliser eq(2, 48000, settings);
+  run(eq, std::vector<float>(512, 0.25f));
+  ASSERT_FALSE(eq.flat());
+  settings.store_gains(EqGains{});
+  run(eq, std::vector<float>(512, 0.25f));  // past the next refresh
+  EXPECT_TRUE(eq.flat());
+  // Flat passes beyond full scale untouched; an active curve would clamp to 1.0.
+  EXPECT_EQ(run(eq, {1.5f, -2.0f}), (std::vector<float>{1.5f, -2.0f}));
+}
+
 TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
   // Six channels of different tones: every channel must come out as it would alone.
   constexpr std::size_t kFrames = 2048;
