@@ -19,6 +19,7 @@ struct CacheFile {
   std::uint64_t size;
   int written;  // seconds since some start: older files are smaller numbers
   bool folder = false;
+  bool link = false;  // a link to a file of this size outside the folder
 };
 
 struct Case {
@@ -43,6 +44,13 @@ TEST_P(StreamCacheKeeper, TrimsOldestFirstDownToTheLowMark) {
       fs::resize_file(path / "inner" / "big.m4a", 200 * MiB);
       continue;
     }
+    if (f.link) {
+      const fs::path target = dir.path() / ("target-" + f.name);
+      std::ofstream(target, std::ios::binary).close();
+      fs::resize_file(target, f.size);
+      fs::create_symlink(target, path);
+      continue;
+    }
     std::ofstream(path, std::ios::binary).close();
     fs::resize_file(path, f.size);  // sparse: no real bytes written
     fs::last_write_time(path, base + std::chrono::seconds(f.written));
@@ -52,6 +60,8 @@ TEST_P(StreamCacheKeeper, TrimsOldestFirstDownToTheLowMark) {
   for (const auto& entry : fs::directory_iterator(cache)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, c.left);
+  for (const CacheFile& f : c.files)
+    if (f.link) EXPECT_TRUE(fs::exists(dir.path() / ("target-" + f.name))) << "the pass deleted a link's target";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"subfolders are neither counted nor deleted",
              {{"sub", 0, 0, true}, {"a.m4a", 50 * MiB, 1}, {"b.m4a", 50 * MiB, 2}, {"c.m4a", 50 * MiB, 3}},
              {"a.m4a", "b.m4a", "c.m4a", "sub"}},
+        Case{"links are neither followed, counted nor deleted",
+             {{"link.m4a", 200 * MiB, 0, false, true}, {"a.m4a", 50 * MiB, 1}, {"b.m4a", 50 * MiB, 2}},
+             {"a.m4a", "b.m4a", "link.m4a"}},
         Case{"small files stay when the total is low", {{"a.m4a", 100, 1}, {"b.m4a", 9000, 2}},
              {"a.m4a", "b.m4a"}}),
     [](const ::testing::TestParamInfo<Case>& info) {

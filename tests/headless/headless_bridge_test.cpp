@@ -218,3 +218,26 @@ TEST(HeadlessStartup, EndsWithTheDatabaseTextWhenTheFileCannotOpen) {
   EXPECT_EQ(text.rfind("Failed to initialize SQLite DB: \"", 0), 0u) << text;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
 }
+
+TEST(HeadlessStartup, TrimsTheStreamCacheOnceStarted) {
+  TempDir data;
+  const auto cache = data.path() / "com.morvanta.app" / "stream_cache";
+  std::filesystem::create_directories(cache);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  struct File {
+    const char* name;
+    std::uintmax_t mib;
+    int hoursAgo;
+  };
+  for (const File& f : {File{"old.m4a", 100, 2}, File{"new.m4a", 60, 1}}) {
+    std::ofstream(cache / f.name).close();
+    std::filesystem::resize_file(cache / f.name, f.mib * 1024 * 1024);  // sparse
+    std::filesystem::last_write_time(cache / f.name, now - std::chrono::hours(f.hoursAgo));
+  }
+  HeadlessProcess app(MORVANTA_HEADLESS, data.path());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::filesystem::exists(cache / "old.m4a") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(std::filesystem::exists(cache / "old.m4a")) << "160 MiB left untrimmed at start-up";
+  EXPECT_TRUE(std::filesystem::exists(cache / "new.m4a"));
+}
