@@ -89,9 +89,16 @@ int run(int seconds, unsigned busyThreads) {
   (void)(*engine)->send(audio_command::Play{flac, track});
   std::string error;
   const bool playing = watch->wait_playing(error);
-  if (playing) std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const bool endedEarly = watch->ended();
   AudioOutput* out = output.load();
+  // The seconds of playback in which a dropout happened.
+  std::string dropoutSeconds;
+  for (int second = 0; playing && second < seconds; ++second) {
+    const std::uint64_t before = out->ring().underruns() + out->device_underflows();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (out->ring().underruns() + out->device_underflows() != before)
+      dropoutSeconds += (dropoutSeconds.empty() ? "" : ",") + std::to_string(second);
+  }
+  const bool endedEarly = watch->ended();
   const std::uint64_t ringUnderruns = out ? out->ring().underruns() : 0;
   const std::uint64_t deviceUnderflows = out ? out->device_underflows() : 0;
   const OutputFormat format = out ? out->format() : OutputFormat{};
@@ -103,10 +110,10 @@ int run(int seconds, unsigned busyThreads) {
   if (!playing) return std::fprintf(stderr, "the track never played: %s\n", error.c_str()), 1;
 
   std::printf("{\"seconds\":%d,\"busyThreads\":%u,\"cores\":%u,\"deviceRate\":%u,\"ringUnderruns\":%llu,"
-              "\"deviceUnderflows\":%llu,\"endedEarly\":%s}\n",
+              "\"deviceUnderflows\":%llu,\"dropoutSeconds\":[%s],\"endedEarly\":%s}\n",
               seconds, busyThreads, std::thread::hardware_concurrency(), format.sampleRate,
               static_cast<unsigned long long>(ringUnderruns), static_cast<unsigned long long>(deviceUnderflows),
-              endedEarly ? "true" : "false");
+              dropoutSeconds.c_str(), endedEarly ? "true" : "false");
   return ringUnderruns == 0 && deviceUnderflows == 0 && !endedEarly ? 0 : 2;
 }
 
