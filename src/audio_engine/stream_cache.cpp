@@ -1,7 +1,10 @@
 #include "audio_engine/stream_cache.h"
 #include "common/warning_log.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -23,28 +26,70 @@ std::optional<fs::path> find_stream_cache_file(const fs::path& cacheDir, std::st
   return std::nullopt;
 }
 
+namespace {
+
+// An open folder listing, closed with the holder.
+class DirectoryListing {
+ public:
+  explicit DirectoryListing(const fs::path& folder) : dir_(::opendir(folder.c_str())) {}
+  ~DirectoryListing() {
+    if (dir_) ::closedir(dir_);
+  }
+  DirectoryListing(const DirectoryListing&) = delete;
+  DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+  bool is_open() const { return dir_ != nullptr; }
+
+  tl::expected<std::optional<std::string>, int> next() {
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir_);
+      if (!entry) {
+        if (errno != 0) return tl::unexpected(errno);
+        return std::nullopt;
+      }
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") return std::string(name);
+    }
+  }
+
+ private:
+  DIR* dir_;
+};
+
+}  // namespace
+
 void trim_stream_cache(const fs::path& cacheDir) {
+  DirectoryListing listing(cacheDir);
+  if (!listing.is_open()) return;
+  trim_stream_cache(cacheDir, [&listing] { return listing.next(); });
+}
+
+void trim_stream_cache(const fs::path& cacheDir, const ListingStep& next) {
   struct Entry {
     fs::path path;
     std::uint64_t size;
     fs::file_time_type written;
   };
-  std::error_code ec;
-  fs::directory_iterator it(cacheDir, ec);
-  if (ec) return;
   std::vector<Entry> entries;
   std::uint64_t total = 0;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    const fs::directory_entry& item = *it;
+  for (int failures = 0; failures < kMaxListingFailures;) {
+    const auto name = next();
+    if (!name) {
+      ++failures;
+      continue;
+    }
+    failures = 0;
+    if (!*name) break;
+    const fs::path path = cacheDir / **name;
     std::error_code itemError;
-    const fs::file_status status = item.symlink_status(itemError);
-    if (itemError || fs::is_directory(status) || fs::is_symlink(status)) continue;
-    const std::uintmax_t size = item.file_size(itemError);
+    const fs::file_status status = fs::symlink_status(path, itemError);
+    if (itemError || !fs::is_regular_file(status)) continue;
+    const std::uintmax_t size = fs::file_size(path, itemError);
     if (itemError) continue;
-    const fs::file_time_type written = item.last_write_time(itemError);
+    const fs::file_time_type written = fs::last_write_time(path, itemError);
     if (itemError) continue;
-    entries.push_back({item.path(), size, written});
+    entries.push_back({path, size, written});
     total = size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
                                                                       : total + size;
   }

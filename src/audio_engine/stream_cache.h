@@ -5,8 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include <tl/expected.hpp>
 
 namespace morvanta {
 
@@ -26,5 +30,14 @@ std::optional<std::filesystem::path> find_stream_cache_file(const std::filesyste
 // One pass: when the folder's regular files total more than the high mark, deletes the
 // least recently written until the total is at or below the low mark. Silent.
 void trim_stream_cache(const std::filesystem::path& cacheDir);
+
+// One read of a folder listing: the next name, none at its end, or the errno of a read
+// that failed (the listing goes on past it).
+using ListingStep = std::function<tl::expected<std::optional<std::string>, int>()>;
+// Consecutive failed reads after which a listing ends.
+inline constexpr int kMaxListingFailures = 16;
+
+// The same pass over the names that `next` lists from `cacheDir`.
+void trim_stream_cache(const std::filesystem::path& cacheDir, const ListingStep& next);
 
 }  // namespace morvanta

@@ -1,5 +1,6 @@
 #include "audio_engine/stream_cache.h"
 
+#include <cerrno>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,48 @@ TEST(StreamCacheKeeperFolder, MissingFolderEndsThePassQuietly) {
   TempDir dir;
   trim_stream_cache(dir.path() / "not_there");
   EXPECT_FALSE(fs::exists(dir.path() / "not_there"));
+}
+
+// A listing that answers `steps` in turn (a name, or nullopt for a failed read), then ends.
+ListingStep scripted_listing(std::vector<std::optional<std::string>> steps, int& calls) {
+  return [steps = std::move(steps), &calls]() -> tl::expected<std::optional<std::string>, int> {
+    const std::size_t at = static_cast<std::size_t>(calls++);
+    if (at >= steps.size()) return std::nullopt;
+    if (!steps[at]) return tl::unexpected(EIO);
+    return *steps[at];
+  };
+}
+
+TEST(StreamCacheKeeperListing, AFailedReadIsSkippedAndTheListingGoesOn) {
+  TempDir dir;
+  const auto base = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  int written = 0;
+  for (const char* name : {"a.m4a", "b.m4a", "c.m4a", "d.m4a"}) {
+    std::ofstream(dir.path() / name).close();
+    fs::resize_file(dir.path() / name, 50 * MiB);
+    fs::last_write_time(dir.path() / name, base + std::chrono::seconds(++written));
+  }
+  std::vector<std::optional<std::string>> steps{"a.m4a"};
+  steps.insert(steps.end(), kMaxListingFailures - 1, std::nullopt);
+  steps.insert(steps.end(), {"b.m4a", std::nullopt, "c.m4a", "d.m4a"});
+  int calls = 0;
+  trim_stream_cache(dir.path(), scripted_listing(steps, calls));
+  // 200 MiB counted: the two oldest go.
+  EXPECT_FALSE(fs::exists(dir.path() / "a.m4a"));
+  EXPECT_FALSE(fs::exists(dir.path() / "b.m4a"));
+  EXPECT_TRUE(fs::exists(dir.path() / "c.m4a"));
+  EXPECT_TRUE(fs::exists(dir.path() / "d.m4a"));
+}
+
+TEST(StreamCacheKeeperListing, AReadThatKeepsFailingEndsTheListing) {
+  TempDir dir;
+  int calls = 0;
+  const ListingStep failing = [&calls]() -> tl::expected<std::optional<std::string>, int> {
+    ++calls;
+    return tl::unexpected(EIO);
+  };
+  trim_stream_cache(dir.path(), failing);
+  EXPECT_EQ(calls, 16);
 }
 
 }  // namespace
