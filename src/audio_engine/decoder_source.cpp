@@ -1,4 +1,5 @@
 #include "audio_engine/decoder_source.h"
+#include "audio_engine/declared_length.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -121,6 +123,28 @@ std::int64_t seek_memory(void* opaque, std::int64_t offset, int whence) {
   return base + offset;
 }
 
+// The file's start, read through the stream's own functions before FFmpeg takes it:
+// enough for an MP3's first frame behind an ID3v2 tag of any size.
+std::vector<std::uint8_t> read_head(void* opaque, int (*read)(void*, std::uint8_t*, int),
+                                    std::int64_t (*seek)(void*, std::int64_t, int)) {
+  constexpr int kFrameRoom = 4096;
+  std::vector<std::uint8_t> head(10);
+  if (read(opaque, head.data(), 10) != 10) head.clear();
+  const std::uint64_t tag = id3v2_size(head);
+  if (tag > 0 && seek(opaque, static_cast<std::int64_t>(tag), SEEK_SET) >= 0) {
+    head.assign(10, 0);  // a zeroed stand-in for the tag: no ID3 header, no frame sync
+    head.resize(10 + kFrameRoom);
+    const int n = read(opaque, head.data() + 10, kFrameRoom);
+    head.resize(10 + static_cast<std::size_t>(std::max(0, n)));
+  } else if (!head.empty()) {
+    head.resize(10 + kFrameRoom);
+    const int n = read(opaque, head.data() + 10, kFrameRoom);
+    head.resize(10 + static_cast<std::size_t>(std::max(0, n)));
+  }
+  seek(opaque, 0, SEEK_SET);
+  return head;
+}
+
 }  // namespace
 
 struct DecoderSource::Ffmpeg {
@@ -133,6 +157,7 @@ struct DecoderSource::Ffmpeg {
   std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
   int streamIndex = -1;
   bool flushed = false;  // the end-of-stream flush has been sent to the decoder
+  bool demuxerSkipped = false;  // a packet told the decoder to drop priming samples
 
   // Converts any decoded frame to interleaved floats; rebuilt when the frame's form changes.
   std::unique_ptr<SwrContext, SwrFree> convert;
@@ -250,6 +275,7 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_st
   // FFmpeg's own log lines would go to standard error; its errors reach us as values.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  const std::vector<std::uint8_t> head = read_head(opaque, read, seek);
   auto* buffer = static_cast<unsigned char*>(av_malloc(kStreamBufferBytes));
   if (!buffer) return tl::unexpected(std::string("Unsupported audio container: out of memory"));
   ff->io.reset(avio_alloc_context(buffer, kStreamBufferBytes, 0, opaque, read, nullptr, seek));
@@ -307,9 +333,34 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_st
   } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
     total = std::chrono::nanoseconds(av_rescale(format->duration, 1000000000, AV_TIME_BASE));
   }
+  const int rate = stream->codecpar->sample_rate;
+  std::optional<Trim> trim;
+  if (rate > 0) {
+    const std::string_view demuxer = format->iformat->name;
+    const AVDictionaryEntry* smpb = av_dict_get(format->metadata, "iTunSMPB", nullptr, 0);
+    if (!smpb) smpb = av_dict_get(stream->metadata, "iTunSMPB", nullptr, 0);
+    std::optional<DeclaredLength> declared;
+    if (demuxer == "mp3") {
+      // FFmpeg drops the priming and padding itself; the length is what it lacks.
+      if ((declared = mp3_declared_length(head))) declared->priming = 0;
+    } else if (smpb) {
+      declared = itunsmpb_declared_length(smpb->value);
+    } else if (demuxer.find("mp4") != std::string_view::npos && stream->duration != AV_NOPTS_VALUE &&
+               stream->duration > 0) {
+      // The edit list's length: the demuxer drops the priming but keeps the padding.
+      declared = DeclaredLength{static_cast<std::uint64_t>(av_rescale_q(stream->duration, stream->time_base,
+                                                                        AVRational{1, rate})),
+                                0};
+    }
+    if (declared) {
+      trim = Trim{declared->priming, declared->priming + declared->frames};
+      total = std::chrono::nanoseconds(av_rescale(static_cast<std::int64_t>(declared->frames), 1000000000, rate));
+    }
+  }
 
   std::unique_ptr<DecoderSource> source(new DecoderSource(std::move(ff)));
   source->totalDuration_ = total;
+  source->trim_ = trim;
   auto first = source->decode_next_buffer();
   if (!first) return tl::unexpected(std::move(first.error()));
   if (*first == Refill::End) return tl::unexpected(std::string("Audio file contains no decodable frames"));
@@ -340,6 +391,10 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
       if (!taken || ff.block_samples() == 0) continue;  // empty blocks are skipped
       blockLength_ = ff.block_samples();
       position_ = 0;
+      if (trim_ && !keep_declared_part(channels, rate)) {
+        if (ended_by_trim_) return Refill::End;
+        continue;
+      }
       channels_ = static_cast<std::uint16_t>(std::max(1, channels));
       sampleRate_ = rate > static_cast<int>(kMinSampleRate) ? static_cast<std::uint32_t>(rate) : kMinSampleRate;
       return Refill::Block;
@@ -363,12 +418,35 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
       av_packet_unref(ff.packet.get());
       continue;
     }
+    std::size_t sideSize = 0;
+    const std::uint8_t* skip = av_packet_get_side_data(ff.packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &sideSize);
+    if (skip && sideSize >= 4 && AV_RL32(skip) > 0) ff.demuxerSkipped = true;
     r = avcodec_send_packet(codec, ff.packet.get());
     av_packet_unref(ff.packet.get());
     if (r == 0 || r == AVERROR_INVALIDDATA) continue;
     if (r == AVERROR(EIO)) return Refill::End;
     return tl::unexpected("Decode error: " + av_error_text(r));
   }
+}
+
+bool DecoderSource::keep_declared_part(int channels, int rate) {
+  Ffmpeg& ff = *ffmpeg_;
+  const AVStream* stream = ff.format->streams[ff.streamIndex];
+  const std::int64_t pts = ff.frame->best_effort_timestamp;
+  if (pts == AV_NOPTS_VALUE || rate <= 0 || channels <= 0) return true;
+  const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+  const std::int64_t first = av_rescale_q(pts - start, stream->time_base, AVRational{1, rate});
+  // Priming that the demuxer already dropped is not in the stream's times.
+  const std::int64_t priming = ff.demuxerSkipped ? 0 : static_cast<std::int64_t>(trim_->begin);
+  const std::int64_t end = static_cast<std::int64_t>(trim_->end) - static_cast<std::int64_t>(trim_->begin) + priming;
+  const auto frames = static_cast<std::int64_t>(blockLength_ / static_cast<std::size_t>(channels));
+  const std::int64_t from = std::clamp<std::int64_t>(priming - first, 0, frames);
+  const std::int64_t to = std::clamp<std::int64_t>(end - first, 0, frames);
+  if (first >= end) ended_by_trim_ = true;
+  if (to <= from) return false;
+  position_ = static_cast<std::size_t>(from) * static_cast<std::size_t>(channels);
+  blockLength_ = static_cast<std::size_t>(to) * static_cast<std::size_t>(channels);
+  return true;
 }
 
 std::size_t DecoderSource::read(std::span<float> out) {
@@ -399,6 +477,7 @@ tl::expected<void, std::string> DecoderSource::seek(std::chrono::milliseconds po
   avcodec_flush_buffers(ff.codec.get());
   ff.flushed = false;
   ended_ = false;
+  ended_by_trim_ = false;
   failure_.reset();
   blockLength_ = position_ = 0;
   return {};

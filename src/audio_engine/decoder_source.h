@@ -49,6 +49,14 @@ class DecoderSource final : public SampleSource {
                                                                                void* opaque, ReadPacket read,
                                                                                SeekStream seek, const char* name_hint);
 
+  // The frames of the stream that are real audio, counted from its first decoded frame
+  // including any priming: [begin, end).
+  struct Trim {
+    std::uint64_t begin = 0, end = 0;
+  };
+  // Narrows the block to the frames inside the trim; false when none of it is.
+  bool keep_declared_part(int channels, int rate);
+
   enum class Refill { Block, End };
   // Decodes the next block into the buffer; an error text is a decode failure.
   tl::expected<Refill, std::string> decode_next_buffer();
@@ -60,6 +68,8 @@ class DecoderSource final : public SampleSource {
   std::uint32_t sampleRate_ = 8000;
   std::uint16_t channels_ = 1;
   bool ended_ = false;
+  std::optional<Trim> trim_;
+  bool ended_by_trim_ = false;  // a block began past the trim's end
   std::optional<std::string> failure_;
 };
 

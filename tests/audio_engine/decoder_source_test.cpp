@@ -1,4 +1,5 @@
 #include "audio_engine/decoder_source.h"
+#include "audio_engine/declared_length.h"
 
 #include <fstream>
 
@@ -51,6 +52,46 @@ TEST(DecoderSource, DecodesEveryContainerAndCodecOfThePlatformList) {
     EXPECT_NEAR(frames / row.rate, 1.0, 0.05) << row.file;
     EXPECT_FALSE((*source)->failure()) << row.file;
   }
+}
+
+TEST(DecoderSource, LossyFilesEndWhereTheContainerSaysTheAudioEnds) {
+  struct Row {
+    const char* file;
+    const char* options;
+  };
+  TempDir dir;
+  // Two seconds at 44.1 kHz: AAC pads to whole 1024-sample blocks, MP3 to 1152.
+  for (const Row& row : {Row{"aac.m4a", "-c:a aac -b:a 128k"}, Row{"a.mp3", "-c:a libmp3lame -b:a 128k"},
+                         Row{"mono.mp3", "-c:a libmp3lame -b:a 64k"}}) {
+    const auto path = dir.path() / row.file;
+    const int channels = std::string_view(row.file).starts_with("mono") ? 1 : 2;
+    ASSERT_TRUE(make_sine(path, 2.0, 44100, channels, row.options)) << row.file;
+    auto source = DecoderSource::open(path);
+    ASSERT_TRUE(source) << row.file << ": " << source.error();
+    EXPECT_EQ((*source)->total_duration(), std::chrono::nanoseconds(2'000'000'000)) << row.file;
+    EXPECT_EQ(count_samples(**source), 88200u * channels) << row.file;
+  }
+}
+
+TEST(DeclaredLength, ITunesGaplessTagGivesPrimingAndLength) {
+  EXPECT_EQ(itunsmpb_declared_length(" 00000000 00000840 000001CA 0000000000056E84 00000000 00000000")->frames,
+            0x56E84u);
+  EXPECT_EQ(itunsmpb_declared_length(" 00000000 00000840 000001CA 0000000000056E84")->priming, 0x840u);
+  for (std::string_view bad : {"", " 00000000 00000840", " 00000000 00000840 000001CA 0000000000000000",
+                               " 00000000 0000084G 000001CA 0000000000056E84"})
+    EXPECT_FALSE(itunsmpb_declared_length(bad)) << bad;
+}
+
+TEST(DeclaredLength, Mp3WithoutAnInfoHeaderDeclaresNothing) {
+  std::vector<std::uint8_t> plain(600, 0);
+  plain[0] = 0xFF;
+  plain[1] = 0xFB;
+  plain[2] = 0x90;
+  EXPECT_FALSE(mp3_declared_length(plain));
+  EXPECT_FALSE(mp3_declared_length({}));
+  // An ID3v2 tag's size counts its header and, when flagged, its footer.
+  const std::uint8_t tag[10] = {'I', 'D', '3', 4, 0, 0x10, 0, 0, 1, 0};
+  EXPECT_EQ(id3v2_size(tag), 10u + 128u + 10u);
 }
 
 TEST(DecoderSource, LosslessSamplesAreExactAndDurationIsKnown) {
