@@ -4,6 +4,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openSession, type Session } from "./harness";
 import { AUDIO_FIXTURES, makeAudioFolder } from "./audio";
+import { paintedColours } from "./pixels";
 
 let browser: Browser;
 let session: Session;
@@ -97,7 +98,22 @@ describe("library in the page", () => {
     await sidebarItem("Local Files").click();
     await expect.poll(() => page.getByTestId("track-row").count()).toBe(3);
     await page.waitForFunction(() => getComputedStyle(document.querySelector("[data-testid=main-area] > div")!).opacity === "1");
-    await page.screenshot({ path: join(__dirname, "../test-results/page-1320x840.png") });
+    const spots = await paintedColours(page, join(__dirname, "../test-results/page-1320x840.png"), [
+      { name: "sidebar", locator: page.getByTestId("library-sidebar"), at: [0.5, 0.97], colour: "rgb(18, 18, 18)" },
+      {
+        name: "the collection's play button",
+        locator: page.locator('[data-testid=main-area] button[title="Play"][style*="width: 56px"]'),
+        at: [0.5, 0.15],
+        colour: "rgb(30, 215, 96)",
+      },
+      {
+        name: "the accent of an offline mark",
+        locator: page.getByTitle("Downloaded for Offline Playback").first(),
+        at: [0.5, 0.1],
+        colour: "rgb(29, 185, 84)",
+      },
+    ]);
+    for (const spot of spots) expect(spot.shown, spot.name).toBe(spot.expected);
     const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
     expect(font).toContain("Plus Jakarta Sans");
   });

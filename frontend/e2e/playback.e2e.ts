@@ -4,6 +4,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openSession, recordedCalls, type Session } from "./harness";
 import { makeAudioFolder } from "./audio";
+import { paintedColours } from "./pixels";
 
 let browser: Browser;
 let session: Session;
@@ -67,7 +68,11 @@ describe("playback from the page", () => {
     const bitPerfect = (await recordedCalls(page)).filter((c) => c.command === "set_bit_perfect");
     expect(bitPerfect).toEqual([{ command: "set_bit_perfect", args: { enabled: false }, ok: true }]);
     expect(await playButton().getAttribute("title")).toBe("Pause");
-    await page.screenshot({ path: join(__dirname, "../test-results/playing-1320x840.png") });
+    const spots = await paintedColours(page, join(__dirname, "../test-results/playing-1320x840.png"), [
+      { name: "sidebar", locator: page.getByTestId("library-sidebar"), at: [0.5, 0.97], colour: "rgb(18, 18, 18)" },
+      { name: "player bar's play button", locator: playButton(), at: [0.5, 0.1], colour: "rgb(255, 255, 255)" },
+    ]);
+    for (const spot of spots) expect(spot.shown, spot.name).toBe(spot.expected);
   });
 
   it("seeks and sets the volume from the bar", async () => {

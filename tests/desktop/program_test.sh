@@ -53,6 +53,15 @@ screenshot_colours() {
   convert "$work/shot.png" -crop "$geometry" +repage -format %k info:
 }
 
+# The colour at a point of the window in a fresh screenshot, as "r,g,b".
+window_pixel() {  # window_pixel <x> <y>
+  import -window root "$work/shot.png"
+  local wx wy
+  read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+  convert "$work/shot.png" -crop "1x1+$((wx + $1))+$((wy + $2))" +repage \
+    -format '%[fx:round(255*r)],%[fx:round(255*g)],%[fx:round(255*b)]' info:
+}
+
 # One of the program's own connections on the session bus answers the StatusNotifierItem calls.
 sni_call() {  # sni_call <method> <args...>
   local name owner path=/org/ayatana/NotificationItem/morvanta
@@ -140,6 +149,9 @@ case "$case_name" in
     # The page draws text on its background once its script has run.
     wait_for 20 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
       || fail "the page did not render: $(screenshot_colours) colours"
+    # The library sidebar's panel near its foot, and the accent of the logo at the top left.
+    painted() { [[ $(window_pixel 148 740) == 18,18,18 && $(window_pixel 32 19) == 29,185,84 ]]; }
+    wait_for 10 painted || fail "sidebar $(window_pixel 148 740), logo $(window_pixel 32 19)"
     ;;
   close-hides)
     start
@@ -171,8 +183,10 @@ case "$case_name" in
     menu_click "Open Morvanta"
     wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
     menu_click "Play / Pause"
-    sleep 0.5
+    # With nothing loaded the engine has nothing to toggle: the window and the menu stay as they were.
+    [[ -n "$(menu_id "Quit Morvanta")" ]] || fail "the menu is gone after Play / Pause"
     kill -0 "$pid" || fail "Play / Pause ended the program"
+    [[ $(map_state "$win") == IsViewable ]] || fail "Play / Pause changed the window"
     menu_click "Quit Morvanta"
     code=0; timeout 10 tail --pid="$pid" -f /dev/null || fail "Quit Morvanta did not end the program"
     wait "$pid" || code=$?

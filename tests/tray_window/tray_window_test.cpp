@@ -71,16 +71,19 @@ TEST(TrayMenu, ToggleQueuesTogglePauseAndIgnoresAnEndedEngine) {
   auto engine = std::make_shared<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(),
                                               EqSettings{}, std::make_shared<RecordingListener>());
   RecordingApp app;
-  TrayMenuHandler handler(engine, app, [] { return nullptr; });
+  FakeWindow window;
+  TrayMenuHandler handler(engine, app, [&]() -> WindowControl* { return &window; });
   handler.on_tray_menu_event("toggle");
   auto got = receiver.receive_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
   ASSERT_EQ(got.index(), 0u);
   EXPECT_TRUE(std::holds_alternative<audio_command::TogglePause>(std::get<0>(got)));
 
-  // The engine thread has ended: the send fails and the failure is dropped.
+  // The engine thread has ended: the send fails, the failure is dropped, the menu goes on.
   { auto gone = std::move(receiver); }
-  handler.on_tray_menu_event("toggle");
-  EXPECT_TRUE(app.exits().empty());
+  EXPECT_NO_THROW(handler.on_tray_menu_event("toggle"));
+  EXPECT_TRUE(window.calls.empty());
+  handler.on_tray_menu_event("quit");
+  EXPECT_EQ(app.exits(), std::vector<int>{0});
 }
 
 TEST(TrayIcon, OnlyALeftClickReleaseShowsTheWindow) {

@@ -12,9 +12,15 @@ describe("outside the shell", () => {
     expect(shell.isShell).toBe(false);
   });
 
-  it("subscribes to nothing and answers do-nothing unsubscribers", async () => {
-    const unlisten = await shell.onPlaybackState(() => undefined);
-    expect(unlisten()).toBeUndefined();
+  it.each([
+    ["onPlaybackState", () => shell.onPlaybackState(() => undefined)],
+    ["onTrackEnded", () => shell.onTrackEnded(() => undefined)],
+    ["onDownloadProgress", () => shell.onDownloadProgress(() => undefined)],
+    ["onOauthCallback", () => shell.onOauthCallback(() => undefined)],
+  ])("%s subscribes to nothing and answers an unsubscriber that can be called", async (_name, subscribe) => {
+    const unlisten = await subscribe();
+    expect(typeof unlisten).toBe("function");
+    expect(() => unlisten()).not.toThrow();
   });
 
   it.each([
