@@ -130,6 +130,9 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "single instance: %s\n", acquired.error().c_str());
   } else if (std::holds_alternative<desktop::SingleInstance::HandedOver>(*acquired)) {
     return 0;
+  } else if (auto* unanswered = std::get_if<desktop::SingleInstance::NotAnswered>(&*acquired)) {
+    std::fprintf(stderr, "%s\n", unanswered->message.c_str());
+    return 1;
   } else {
     instance = std::move(std::get<std::unique_ptr<desktop::SingleInstance>>(*acquired));
   }

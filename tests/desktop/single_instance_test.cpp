@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,71 @@ TEST(SingleInstance, ARelaunchAfterAKilledCopyTakesTheSocketAndALaterLaunchHands
   auto handed = third.get();
   ASSERT_TRUE(handed) << handed.error();
   EXPECT_TRUE(std::holds_alternative<SingleInstance::HandedOver>(*handed)) << "the third launch became a second copy";
+}
+
+// A running copy as a hand-over sees it: listening on the socket, answering as told.
+class FakeRunningCopy {
+ public:
+  // answer_after: how long it is busy before it reads and answers; nothing: it never accepts.
+  FakeRunningCopy(const std::filesystem::path& socket, std::optional<std::chrono::milliseconds> answer_after,
+                  std::string answer)
+      : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket.c_str(), sizeof addr.sun_path - 1);
+    std::filesystem::create_directories(socket.parent_path());
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::listen(fd_, 8), 0);
+    if (!answer_after) return;
+    thread_ = std::thread([this, wait = *answer_after, answer = std::move(answer)] {
+      int peer = ::accept(fd_, nullptr, nullptr);
+      if (peer < 0) return;
+      std::this_thread::sleep_for(wait);
+      char buf[4096];
+      while (::recv(peer, buf, sizeof buf, 0) > 0) {
+      }
+      ::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(peer);
+    });
+  }
+  ~FakeRunningCopy() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(fd_);
+  }
+
+ private:
+  int fd_;
+  std::thread thread_;
+};
+
+TEST(SingleInstance, ASlowRunningCopyIsWaitedForAndNeverDoubled) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::optional<std::chrono::milliseconds> answer_after;
+    std::string answer;
+    bool handed_over;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"answers after a while", 1500ms, "ok\n", true},
+           {"never answers", std::nullopt, "", false},
+           {"answers something else", 0ms, "no\n", false},
+       }) {
+    TempDir dir;
+    auto socket = dir.path() / "app" / "instance.sock";
+    FakeRunningCopy running(socket, c.answer_after, c.answer);
+    auto acquired = SingleInstance::acquire(socket, Launch{{"--flag"}, "/"}, 1s + (c.handed_over ? 2s : 0s));
+    ASSERT_TRUE(acquired) << c.name << ": " << acquired.error();
+    if (c.handed_over) {
+      EXPECT_TRUE(std::holds_alternative<SingleInstance::HandedOver>(*acquired)) << c.name;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<SingleInstance::NotAnswered>(*acquired)) << c.name;
+      EXPECT_EQ(std::get<SingleInstance::NotAnswered>(*acquired).message,
+                "Morvanta is already running but did not answer; not starting a second copy");
+    }
+    EXPECT_TRUE(std::filesystem::exists(socket)) << c.name << ": the running copy keeps its socket";
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "shell/desktop/single_instance.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <glib-unix.h>
 
@@ -19,7 +23,7 @@ namespace {
 
 constexpr std::size_t kMaxMessage = 256 * 1024;
 constexpr int kReadTimeoutMs = 2000;
-constexpr int kAckTimeoutMs = 10000;
+constexpr std::chrono::milliseconds kRetryPause{100};
 constexpr std::string_view kAck = "ok\n";
 
 class Fd {
@@ -75,20 +79,31 @@ tl::expected<std::string, std::string> read_all(int fd, int timeout_ms, std::siz
   }
 }
 
-// Hands the launch over; false when nobody listens on the socket.
-tl::expected<bool, std::string> hand_over(const sockaddr_un& addr, const Launch& launch) {
+enum class HandOver { Taken, NoCopy, NotTaken };
+
+int millis_until(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::int64_t>(left.count(), 1));
+}
+
+// Hands the launch over: NoCopy when nobody listens on the socket, NotTaken when the copy
+// there did not take it before the deadline.
+tl::expected<HandOver, std::string> hand_over(const sockaddr_un& addr, const Launch& launch,
+                                              std::chrono::steady_clock::time_point deadline) {
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return tl::unexpected(errno_text("socket"));
+  // A copy whose queue of launches is full would hold connect() without a bound.
+  const int wait_ms = millis_until(deadline);
+  timeval bound{wait_ms / 1000, (wait_ms % 1000) * 1000};
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    if (errno == ECONNREFUSED || errno == ENOENT) return false;
+    if (errno == ECONNREFUSED || errno == ENOENT) return HandOver::NoCopy;
+    if (errno == EAGAIN || errno == EINPROGRESS) return HandOver::NotTaken;
     return tl::unexpected(errno_text("connect"));
   }
-  if (!write_all(fd.get(), encode_launch(launch)) || ::shutdown(fd.get(), SHUT_WR) != 0)
-    return tl::unexpected(errno_text("send"));
-  auto ack = read_all(fd.get(), kAckTimeoutMs, 64);
-  if (!ack) return tl::unexpected("the running copy did not answer: " + ack.error());
-  if (*ack != kAck) return tl::unexpected(std::string("the running copy refused the hand-over"));
-  return true;
+  if (!write_all(fd.get(), encode_launch(launch)) || ::shutdown(fd.get(), SHUT_WR) != 0) return HandOver::NotTaken;
+  auto ack = read_all(fd.get(), millis_until(deadline), 64);
+  return ack && *ack == kAck ? HandOver::Taken : HandOver::NotTaken;
 }
 
 bool peer_is_this_user(int fd) {
@@ -127,36 +142,43 @@ tl::expected<Launch, std::string> decode_launch(std::string_view text) {
 }
 
 tl::expected<SingleInstance::Acquired, std::string> SingleInstance::acquire(const std::filesystem::path& socket,
-                                                                            const Launch& launch) {
+                                                                            const Launch& launch,
+                                                                            std::chrono::milliseconds patience) {
   auto addr = address_of(socket);
   if (!addr) return tl::unexpected(addr.error());
   std::error_code ec;
   std::filesystem::create_directories(socket.parent_path(), ec);
   ::chmod(socket.parent_path().c_str(), 0700);
 
-  // Two rounds: a copy that starts at the same moment may win the bind in between.
-  for (int round = 0; round < 2; ++round) {
-    auto handed = hand_over(*addr, launch);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    auto handed = hand_over(*addr, launch, deadline);
     if (!handed) return tl::unexpected(handed.error());
-    if (*handed) return Acquired{HandedOver{}};
-
-    // Nobody answers: whatever socket file is left belongs to a copy that has ended.
-    ::unlink(socket.c_str());
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.get() < 0) return tl::unexpected(errno_text("socket"));
-    mode_t old_mask = ::umask(0177);
-    int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr);
-    int bind_errno = errno;
-    ::umask(old_mask);
-    if (bound != 0) {
-      if (bind_errno == EADDRINUSE) continue;
-      errno = bind_errno;
-      return tl::unexpected(errno_text("bind"));
+    if (*handed == HandOver::Taken) return Acquired{HandedOver{}};
+    if (*handed == HandOver::NoCopy) {
+      // Nobody listens: whatever socket file is left belongs to a copy that has ended.
+      ::unlink(socket.c_str());
+      Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+      if (fd.get() < 0) return tl::unexpected(errno_text("socket"));
+      mode_t old_mask = ::umask(0177);
+      int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr);
+      int bind_errno = errno;
+      ::umask(old_mask);
+      if (bound == 0) {
+        if (::listen(fd.get(), 8) != 0) return tl::unexpected(errno_text("listen"));
+        return Acquired{std::unique_ptr<SingleInstance>(new SingleInstance(socket, fd.release()))};
+      }
+      // A copy that started at the same moment won the bind: hand over to it instead.
+      if (bind_errno != EADDRINUSE) {
+        errno = bind_errno;
+        return tl::unexpected(errno_text("bind"));
+      }
     }
-    if (::listen(fd.get(), 8) != 0) return tl::unexpected(errno_text("listen"));
-    return Acquired{std::unique_ptr<SingleInstance>(new SingleInstance(socket, fd.release()))};
+    if (std::chrono::steady_clock::now() >= deadline)
+      return Acquired{NotAnswered{"Morvanta is already running but did not answer; not starting a second copy"}};
+    // The copy closed without taking the launch (it may be ending): try again shortly.
+    std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kRetryPause, patience));
   }
-  return tl::unexpected("cannot take the single-instance socket " + socket.string());
 }
 
 SingleInstance::~SingleInstance() { release(); }

@@ -1,8 +1,10 @@
 #pragma once
 // One running copy per user: the first launch listens on a Unix-domain socket under
 // $XDG_RUNTIME_DIR; a later launch connects, hands over its arguments and working
-// directory, and ends once the running copy has taken them.
+// directory, and ends once the running copy has taken them. A new copy starts only when
+// no copy holds the socket: a copy that is slow to answer is waited for, never doubled.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,10 +29,18 @@ std::filesystem::path instance_socket_path(std::string_view identifier);
 class SingleInstance {
  public:
   struct HandedOver {};
-  using Acquired = std::variant<std::unique_ptr<SingleInstance>, HandedOver>;
+  // A copy holds the socket but did not take the launch in time; this launch must end.
+  struct NotAnswered {
+    std::string message;
+  };
+  using Acquired = std::variant<std::unique_ptr<SingleInstance>, HandedOver, NotAnswered>;
 
-  // Becomes the running copy, or hands `launch` to the one already running.
-  static tl::expected<Acquired, std::string> acquire(const std::filesystem::path& socket, const Launch& launch);
+  static constexpr std::chrono::milliseconds kPatience{30'000};
+
+  // Becomes the running copy when none holds the socket; otherwise keeps trying to hand
+  // `launch` to the running one until it answers or the patience runs out.
+  static tl::expected<Acquired, std::string> acquire(const std::filesystem::path& socket, const Launch& launch,
+                                                     std::chrono::milliseconds patience = kPatience);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
