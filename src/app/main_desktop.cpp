@@ -16,6 +16,7 @@
 #include "app/command_registry.h"
 #include "app/setup.h"
 #include "app/tray_window.h"
+#include "platform/memory_trim.h"
 #include "platform/relaunch.h"
 #include "shell/app_context.h"
 #include "shell/call_router.h"
@@ -222,4 +223,7 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace morvanta
 
-int main(int argc, char** argv) { return morvanta::run(argc, argv); }
+int main(int argc, char** argv) {
+  morvanta::platform::bound_heap_arenas();
+  return morvanta::run(argc, argv);
+}

@@ -8,6 +8,7 @@
 
 #include "app/command_registry.h"
 #include "app/setup.h"
+#include "platform/memory_trim.h"
 #include "shell/call_router.h"
 #include "shell/event_hub.h"
 #include "shell/event_loop.h"
@@ -92,6 +93,7 @@ int run_headless(const std::optional<std::string>& servicesAt) {
 // `--services-at http://127.0.0.1:PORT` moves every online service to one loopback
 // stand-in (for trying the program against fakes); without it the real sites are used.
 int main(int argc, char** argv) {
+  morvanta::platform::bound_heap_arenas();
   std::optional<std::string> servicesAt;
   if (argc == 3 && std::string_view(argv[1]) == "--services-at" && morvanta::is_loopback_base(argv[2])) {
     servicesAt = argv[2];

@@ -18,8 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Requests and answers this large leave freed pages behind them: those are given back.
-constexpr std::size_t kTrimAfter = 1024 * 1024;
 constexpr std::chrono::seconds kWaitForAPlace{1};
 
 bool same_text_ignoring_case(std::string_view a, std::string_view b) {
@@ -408,11 +406,10 @@ bool HttpServer::serve_one(Connection& connection, std::string& pending, bool fi
     keep_alive = keep_alive && !stopping_;
   }
   bool sent = send_response(fd, response, keep_alive);
-  if (request.body.size() + response.body.size() >= kTrimAfter) {
-    std::string().swap(request.body);
-    std::string().swap(response.body);
-    platform::trim_working_set();
-  }
+  const std::size_t handled = request.body.size() + response.body.size();
+  std::string().swap(request.body);
+  std::string().swap(response.body);
+  platform::trim_after(handled);
   return sent && keep_alive;
 }
 

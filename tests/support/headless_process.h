@@ -115,6 +115,7 @@ class HeadlessProcess {
   const std::string& url() const { return url_; }
   const std::string& key() const { return key_; }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -5,6 +5,7 @@
 #include "shell/desktop/bridge_script.h"
 #include "shell/desktop/edge_resize.h"
 #include "shell/invoke_key.h"
+#include "platform/memory_trim.h"
 
 namespace morvanta::desktop {
 
@@ -96,10 +97,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   auto answered = std::make_shared<std::atomic<bool>>(false);
   InvokeResponder respond = [reply, context, answered](InvokeResult result) {
     if (answered->exchange(true)) return;
-    post_to_main([reply, context, result = std::move(result)] {
+    post_to_main([reply, context, result = std::move(result)]() mutable {
       reply_to_page(reply, context, result);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
+      const std::size_t size = result ? result->size() : result.error().size();
+      result = std::string();
+      platform::trim_after(size);
     });
   };
   state->handler(std::move(command), std::move(*args), std::move(respond));
