@@ -1,5 +1,6 @@
 #include "ytmusic/audio_extractor.h"
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -77,8 +78,15 @@ std::string seconds_text(std::chrono::milliseconds limit) {
 
 // A run writes under a hidden staging name and its result is renamed into place, so
 // that nothing reading the folder meanwhile (a play probing the stream cache) takes a
-// file that is still being written.
-std::string staging_name(std::string_view baseName) { return "." + std::string(baseName) + ".incomplete"; }
+// file that is still being written. The name is short and fixed in length (FNV-1a of
+// the base name), so it fits wherever the real name fits.
+std::string staging_name(std::string_view baseName) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : baseName) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return ".incomplete-" + std::string(hex);
+}
 
 void remove_staged(const fs::path& outDir, std::string_view baseName) {
   for (auto ext : kResultExtensions) {

@@ -36,8 +36,8 @@ inline constexpr std::string_view kExtractorChecksums = "SHA2-256SUMS";
 tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music);
 
 // Runs yt-dlp for the video (its id checked first) into outDir/baseName.<ext>: written
-// under the hidden name .baseName.incomplete.<ext>, renamed when complete. A call for
-// an output that another call is extracting waits for it and shares its result.
+// under a hidden staging name (.incomplete-<hash>.<ext>), renamed when complete. A call
+// for an output that another call is extracting waits for it and shares its result.
 tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
                                                         const std::filesystem::path& outDir,
                                                         std::string_view baseName);

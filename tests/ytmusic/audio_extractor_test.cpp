@@ -184,6 +184,23 @@ std::vector<std::string> with_tail(std::vector<std::string> set, const std::stri
   return set;
 }
 
+// The -o value a run got: its folder (with "%" doubled) and a hidden staging name.
+bool is_staging_template(const std::string& value, const std::string& escapedFolder) {
+  std::string prefix = escapedFolder + "/.incomplete-";
+  return value.size() == prefix.size() + 16 + 8 && value.starts_with(prefix) && value.ends_with(".%(ext)s");
+}
+
+// The run's arguments with the template checked and replaced by "TEMPLATE".
+std::vector<std::string> checked_argv(const FakeYtDlp& ytdlp, int run, const fs::path& out) {
+  auto argv = ytdlp.argv(run);
+  for (std::size_t i = 0; i + 1 < argv.size(); ++i)
+    if (argv[i] == "-o") {
+      EXPECT_TRUE(is_staging_template(argv[i + 1], out.string())) << argv[i + 1];
+      argv[i + 1] = "TEMPLATE";
+    }
+  return argv;
+}
+
 TEST(ExtractAudioTest, RunsThePrimarySetAndAnswersTheM4aFile) {
   InstalledRig rig;
   rig.ytdlp.scenario(1, "make m4a 9000");
@@ -191,8 +208,8 @@ TEST(ExtractAudioTest, RunsThePrimarySetAndAnswersTheM4aFile) {
   ASSERT_TRUE(audio) << audio.error();
   EXPECT_EQ(*audio, (ExtractedAudio{rig.out / "dQw4w9WgXcQ.m4a", "m4a", 140}));
   EXPECT_EQ(rig.ytdlp.runs(), 1);
-  EXPECT_EQ(rig.ytdlp.argv(1), with_tail(kPrimary, (rig.out / ".dQw4w9WgXcQ.incomplete").string() + ".%(ext)s",
-                                         "https://music.example/watch?v=dQw4w9WgXcQ"));
+  EXPECT_EQ(checked_argv(rig.ytdlp, 1, rig.out),
+            with_tail(kPrimary, "TEMPLATE", "https://music.example/watch?v=dQw4w9WgXcQ"));
 }
 
 TEST(ExtractAudioTest, TheFileAppearsUnderItsNameOnlyWhenComplete) {
@@ -201,8 +218,9 @@ TEST(ExtractAudioTest, TheFileAppearsUnderItsNameOnlyWhenComplete) {
   rig.ytdlp.scenario(1, "make webm 9000; make m4a 8000; ls -A \"$(dirname \"$out\")\" > \"$dir/during\"");
   auto audio = rig.extract();
   ASSERT_TRUE(audio) << audio.error();
-  EXPECT_EQ(test_support::read_text(rig.music.engineDir / "during"),
-            ".dQw4w9WgXcQ.incomplete.m4a\n.dQw4w9WgXcQ.incomplete.webm\n");
+  std::string during = test_support::read_text(rig.music.engineDir / "during");
+  EXPECT_EQ(during.find("dQw4w9WgXcQ"), std::string::npos) << during;
+  EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), 2) << during;
   EXPECT_EQ(audio->path, rig.out / "dQw4w9WgXcQ.webm");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(rig.out)) left.push_back(e.path().filename().string());
@@ -246,8 +264,8 @@ TEST_P(ExtractAudioRunTest, PicksTheResultOrTheMessage) {
     EXPECT_EQ(audio.error(), c.error);
   }
   if (c.runs == 2)
-    EXPECT_EQ(rig.ytdlp.argv(2), with_tail(kFallback, (rig.out / ".abc_DEF-123.incomplete").string() + ".%(ext)s",
-                                           "https://music.example/watch?v=abc_DEF-123"));
+    EXPECT_EQ(checked_argv(rig.ytdlp, 2, rig.out),
+              with_tail(kFallback, "TEMPLATE", "https://music.example/watch?v=abc_DEF-123"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,13 +353,19 @@ TEST(ExtractAudioTest, UnsafeIdsAndFileNamesNeverRun) {
   EXPECT_EQ(rig.ytdlp.runs(), 0);
 }
 
-TEST(ExtractAudioTest, APercentInTheNameIsEscapedForTheTemplate) {
+TEST(ExtractAudioTest, APercentInTheFolderOrTheNameGivesTheFileWeLookFor) {
   InstalledRig rig;
+  rig.out = rig.dir.path() / "100% Music";
   rig.ytdlp.scenario(1, "make m4a 9000");
   auto audio = rig.extract("dQw4w9WgXcQ", "100% Pure_dQw4w9WgXcQ");
   ASSERT_TRUE(audio) << audio.error();
   EXPECT_EQ(audio->path, rig.out / "100% Pure_dQw4w9WgXcQ.m4a");
-  EXPECT_EQ(rig.ytdlp.argv(1)[14], (rig.out / ".100%% Pure_dQw4w9WgXcQ.incomplete").string() + ".%(ext)s");
+  EXPECT_TRUE(is_staging_template(rig.ytdlp.argv(1)[14], (rig.dir.path() / "100%% Music").string()))
+      << rig.ytdlp.argv(1)[14];
+}
+
+TEST(OutputTemplateTest, DoublesEveryPercentBeforeTheExtensionField) {
+  EXPECT_EQ(output_template("/a%b/c", "x%(title)s"), "/a%%b/c/x%%(title)s.%(ext)s");
 }
 
 TEST(ExtractAudioTest, TwoCallsForOneOutputShareOneRun) {
