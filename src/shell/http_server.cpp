@@ -270,20 +270,22 @@ void HttpServer::accept_loop() {
   }
 }
 
-// A new connection takes the place of an idle one when all places are taken; when none is
+// A new connection takes the place of an idle one when all places are taken, of one that
+// has answered a request first, else of one that has not sent its first; when none is
 // idle it waits a moment for one.
 std::shared_ptr<HttpServer::Connection> HttpServer::admit(int fd) {
   std::unique_lock lock(mutex_);
   std::shared_ptr<Connection> idle;  // the one to give way, when all places are taken
   auto has_place = [&] {
     std::size_t calls = 0;
-    std::shared_ptr<Connection> first_idle;
+    std::shared_ptr<Connection> first_idle, first_opening;
     for (auto& c : connections_) {
       if (c->phase == Phase::Streaming) continue;
       ++calls;
       if (c->phase == Phase::Waiting && !first_idle) first_idle = c;
+      if (c->phase == Phase::Opening && !first_opening) first_opening = c;
     }
-    idle = calls < limits_.max_connections ? nullptr : first_idle;
+    idle = calls < limits_.max_connections ? nullptr : first_idle ? first_idle : first_opening;
     return stopping_ || calls < limits_.max_connections || idle;
   };
   if (!changed_.wait_for(lock, kWaitForAPlace, has_place) || stopping_) return nullptr;
@@ -307,7 +309,7 @@ void HttpServer::finish(const std::shared_ptr<Connection>& connection) {
 void HttpServer::set_phase(Connection& connection, Phase phase) {
   std::lock_guard lock(mutex_);
   connection.phase = phase;
-  if (phase == Phase::Waiting) changed_.notify_all();
+  if (phase == Phase::Waiting || phase == Phase::Opening) changed_.notify_all();
 }
 
 bool HttpServer::enter_stream(Connection& connection) {
@@ -338,7 +340,7 @@ bool HttpServer::serve_one(Connection& connection, std::string& pending, bool fi
     return false;
   };
 
-  set_phase(connection, Phase::Waiting);
+  set_phase(connection, first ? Phase::Opening : Phase::Waiting);
   if (pending.empty()) {
     auto wait = first ? limits_.header_time : limits_.idle_time;
     if (wait_for(fd, POLLIN, Clock::now() + wait) != WaitResult::Ready) return false;

@@ -78,10 +78,11 @@ class HttpServer {
   void stop();
 
  private:
-  enum class Phase { Waiting, Reading, Handling, Streaming };
+  // Opening: waiting for its first request; Waiting: idle between requests.
+  enum class Phase { Opening, Waiting, Reading, Handling, Streaming };
   struct Connection {
     int fd = -1;
-    Phase phase = Phase::Waiting;
+    Phase phase = Phase::Opening;
   };
   class Sink;
 
