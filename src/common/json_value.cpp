@@ -74,7 +74,7 @@ const Value* Value::at_pointer(std::string_view pointer) const {
 
 namespace {
 
-// A float as serde_json names it in messages: shortest digits, decimal notation for
+// A float as the reading errors name it: shortest digits, decimal notation for
 // moderate exponents with ".0" on whole numbers, scientific ("1e20") otherwise.
 std::string float_for_message(double f) {
   if (std::isnan(f)) return "NaN";

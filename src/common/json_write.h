@@ -1,6 +1,6 @@
 #pragma once
 // Byte-exact JSON writing helpers for records whose text is fixed: no whitespace,
-// strings escaped like serde_json (", \, control characters; UTF-8 kept).
+// strings escaped minimally (", \ and control characters; other UTF-8 kept as it is).
 
 #include <cstdint>
 #include <optional>

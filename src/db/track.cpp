@@ -118,7 +118,7 @@ tl::expected<Track, std::string> read_track(const json::Value& value) {
   if (value.is_array()) {
     const auto& items = value.as_array();
     if (items.size() != specs.size()) {
-      // serde reads positions in order: a shorter array fails at the first missing one,
+      // Positions are read in order: a shorter array fails at the first missing one,
       // a longer one after all fifteen have been read.
       std::size_t n = std::min(items.size(), specs.size());
       for (std::size_t i = 0; i < n; ++i)

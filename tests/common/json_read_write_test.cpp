@@ -20,7 +20,7 @@ std::string outcome(const char* text, Reader read) {
 
 }  // namespace
 
-TEST(JsonRead, PrimitiveReadersAnswerSerdeMessages) {
+TEST(JsonRead, PrimitiveReadersAnswerTheReadingErrorTexts) {
   struct Case {
     const char* text;
     std::function<std::string(const char*)> read;
@@ -72,7 +72,7 @@ TEST(JsonRead, OptionalAndArrayReaders) {
   EXPECT_EQ(read_array(*not_list, read_u8).error(), "invalid type: map, expected a sequence");
 }
 
-TEST(JsonWrite, EscapesStringsLikeSerde) {
+TEST(JsonWrite, EscapesQuotesBackslashesAndControlCharactersOnly) {
   struct Case {
     std::string in;
     const char* out;

@@ -24,7 +24,7 @@ constexpr std::string_view kReasonNames[] = {
     "VpnBan",        "Captcha", "TryAgain",    "Unplayable",
 };
 
-// Rust-like debug quoting, enough to tell texts apart in logs.
+// A text in double quotes, its quotes and backslashes escaped: enough to tell texts apart in logs.
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {

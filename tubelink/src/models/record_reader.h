@@ -49,7 +49,7 @@ std::string struct_expectation(std::string_view record, std::size_t fields);
 std::string unknown_variant(std::string_view found, std::initializer_list<std::string_view> expected);
 
 // The fields of one record, found in one pass over an object's members, or taken
-// by position from an array (the serde-style sequence form of a struct).
+// by position from an array (a record written as its fields in order).
 template <std::size_t N>
 class Record {
  public:
