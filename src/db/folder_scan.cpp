@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include "common/ascii_text.h"
 #include "common/fnv1a.h"
 #include "db/directory_walk.h"
 #include "db/local_path.h"
@@ -41,12 +42,6 @@ constexpr std::array<FormatRule, 8> kFormats{{
     {"opus", AudioFormat::Opus, false},
     {"aiff", AudioFormat::Aiff, true},
 }};
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return out;
-}
 
 std::string ascii_upper(std::string_view s) {
   std::string out(s);

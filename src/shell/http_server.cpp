@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "common/ascii_text.h"
 #include "platform/memory_trim.h"
 
 namespace morvanta {
@@ -19,12 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kWaitForAPlace{1};
-
-bool same_text_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -171,7 +166,7 @@ bool parse_head(std::string_view head, HttpRequest& request, bool& http10) {
 
 std::string_view HttpRequest::header(std::string_view name) const {
   for (const auto& [n, v] : headers)
-    if (same_text_ignoring_case(n, name)) return v;
+    if (equals_ascii_nocase(n, name)) return v;
   return {};
 }
 
@@ -375,7 +370,7 @@ bool HttpServer::serve_one(Connection& connection, std::string& pending, bool fi
   }
   if (length > limits_.max_body_bytes)
     return refuse(413, "request body larger than " + std::to_string(limits_.max_body_bytes) + " bytes");
-  if (length > pending.size() && same_text_ignoring_case(request.header("Expect"), "100-continue") &&
+  if (length > pending.size() && equals_ascii_nocase(request.header("Expect"), "100-continue") &&
       !send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n", Clock::now() + limits_.write_time))
     return false;
   const auto body_deadline = Clock::now() + limits_.body_time;
@@ -402,7 +397,7 @@ bool HttpServer::serve_one(Connection& connection, std::string& pending, bool fi
     return false;
   }
 
-  bool keep_alive = !http10 && !same_text_ignoring_case(request.header("Connection"), "close");
+  bool keep_alive = !http10 && !equals_ascii_nocase(request.header("Connection"), "close");
   {
     std::lock_guard lock(mutex_);
     keep_alive = keep_alive && !stopping_;

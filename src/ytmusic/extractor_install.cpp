@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "common/ascii_text.h"
 #include "common/atomic_file.h"
 #include "common/http_client.h"
 #include "common/version.h"
@@ -34,13 +35,6 @@ std::string sha256_hex(std::string_view bytes) {
   return hex;
 }
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // The digest a "sha256sum" list gives for exactly this file name ("<hex>  <name>" or
 // "<hex> *<name>"), or nothing.
 std::optional<std::string> listed_digest(std::string_view list, std::string_view name) {
@@ -55,7 +49,7 @@ std::optional<std::string> listed_digest(std::string_view list, std::string_view
     std::string_view rest = line.substr(gap);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     if (rest.starts_with('*')) rest.remove_prefix(1);
-    if (rest == name) return lower_ascii(digest);
+    if (rest == name) return ascii_lower(digest);
   }
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "common/ascii_text.h"
 #include "common/atomic_file.h"
 #include "common/json_write.h"
 #include "common/time.h"
@@ -128,14 +129,9 @@ std::string report_json(const RequestReport& report) {
 }
 
 std::map<std::string, std::string> report_request_headers(const std::vector<morvanta::http::Header>& headers) {
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  };
   std::map<std::string, std::string> out;
   for (const morvanta::http::Header& h : headers) {
-    std::string name = lower(h.name);
+    std::string name = morvanta::ascii_lower(h.name);
     if (name == "cookie") continue;
     out[h.name] = name == "authorization" ? "[redacted]" : morvanta::http::is_visible_ascii(h.value) ? h.value : "";
   }

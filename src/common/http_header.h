@@ -1,0 +1,18 @@
+#pragma once
+// One header field of a request or an answer.
+
+#include <string>
+#include <string_view>
+
+namespace morvanta::http {
+
+struct Header {
+  std::string name;
+  std::string value;
+  bool operator==(const Header&) const = default;
+};
+
+// A header value is sendable when it holds only tabs and visible ASCII (32..126).
+bool is_visible_ascii(std::string_view value);
+
+}  // namespace morvanta::http
