@@ -244,7 +244,10 @@ describe("Wrapped", () => {
     const story = page.getByTestId("wrapped-story");
     await expect.poll(() => story.textContent()).toContain("Your Year in Sound");
     expect(await story.textContent()).toContain("1 / 5");
-    await page.waitForTimeout(400);
+    // The backdrop has faded in.
+    await page.waitForFunction(
+      () => getComputedStyle(document.querySelector("[data-testid=wrapped-story]")!.parentElement!).opacity === "1",
+    );
     await page.screenshot({ path: join(SHOTS, "wrapped.png") });
     const expected = ["Your Listening Persona", `Top Songs of ${year}`, `Top Artists of ${year}`, `WRAPPED ${year}`];
     for (const [i, text] of expected.entries()) {

@@ -95,6 +95,24 @@ async function servePageBuild(context: BrowserContext, origin: string, dist: str
 export const recordedCalls = (page: Page) =>
   page.evaluate(() => (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__);
 
+/** Waits for the next `count` "playback-state" events the page hears (ten seconds at most) and answers them. */
+export const nextPlaybackStates = (page: Page, count: number) =>
+  page.evaluate(
+    (count) =>
+      new Promise<Record<string, unknown>[]>((resolve, reject) => {
+        const states: Record<string, unknown>[] = [];
+        const timer = setTimeout(() => reject(new Error(`${states.length} of ${count} playback states`)), 10000);
+        const stop = window.__MORVANTA_BRIDGE__!.listen("playback-state", (state) => {
+          states.push(state as Record<string, unknown>);
+          if (states.length < count) return;
+          clearTimeout(timer);
+          stop();
+          resolve(states);
+        });
+      }),
+    count,
+  );
+
 export async function launchBrowser(): Promise<Browser> {
   const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   return chromium.launch({ executablePath: "/usr/bin/chromium", args: [...args, "--autoplay-policy=no-user-gesture-required"] });

@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openSession, recordedCalls, type Session } from "./harness";
+import { launchBrowser, nextPlaybackStates, openSession, recordedCalls, type Session } from "./harness";
 import { makeAudioFolder } from "./audio";
 import { paintedColours } from "./pixels";
 
@@ -50,7 +50,10 @@ describe("playback from the page", () => {
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Play");
     const paused = await position();
-    await page.waitForTimeout(1500);
+    // The engine keeps ticking while paused: every tick holds the same position.
+    const ticks = await nextPlaybackStates(page, 5);
+    expect(new Set(ticks.map((t) => t.positionMs)).size).toBe(1);
+    expect(ticks.every((t) => t.isPlaying === false)).toBe(true);
     expect(await position()).toBe(paused);
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Pause");
@@ -84,7 +87,9 @@ describe("playback from the page", () => {
     const vbox = (await volumeBar.boundingBox())!;
     await volumeBar.click({ position: { x: vbox.width * 0.5, y: vbox.height / 2 } });
     await expect.poll(() => volumeBar.getAttribute("title")).toBe("Volume 50%");
-    await page.waitForTimeout(400);
+    // The engine's next states carry the new volume and the bar keeps it.
+    const states = await nextPlaybackStates(page, 3);
+    expect(states.map((t) => Math.round((t.volume as number) * 100))).toEqual([50, 50, 50]);
     expect(await volumeBar.getAttribute("title")).toBe("Volume 50%");
   });
 

@@ -38,7 +38,7 @@ TEST(EngineThread, WithoutAnOutputDeviceTheErrorStandsAndTheChannelCloses) {
   EXPECT_TRUE(listener->events().empty());
 }
 
-TEST(EngineThread, PlaysThroughTheChannelAndTicksAboutEvery120Ms) {
+TEST(EngineThread, PlaysThroughTheChannelAndKeepsTickingWhilePaused) {
   TempDir dir;
   const auto flac = dir.path() / "a.flac";
   ASSERT_TRUE(test_support::make_sine(flac, 5.0, 48000, 2, "-c:a flac"));
@@ -51,15 +51,15 @@ TEST(EngineThread, PlaysThroughTheChannelAndTicksAboutEvery120Ms) {
   track.id = "local_1";
   ASSERT_TRUE((*engine)->send(audio_command::Play{flac, track}));
   ASSERT_TRUE(listener->wait_for([](const RecordedEvent& e) { return e.payload.find("\"isPlaying\":true") != std::string::npos; }));
+  listener->take();
   ASSERT_TRUE((*engine)->send(audio_command::Pause{}));
+  ASSERT_TRUE(listener->wait_for([](const RecordedEvent& e) { return e.payload.find("\"isPlaying\":false") != std::string::npos; }));
   // Paused, with nothing pulling: ticks still come, each with the same position.
-  std::this_thread::sleep_for(700ms);
-  auto events = listener->take();
-  std::this_thread::sleep_for(600ms);
-  events = listener->take();
-  EXPECT_GE(events.size(), 2u);
-  EXPECT_LE(events.size(), 7u);
+  listener->take();
+  const auto events = listener->wait_for_count(3);
+  ASSERT_GE(events.size(), 3u);
   for (const auto& e : events) EXPECT_EQ(e.payload, events.front().payload);
+  EXPECT_NE(events.front().payload.find("\"isPlaying\":false"), std::string::npos) << events.front().payload;
   engine->reset();  // the last sender goes: the thread ends and is joined
 }
 

@@ -51,6 +51,11 @@ class EventStream {
     });
     return found;
   }
+  // Waits for the stream's first bytes: the bridge has subscribed it by then.
+  bool wait_open(std::chrono::seconds timeout = 20s) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return open_; });
+  }
   std::vector<RecordedEvent> events() {
     std::lock_guard lock(mutex_);
     return events_;
@@ -59,6 +64,7 @@ class EventStream {
  private:
   void feed(std::string_view chunk) {
     std::lock_guard lock(mutex_);
+    open_ = true;
     pending_ += chunk;
     for (std::size_t end; (end = pending_.find("\n\n")) != std::string::npos; pending_.erase(0, end + 2)) {
       RecordedEvent event;
@@ -81,6 +87,7 @@ class EventStream {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string pending_;
+  bool open_ = false;
   std::vector<RecordedEvent> events_;
 };
 
@@ -98,8 +105,7 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
 
   HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
   EventStream stream(app);
-  // The stream is open once the bridge answers a call after it.
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
 
   const std::string track = R"({"id":"local_e2e","title":"Tone","artist":"Generator","album":"Tests",)"
                             R"("durationMs":0,"coverUrl":"","source":"local","qualityTier":"LOSSLESS",)"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <cstdio>
 
 #include "db/library_queries.h"
 #include "temp_dir.h"
@@ -26,9 +26,14 @@ class LibraryQueries : public ::testing::Test {
   void store(std::vector<Track> tracks) {
     for (auto& t : tracks) {
       ASSERT_TRUE(db_->upsert_track(t));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      char addedAt[32];
+      std::snprintf(addedAt, sizeof addedAt, "2026-01-01T00:00:00.%03d+00:00", ++stored_);
+      auto conn = db_->lock();
+      ASSERT_TRUE(conn->execute("UPDATE tracks SET added_at = ?2 WHERE id = ?1",
+                                {sql::param(t.id), sql::param(std::string(addedAt))}));
     }
   }
+  int stored_ = 0;
   void play(const std::string& id) {
     auto conn = db_->lock();
     ASSERT_TRUE(conn->execute(

@@ -239,7 +239,7 @@ TEST(DesktopBridge, MarkedDragRegionsMoveAndMaximiseTheWindow) {
     press('plain', 1);
     press('bar', 1);
     press('bar', 2);
-    setTimeout(() => report('pressed'), 200);
+    report('pressed');
   )JS"));
   ASSERT_TRUE(t.wait_for_reports(1));
   t.run_until([&] { return t.pluginCalls.size() >= 2; }, std::chrono::seconds(5));
@@ -260,7 +260,7 @@ TEST(DesktopBridge, OpensNewWindowLinksOfTheWebSchemesInTheBrowser) {
     // Whatever the shell leaves alone must not navigate the test page away.
     window.addEventListener('click', (e) => e.preventDefault());
     for (const id of ['https', 'mail', 'tel', 'ftp', 'same', 'handled']) document.getElementById(id).click();
-    setTimeout(() => report('clicked'), 200);
+    report('clicked');
   )JS"));
   ASSERT_TRUE(t.wait_for_reports(1));
   t.run_until([&] { return t.openedLinks.size() >= 3; }, std::chrono::seconds(5));
@@ -347,7 +347,7 @@ TEST(DesktopWindow, ClosingHidesTheWindowAndKeepsIt) {
 
   g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
   gtk_window_close(window);
-  t.run_until([] { return false; }, std::chrono::seconds(1));
+  t.run_until([&] { return !window || !gtk_widget_get_visible(GTK_WIDGET(window)); });
   ASSERT_NE(window, nullptr) << "the window was destroyed";
   EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(window)));
   on_second_instance([&]() -> WindowControl* { return &control; }, {"--ignored"}, "/");

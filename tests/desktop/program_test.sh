@@ -196,7 +196,7 @@ case "$case_name" in
   no-tray)
     # Without a session bus there is no tray icon; the window and the program carry on.
     DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus start
-    sleep 1
+    wait_for_page
     kill -0 "$pid" || fail "the program ended without a tray"
     ! sni_call --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Id >/dev/null \
       || fail "the program found a session bus"
