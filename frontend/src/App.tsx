@@ -1,14 +1,16 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentProps, type MouseEvent } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { PanelRightOpen } from "lucide-react";
 import type { ContextMenuState, Playlist, Track, UserProfile, View, WrappedStats } from "./lib/types";
 import { DEFAULT_PROFILE } from "./lib/types";
+import { ScrollRootContext } from "./lib/scrollRoot";
 import * as shell from "./lib/shell";
 import { isShell } from "./lib/shell";
 import { firstArtist } from "./lib/format";
 import { emptyWrappedStats } from "./lib/wrapped";
 import { applyAccentColor, DEFAULT_ACCENT, extractAccentColor } from "./lib/accent";
 import { usePlaybackController } from "./app/usePlaybackController";
+import { PositionContext, usePositionMs } from "./app/playbackPosition";
 import { useLibrary } from "./app/useLibrary";
 import { useNavigation } from "./app/useNavigation";
 import { usePanelWidths } from "./app/usePanelWidths";
@@ -47,6 +49,11 @@ function viewKey(view: View): string {
   if (view.type === "playlist") return `playlist:${view.playlist.id}`;
   if (view.type === "artist") return `artist:${view.name}`;
   return view.type;
+}
+
+/** The lyrics view follows the position on its own, without the rest of the page. */
+function LyricsAtPosition(props: Omit<ComponentProps<typeof LyricsView>, "positionMs">) {
+  return <LyricsView {...props} positionMs={usePositionMs(0)} />;
 }
 
 export default function App() {
@@ -207,13 +214,7 @@ export default function App() {
     const currentTrackId = playback.currentTrack?.id;
     if (type === "lyrics") {
       return (
-        <LyricsView
-          track={playback.currentTrack}
-          lyrics={lyrics}
-          loading={lyricsLoading}
-          positionMs={playback.positionMs}
-          onSeek={player.seek}
-        />
+        <LyricsAtPosition track={playback.currentTrack} lyrics={lyrics} loading={lyricsLoading} onSeek={player.seek} />
       );
     }
     if (type === "home") {
@@ -315,7 +316,7 @@ export default function App() {
     );
   };
 
-  return (
+  const page = (
     <div className="flex h-screen flex-col bg-black text-white">
       <TopBar
         searchQuery={discovery.searchQuery}
@@ -370,18 +371,20 @@ export default function App() {
           onScroll={(event) => setMainScrolled(event.currentTarget.scrollTop > 220)}
           className="relative min-w-0 flex-1 overflow-y-auto rounded-lg bg-ui-base"
         >
-          <AnimatePresence mode="wait">
-            <motion.div
-              key={viewKey(currentView)}
-              initial={{ opacity: 0, y: 8 }}
-              animate={{ opacity: 1, y: 0 }}
-              exit={{ opacity: 0, y: -4 }}
-              transition={{ duration: 0.2, ease: [0.3, 0, 0, 1] }}
-              className="min-h-full"
-            >
-              {renderView()}
-            </motion.div>
-          </AnimatePresence>
+          <ScrollRootContext.Provider value={mainRef}>
+            <AnimatePresence mode="wait">
+              <motion.div
+                key={viewKey(currentView)}
+                initial={{ opacity: 0, y: 8 }}
+                animate={{ opacity: 1, y: 0 }}
+                exit={{ opacity: 0, y: -4 }}
+                transition={{ duration: 0.2, ease: [0.3, 0, 0, 1] }}
+                className="min-h-full"
+              >
+                {renderView()}
+              </motion.div>
+            </AnimatePresence>
+          </ScrollRootContext.Provider>
         </main>
         {wide &&
           (showRightSidebar ? (
@@ -483,4 +486,5 @@ export default function App() {
       <Toast text={toastText} />
     </div>
   );
+  return <PositionContext.Provider value={player.positionStore}>{page}</PositionContext.Provider>;
 }

@@ -63,6 +63,17 @@ TEST_F(Headless, RefusesAWrongKeyAndAForeignHost) {
   EXPECT_EQ(page->status, 403);
 }
 
+TEST_F(Headless, AnswersUncompressedToABrowserThatAcceptsCompression) {
+  auto c = app_.client();
+  c.set_decompress(false);
+  auto answer = c.Post("/ipc/get_playlists", {{"X-Invoke-Key", app_.key()}, {"Accept-Encoding", "gzip, deflate, br"}}, "{}",
+                       "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_FALSE(answer->has_header("Content-Encoding"));
+  EXPECT_EQ(answer->body, "[]");
+}
+
 TEST(LoopbackHost, NamesOnlyTheLoopbackAddressExactly) {
   struct Case {
     const char* host;

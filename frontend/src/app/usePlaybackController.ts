@@ -5,6 +5,7 @@ import type { PlaybackState, Track } from "../lib/types";
 import { INITIAL_PLAYBACK } from "../lib/types";
 import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours } from "../lib/queue";
 import { firstArtist } from "../lib/format";
+import { createPositionStore } from "./playbackPosition";
 import {
   getSmartRadio,
   isShell,
@@ -20,6 +21,20 @@ import {
 } from "../lib/shell";
 
 const moodRadioLabel = (track: Track) => `Mood Radio • Based on "${track.title}"`;
+
+const sameTrack = (a: Track | null, b: Track | null) => a !== null && b !== null && JSON.stringify(a) === JSON.stringify(b);
+
+/** True when the two states differ in more than the position. */
+function changedBeyondPosition(a: PlaybackState, b: PlaybackState): boolean {
+  return (
+    a.currentTrack !== b.currentTrack ||
+    a.isPlaying !== b.isPlaying ||
+    a.durationMs !== b.durationMs ||
+    a.volume !== b.volume ||
+    a.isLoading !== b.isLoading ||
+    a.error !== b.error
+  );
+}
 
 /** Keeps a reference in step with a value, for code that must read it fresh. */
 function useMirror<T>(value: T) {
@@ -39,7 +54,9 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   const [playback, setPlaybackState] = useState<PlaybackState>(INITIAL_PLAYBACK);
 
   const queueRef = useMirror(queue);
-  const playbackRef = useMirror(playback);
+  // The latest state, position included; `playback` follows it except for position-only changes.
+  const playbackRef = useRef(playback);
+  const [positionStore] = useState(() => createPositionStore(INITIAL_PLAYBACK.positionMs));
   const shuffleRef = useMirror(shuffle);
   const repeatRef = useMirror(repeat);
   const onPlayedRef = useMirror(onPlayed);
@@ -53,11 +70,18 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   }, [queueRef]);
   const setPlayback = useCallback(
     (update: (current: PlaybackState) => PlaybackState) => {
-      const next = update(playbackRef.current);
+      const previous = playbackRef.current;
+      let next = update(previous);
+      // An event repeats the track: the same one keeps its object, so what depends on it stays as it is.
+      if (next.currentTrack !== previous.currentTrack && sameTrack(next.currentTrack, previous.currentTrack)) {
+        next = { ...next, currentTrack: previous.currentTrack };
+      }
+      const changed = changedBeyondPosition(previous, next);
       playbackRef.current = next;
-      setPlaybackState(next);
+      positionStore.set(next.positionMs);
+      if (changed) setPlaybackState(next);
     },
-    [playbackRef],
+    [positionStore],
   );
 
   const requestPlay = useCallback(
@@ -227,6 +251,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
     shuffle,
     repeat,
     playbackRef,
+    positionStore,
     requestPlay,
     playNext,
     playPrevious,

@@ -1,10 +1,11 @@
-import { useCallback, useEffect, useState, type MouseEvent } from "react";
+import { useCallback, useEffect, useMemo, useState, type MouseEvent } from "react";
 import { Download, Ellipsis, FolderPlus, List, Pause, Pencil, Play, Plus, Rows3, Shuffle } from "lucide-react";
 import type { Playlist, Track, UserProfile } from "../lib/types";
 import {
   COLLECTION_TINTS,
   NEUTRAL_PLAYLIST_TINT,
   collectionTitle,
+  findTextsOf,
   heroCover,
   mosaicCovers,
   ownerCountText,
@@ -89,11 +90,15 @@ export default function CollectionView(props: CollectionViewProps) {
     setOpenMenu((open) => (open === menu ? null : menu));
   };
 
-  const mosaic = mosaicCovers(allTracks, playlist);
+  const mosaic = useMemo(() => mosaicCovers(allTracks, playlist), [allTracks, playlist]);
   const hero = heroCover(mosaic, allTracks, playlist);
   const title = collectionTitle(kind, playlist);
-  const visible = visibleTracks(allTracks, findText, sort);
-  const collectionPlaying = isPlaying && allTracks.some((t) => t.id === currentTrackId);
+  const finding = findText.trim() !== "";
+  const findTexts = useMemo(() => (finding ? findTextsOf(allTracks) : undefined), [allTracks, finding]);
+  const visible = useMemo(() => visibleTracks(allTracks, findText, sort, findTexts), [allTracks, findText, sort, findTexts]);
+  const holdsCurrent = useMemo(() => allTracks.some((t) => t.id === currentTrackId), [allTracks, currentTrackId]);
+  const collectionPlaying = isPlaying && holdsCurrent;
+  const countText = useMemo(() => ownerCountText(allTracks), [allTracks]);
   const headerTint = useHeaderTint(kind, hero);
 
   const pressPlay = () => {
@@ -177,7 +182,7 @@ export default function CollectionView(props: CollectionViewProps) {
               </span>
               <span className="font-bold">{profileName}</span>
               <span>•</span>
-              <span className="text-white/80">{ownerCountText(allTracks)}</span>
+              <span className="text-white/80">{countText}</span>
             </div>
           </div>
         </header>

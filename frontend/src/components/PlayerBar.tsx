@@ -18,6 +18,7 @@ import {
 } from "lucide-react";
 import type { PlaybackState, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
+import { usePositionMs } from "../app/playbackPosition";
 import DownloadIndicator from "./DownloadIndicator";
 import AudioEqPanel from "./AudioEqPanel";
 
@@ -84,6 +85,38 @@ function ToggleButton({ title, active, onClick, children }: { title: string; act
   );
 }
 
+const FILL_STEPS = 500;
+
+/** The position, the seek bar and the duration: the only part of the bar that follows every position change. */
+function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean; positionMs: number; durationMs: number; onSeek: (positionMs: number) => void }) {
+  const position = usePositionMs(positionMs);
+  // In steps of about a pixel of the bar, so that most engine events change nothing on screen.
+  const filled = durationMs > 0 ? Math.round(Math.min(1, position / durationMs) * FILL_STEPS) / FILL_STEPS : 0;
+  const seek = (event: MouseEvent<HTMLDivElement>) => {
+    if (durationMs <= 0) return;
+    onSeek(seekTarget(clickFraction(event), durationMs));
+  };
+  return (
+    <div className="flex w-full items-center gap-2 text-[11px] text-ui-subdued">
+      <span className="w-10 text-right tabular-nums" data-testid="player-position">
+        {playing ? formatDuration(position) : "-:--"}
+      </span>
+      <div data-testid="seek-bar" onClick={seek} className="group relative h-3 flex-1 cursor-pointer py-1">
+        <div className="h-1 w-full overflow-hidden rounded-full bg-white/20">
+          <div
+            data-testid="seek-fill"
+            className="h-full w-full origin-left rounded-full bg-white group-hover:bg-accent"
+            style={{ transform: `scaleX(${filled})` }}
+          />
+        </div>
+      </div>
+      <span className="w-10 tabular-nums" data-testid="player-duration">
+        {playing ? formatDuration(durationMs) : "-:--"}
+      </span>
+    </div>
+  );
+}
+
 export default function PlayerBar(props: PlayerBarProps) {
   const { playback, shuffle, repeat } = props;
   const [eqOpen, setEqOpen] = useState(false);
@@ -96,15 +129,8 @@ export default function PlayerBar(props: PlayerBarProps) {
     return () => window.removeEventListener(OPEN_AUDIO_EVENT, open);
   }, []);
 
-  const duration = playback.durationMs;
-  const filled = duration > 0 ? Math.min(100, (playback.positionMs / duration) * 100) : 0;
   const volume = clamp01(playback.volume);
   const volumePercent = Math.round(volume * 100);
-
-  const seek = (event: MouseEvent<HTMLDivElement>) => {
-    if (duration <= 0) return;
-    props.onSeek(seekTarget(clickFraction(event), duration));
-  };
 
   const toggleMute = () => {
     if (playback.volume > 0) {
@@ -195,19 +221,7 @@ export default function PlayerBar(props: PlayerBarProps) {
             <Repeat size={16} />
           </ModeButton>
         </div>
-        <div className="flex w-full items-center gap-2 text-[11px] text-ui-subdued">
-          <span className="w-10 text-right tabular-nums" data-testid="player-position">
-            {track ? formatDuration(playback.positionMs) : "-:--"}
-          </span>
-          <div data-testid="seek-bar" onClick={seek} className="group relative h-3 flex-1 cursor-pointer py-1">
-            <div className="h-1 w-full overflow-hidden rounded-full bg-white/20">
-              <div className="h-full rounded-full bg-white group-hover:bg-accent" style={{ width: `${filled}%` }} />
-            </div>
-          </div>
-          <span className="w-10 tabular-nums" data-testid="player-duration">
-            {track ? formatDuration(duration) : "-:--"}
-          </span>
-        </div>
+        <SeekRow playing={track !== null} positionMs={playback.positionMs} durationMs={playback.durationMs} onSeek={props.onSeek} />
       </div>
 
       <div className="flex w-[30%] min-w-[180px] items-center justify-end gap-1">

@@ -1,14 +1,24 @@
-import { useCallback, useState, type MouseEvent } from "react";
-import { Check, Clock3, Heart, ListPlus, Play, SlidersHorizontal } from "lucide-react";
+import { useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, type MouseEvent } from "react";
+import { observeElementRect, useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
+import { Check, Clock3, SlidersHorizontal } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
-import { firstArtist, formatDuration, isOffline } from "../lib/format";
 import { gridTemplate, readColumnSet, writeColumnSet, type ColumnSet } from "../lib/columns";
 import { useDismiss } from "../lib/useDismiss";
-import DownloadIndicator from "./DownloadIndicator";
-import TrackCover from "./TrackCover";
+import { ScrollRootContext } from "../lib/scrollRoot";
+import TrackRow, { type TrackRowActions } from "./TrackRow";
 
 export const EMPTY_TABLE_TEXT =
   "No tracks here yet. Search YouTube Music above or import your local Hi-Res FLAC folder!";
+
+export const ROW_HEIGHT = 56;
+export const COMPACT_ROW_HEIGHT = 36;
+/** Rows rendered beyond each edge of the visible part, so a fast scroll shows no gaps. */
+const OVERSCAN_ROWS = 12;
+/** The height assumed for a scrolling element that has no layout yet (or none at all, as in tests). */
+const INITIAL_VIEW_HEIGHT = 840;
+
+const observeLaidOutRect = (instance: Virtualizer<HTMLElement, Element>, cb: (rect: { width: number; height: number }) => void) =>
+  observeElementRect(instance, (rect) => cb(rect.height > 0 ? rect : { ...rect, height: INITIAL_VIEW_HEIGHT }));
 
 interface TrackTableProps {
   tracks: Track[];
@@ -28,13 +38,26 @@ interface TrackTableProps {
 
 const stop = (event: MouseEvent) => event.stopPropagation();
 
-function PlayingBars() {
-  return (
-    <span className="flex h-3.5 items-end gap-[2px]">
-      <span className="eq-bar-1 w-[3px] bg-accent" />
-      <span className="eq-bar-2 w-[3px] bg-accent" />
-      <span className="eq-bar-3 w-[3px] bg-accent" />
-    </span>
+/** Row callbacks that keep their identity while reading the latest properties, so unchanged rows skip rendering. */
+function useRowActions(props: TrackTableProps, setSelectedId: (id: string) => void, setPopupIndex: (update: (open: number | null) => number | null) => void) {
+  const latest = useRef(props);
+  latest.current = props;
+  const hasContextMenu = props.onTrackContextMenu !== undefined;
+  const hasArtistLink = props.onOpenArtist !== undefined;
+  return useMemo<TrackRowActions>(
+    () => ({
+      select: (track) => setSelectedId(track.id),
+      play: (track) => latest.current.onPlay(track, latest.current.tracks),
+      togglePause: () => latest.current.onTogglePause(),
+      toggleLike: (track) => latest.current.onToggleLike(track),
+      download: (track) => latest.current.onDownload(track),
+      togglePopup: (index) => setPopupIndex((open) => (open === index ? null : index)),
+      closePopup: () => setPopupIndex(() => null),
+      addToPlaylist: (playlistId, track) => latest.current.onAddToPlaylist(playlistId, track),
+      contextMenu: hasContextMenu ? (event, track) => latest.current.onTrackContextMenu?.(event, track) : undefined,
+      openArtist: hasArtistLink ? (name, coverUrl) => latest.current.onOpenArtist?.(name, coverUrl) : undefined,
+    }),
+    [hasArtistLink, hasContextMenu, setPopupIndex, setSelectedId],
   );
 }
 
@@ -44,6 +67,7 @@ export default function TrackTable(props: TrackTableProps) {
   const [popupIndex, setPopupIndex] = useState<number | null>(null);
   const [chooserOpen, setChooserOpen] = useState(false);
   const [columns, setColumns] = useState<ColumnSet>(readColumnSet);
+  const actions = useRowActions(props, setSelectedId, setPopupIndex);
 
   const closeChooser = useCallback(() => setChooserOpen(false), []);
   useDismiss(chooserOpen, closeChooser);
@@ -54,6 +78,41 @@ export default function TrackTable(props: TrackTableProps) {
     writeColumnSet(next);
   };
 
+  // The rows' box sits below the view's header inside the scrolling element.
+  const scrollRoot = useContext(ScrollRootContext);
+  const rowsRef = useRef<HTMLDivElement>(null);
+  const [scrollMargin, setScrollMargin] = useState(0);
+  const hasRows = tracks.length > 0;
+  useLayoutEffect(() => {
+    const root = scrollRoot?.current;
+    const rows = rowsRef.current;
+    if (!root || !rows) return;
+    const measure = () => setScrollMargin(rows.getBoundingClientRect().top - root.getBoundingClientRect().top + root.scrollTop);
+    measure();
+    // What stands above the table reflows with the window's width.
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(root);
+    return () => observer.disconnect();
+  }, [scrollRoot, hasRows]);
+
+  // Stable options: the virtualizer recomputes every row's place whenever one of them changes.
+  const rowHeight = compact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT;
+  const estimateSize = useCallback(() => rowHeight, [rowHeight]);
+  const getItemKey = useCallback((index: number) => `${tracks[index].id}-${index}`, [tracks]);
+  const getScrollElement = useCallback(() => scrollRoot?.current ?? null, [scrollRoot]);
+  const virtualizer = useVirtualizer({
+    count: tracks.length,
+    getScrollElement,
+    estimateSize,
+    overscan: OVERSCAN_ROWS,
+    scrollMargin,
+    initialRect: { width: 0, height: INITIAL_VIEW_HEIGHT },
+    observeElementRect: observeLaidOutRect,
+    getItemKey,
+  });
+  useLayoutEffect(() => virtualizer.measure(), [rowHeight, virtualizer]);
+
   if (tracks.length === 0) {
     return <div className="px-4 py-10 text-center text-sm text-ui-subdued">{EMPTY_TABLE_TEXT}</div>;
   }
@@ -61,11 +120,11 @@ export default function TrackTable(props: TrackTableProps) {
   const template = gridTemplate(columns);
 
   return (
-    <div role="table" data-testid="track-table" className="px-2">
+    <div role="table" data-testid="track-table" aria-rowcount={tracks.length} className="px-2">
       <div
         role="row"
         style={{ gridTemplateColumns: template }}
-        className="sticky top-16 z-10 grid items-center gap-4 border-b border-white/10 bg-ui-base px-4 py-2 text-xs uppercase tracking-wider text-ui-subdued"
+        className="sticky top-16 z-30 grid items-center gap-4 border-b border-white/10 bg-ui-base px-4 py-2 text-xs uppercase tracking-wider text-ui-subdued"
       >
         <span className="text-right">#</span>
         <span>Title</span>
@@ -102,154 +161,29 @@ export default function TrackTable(props: TrackTableProps) {
         </span>
       </div>
 
-      {tracks.map((track, index) => {
-        const current = track.id === currentTrackId;
-        const selected = track.id === selectedId;
-        const liked = track.isLiked;
-        const fill = selected ? "bg-white/25" : current ? "bg-white/10" : "hover:bg-white/10";
-        return (
-          <div
-            key={`${track.id}-${index}`}
-            role="row"
-            data-testid="track-row"
-            aria-selected={selected}
-            style={{ gridTemplateColumns: template }}
-            onClick={() => setSelectedId(track.id)}
-            onDoubleClick={() => props.onPlay(track, tracks)}
-            onContextMenu={(event) => {
-              setSelectedId(track.id);
-              if (!props.onTrackContextMenu) return;
-              event.preventDefault();
-              props.onTrackContextMenu(event, track);
-            }}
-            className={`group grid items-center gap-4 rounded-md px-4 ${compact ? "h-9" : "h-14"} ${fill}`}
-          >
-            <div className="flex justify-end text-sm tabular-nums text-ui-subdued">
-              {current && isPlaying ? (
-                <button type="button" title="Pause" onClick={props.onTogglePause} className="flex h-5 w-5 items-center justify-center">
-                  <PlayingBars />
-                </button>
-              ) : (
-                <>
-                  <span className={`group-hover:hidden ${current ? "font-semibold text-accent" : ""}`}>{index + 1}</span>
-                  <button
-                    type="button"
-                    title="Play"
-                    onClick={() => (current ? props.onTogglePause() : props.onPlay(track, tracks))}
-                    className="hidden text-white group-hover:block"
-                  >
-                    <Play size={14} fill="currentColor" />
-                  </button>
-                </>
-              )}
-            </div>
-
-            <div className="flex min-w-0 items-center gap-3">
-              {!compact && <TrackCover coverUrl={track.coverUrl} />}
-              <div className={`min-w-0 ${compact ? "flex items-baseline gap-1.5" : ""}`}>
-                <button
-                  type="button"
-                  onClick={() => props.onPlay(track, tracks)}
-                  className={`block max-w-full truncate text-left text-sm hover:underline ${current ? "text-accent" : "text-white"}`}
-                >
-                  {track.title}
-                </button>
-                <ArtistText track={track} compact={compact} onOpenArtist={props.onOpenArtist} />
-              </div>
-            </div>
-
-            {columns.album && <div className="truncate text-sm text-ui-subdued">{track.album}</div>}
-
-            {columns.offline && (
-              <div className="relative flex items-center gap-2">
-                <span onClick={stop}>
-                  <DownloadIndicator
-                    isDownloaded={isOffline(track)}
-                    progress={props.downloadProgress[track.id]}
-                    onDownload={() => props.onDownload(track)}
-                  />
-                </span>
-                {playlists.length > 0 && (
-                  <button
-                    type="button"
-                    title="Add to playlist"
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      setPopupIndex((open) => (open === index ? null : index));
-                    }}
-                    className="invisible text-ui-subdued hover:text-white group-hover:visible"
-                  >
-                    <ListPlus size={16} />
-                  </button>
-                )}
-                {popupIndex === index && (
-                  <div
-                    onClick={stop}
-                    onMouseLeave={() => setPopupIndex(null)}
-                    className="absolute left-0 top-7 z-30 max-h-60 w-48 overflow-y-auto rounded-md bg-[#282828] p-1 shadow-xl"
-                  >
-                    <div className="px-3 pb-1 pt-2 text-[11px] font-bold text-ui-subdued">Add to playlist</div>
-                    {playlists.map((playlist) => (
-                      <button
-                        key={playlist.id}
-                        type="button"
-                        onClick={() => {
-                          props.onAddToPlaylist(playlist.id, track);
-                          setPopupIndex(null);
-                        }}
-                        className="block w-full truncate rounded px-3 py-2 text-left text-sm hover:bg-white/10"
-                      >
-                        {playlist.name}
-                      </button>
-                    ))}
-                  </div>
-                )}
-              </div>
-            )}
-
-            <div className="flex items-center justify-end gap-3">
-              <button
-                type="button"
-                title={liked ? "Remove from Liked Songs" : "Save to Liked Songs"}
-                onClick={(event) => {
-                  event.stopPropagation();
-                  props.onToggleLike(track);
-                }}
-                className={liked ? "text-accent" : "invisible text-ui-subdued hover:text-white group-hover:visible"}
-              >
-                <Heart size={15} fill={liked ? "currentColor" : "none"} />
-              </button>
-              <span className="w-10 text-right text-sm tabular-nums text-ui-subdued">{formatDuration(track.durationMs)}</span>
-            </div>
-          </div>
-        );
-      })}
+      <div ref={rowsRef} className="relative" style={{ height: virtualizer.getTotalSize() }}>
+        {virtualizer.getVirtualItems().map((item) => {
+          const track = tracks[item.index];
+          return (
+            <TrackRow
+              key={item.key}
+              track={track}
+              index={item.index}
+              current={track.id === currentTrackId}
+              playing={isPlaying && track.id === currentTrackId}
+              selected={track.id === selectedId}
+              compact={compact}
+              columns={columns}
+              template={template}
+              progress={props.downloadProgress[track.id]}
+              playlists={playlists}
+              popupOpen={popupIndex === item.index}
+              offset={item.start - scrollMargin}
+              actions={actions}
+            />
+          );
+        })}
+      </div>
     </div>
-  );
-}
-
-function ArtistText({
-  track,
-  compact,
-  onOpenArtist,
-}: {
-  track: Track;
-  compact: boolean;
-  onOpenArtist?: (name: string, coverUrl: string) => void;
-}) {
-  const text = compact ? `• ${track.artist}` : track.artist;
-  const className = "block truncate text-xs text-ui-subdued";
-  if (!onOpenArtist) return <span className={className}>{text}</span>;
-  return (
-    <button
-      type="button"
-      onClick={(event) => {
-        event.stopPropagation();
-        onOpenArtist(firstArtist(track.artist), track.coverUrl);
-      }}
-      className={`${className} text-left hover:text-white hover:underline`}
-    >
-      {text}
-    </button>
   );
 }

@@ -53,15 +53,23 @@ export function ownerCountText(tracks: Track[]): string {
   return tracks.length === 0 ? count : `${count}, about ${totalDurationText(tracks)}`;
 }
 
-export function visibleTracks(tracks: Track[], find: string, sort: CollectionSort): Track[] {
+/** Each track's title, artist and album in lower case, for finding in long lists. */
+export const findTextsOf = (tracks: Track[]) =>
+  tracks.map((t) => `${t.title || ""}\n${t.artist || ""}\n${t.album || ""}`.toLowerCase());
+
+const collator = new Intl.Collator();
+
+export function visibleTracks(tracks: Track[], find: string, sort: CollectionSort, findTexts?: string[]): Track[] {
   const needle = find.trim().toLowerCase();
-  const found = needle
-    ? tracks.filter((t) => [t.title, t.artist, t.album].some((field) => (field || "").toLowerCase().includes(needle)))
-    : tracks;
+  let found = tracks;
+  if (needle) {
+    const texts = findTexts ?? findTextsOf(tracks);
+    found = tracks.filter((_, i) => texts[i].includes(needle));
+  }
   if (sort === "custom") return found;
   const sorted = [...found];
   if (sort === "duration") sorted.sort((a, b) => (b.durationMs || 0) - (a.durationMs || 0));
-  else sorted.sort((a, b) => (a[sort] || "").localeCompare(b[sort] || ""));
+  else sorted.sort((a, b) => collator.compare(a[sort] || "", b[sort] || ""));
   return sorted;
 }
 

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { Search, X } from "lucide-react";
 import type { Track } from "../../lib/types";
 import { isShell, searchMusic } from "../../lib/shell";
@@ -57,7 +57,7 @@ export default function AddSongsPanel({ playlistTracks, onPlay, onAdd, onClose }
     if (await onAdd(track)) setAddedIds((current) => new Set(current).add(track.id));
   };
 
-  const inPlaylist = new Set(playlistTracks.map((t) => t.id));
+  const inPlaylist = useMemo(() => new Set(playlistTracks.map((t) => t.id)), [playlistTracks]);
 
   return (
     <section className="mx-6 mt-6 border-t border-white/10 pt-6">

@@ -1,0 +1,199 @@
+// The page with a real library: a view of N tracks (first rows after the click, rows kept in the
+// document, scrolling frame times, find-in-view), then the CPU of the page, the back end and
+// `ffplay -nodisp` playing the same file, all in one run in Debian's chromium at 1320x840.
+// Run through bench/page/run.sh (it provides the PulseAudio null sink).
+//   node bench/page/page_bench.mjs BUILD_DIR [TRACKS] [CPU_SECONDS]
+
+import { execFileSync, spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { launchBrowser, newPageContext, startHeadless, stopHeadless } from "../../frontend/e2e/headless.mjs";
+
+const build = resolve(process.argv[2] ?? "build");
+const trackCount = Number(process.argv[3] ?? 100000);
+const cpuSeconds = Number(process.argv[4] ?? 15);
+const PLAY_SECONDS = 600;
+const CLOCK_TICKS = 100;
+
+// ---- processes and their CPU ---------------------------------------------------------------
+
+function childrenOf(pid) {
+  const children = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (ppid === pid) children.push(Number(entry));
+    } catch {
+      // The process ended while listed.
+    }
+  }
+  return children;
+}
+
+function tree(pid) {
+  return [pid, ...childrenOf(pid).flatMap(tree)];
+}
+
+function cpuTicks(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      total += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // Ended: its last ticks are lost, as with any sampler.
+    }
+  }
+  return total;
+}
+
+/** Percent of one core that each group of processes used over the next `seconds`. */
+async function cpuPercent(groups, seconds) {
+  const pids = Object.fromEntries(Object.entries(groups).map(([name, find]) => [name, find()]));
+  const before = Object.fromEntries(Object.entries(pids).map(([name, list]) => [name, cpuTicks(list)]));
+  const start = process.hrtime.bigint();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+  return Object.fromEntries(
+    Object.entries(pids).map(([name, list]) => [name, ((cpuTicks(list) - before[name]) / CLOCK_TICKS / elapsed) * 100]),
+  );
+}
+
+// ---- in-page measurements ------------------------------------------------------------------
+
+/** Clicks the element and answers the milliseconds until the frame after the first track row exists. */
+const FIRST_ROWS = async (selector) => {
+  const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+  const start = performance.now();
+  document.querySelector(selector).click();
+  while (!document.querySelector('[data-testid="track-row"]')) await nextFrame();
+  await nextFrame();
+  return performance.now() - start;
+};
+
+/** Scrolls the main area by `step` pixels every frame; answers the frame intervals and the rows in the document. */
+const SCROLL = async ([frames, step]) => {
+  const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+  const main = document.querySelector('[data-testid="main-area"]');
+  main.scrollTop = 0;
+  let last = await nextFrame();
+  const intervals = [];
+  let mostRows = 0;
+  for (let i = 0; i < frames; i++) {
+    main.scrollTop += step;
+    const now = await nextFrame();
+    intervals.push(now - last);
+    last = now;
+    mostRows = Math.max(mostRows, document.querySelectorAll('[data-testid="track-row"]').length);
+  }
+  return { intervals, mostRows, scrolledTo: main.scrollTop };
+};
+
+/** Types `text` into the find field at once; answers the milliseconds until the frame after the table changed. */
+const FIND = async (text) => {
+  const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
+  const input = document.querySelector('input[placeholder="Find in playlist"]');
+  const rowCount = () => document.querySelector('[data-testid="track-table"]')?.getAttribute("aria-rowcount") ?? "0";
+  const before = rowCount();
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+  const start = performance.now();
+  setValue.call(input, text);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+  while (rowCount() === before) await nextFrame();
+  await nextFrame();
+  return { ms: performance.now() - start, rows: Number(rowCount()) };
+};
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const fixed = (n, digits = 1) => n.toFixed(digits);
+
+// ---- the run -------------------------------------------------------------------------------
+
+const work = mkdtempSync(join(tmpdir(), "morvanta-page-bench-"));
+const audio = join(work, "play.flac");
+let headless;
+let browser;
+try {
+  execFileSync("ffmpeg", ["-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", `sine=frequency=440:duration=${PLAY_SECONDS}`,
+    "-ac", "2", "-ar", "44100", "-sample_fmt", "s16", "-c:a", "flac", audio]);
+  mkdirSync(join(work, "com.morvanta.app"));
+  const made = Date.now();
+  execFileSync(join(build, "bench/page/make_library"), [join(work, "com.morvanta.app/morvanta.db"), String(trackCount), audio, String(PLAY_SECONDS * 1000)]);
+  console.log(`library: ${trackCount} tracks written in ${Date.now() - made} ms`);
+
+  const started = await startHeadless(join(build, "morvanta-headless"), work);
+  headless = started.child;
+  browser = await launchBrowser();
+  const chromiumPids = () => tree(process.pid).filter((pid) => !tree(started.child.pid).includes(pid) && pid !== process.pid);
+
+  const blank = await (await newPageContext(browser, null)).newPage();
+  await blank.goto("about:blank");
+  const blankCpu = await cpuPercent({ page: chromiumPids }, cpuSeconds);
+  await blank.context().close();
+
+  const context = await newPageContext(browser, started.ready);
+  const page = await context.newPage();
+  page.setDefaultTimeout(120000);
+  const opened = Date.now();
+  await page.goto(started.ready.url);
+  const songs = `${trackCount + 1} songs`;
+  await page.waitForFunction((text) => document.querySelector('[data-testid="library-item-liked"]')?.textContent?.includes(text), songs);
+  console.log(`start-up: library of ${songs} in the sidebar ${Date.now() - opened} ms after the page was opened`);
+
+  const views = [
+    ["Liked Songs", '[data-testid="library-item-liked"]'],
+    ["playlist (tracks fetched on the click)", '[data-testid^="library-item-pl:"]'],
+  ];
+  for (const [name, selector] of views) {
+    await page.getByTitle("Home", { exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-testid="track-row"]'));
+    const firstRows = await page.evaluate(FIRST_ROWS, selector);
+    await page.waitForFunction(() => document.querySelector('[data-testid="track-table"]'));
+    const elements = await page.evaluate(() => document.querySelector('[data-testid="track-table"]').querySelectorAll("*").length);
+    // A wheel scroll (120 px a frame, 7,200 px/s) and a fling (700 px a frame, about 750 rows a second).
+    const wheel = await page.evaluate(SCROLL, [300, 120]);
+    const fling = await page.evaluate(SCROLL, [300, 700]);
+    await page.getByTitle("Find in playlist").click();
+    const found = await page.evaluate(FIND, "track 4242 ");
+    const cleared = await page.evaluate(FIND, "");
+    console.log(
+      `${name}: first rows ${fixed(firstRows)} ms after the click; ${elements} elements in the table;` +
+        ` scrolling by wheel: median ${fixed(median(wheel.intervals))} ms a frame, worst ${fixed(Math.max(...wheel.intervals))} ms;` +
+        ` by fling: median ${fixed(median(fling.intervals))} ms, worst ${fixed(Math.max(...fling.intervals))} ms;` +
+        ` at most ${Math.max(wheel.mostRows, fling.mostRows)} rows in the document; find "track 4242": ${fixed(found.ms)} ms (${found.rows} rows),` +
+        ` cleared: ${fixed(cleared.ms)} ms (${cleared.rows} rows)`,
+    );
+  }
+
+  await page.locator('[data-testid="library-item-liked"]').click();
+  await page.waitForFunction(() => document.querySelector('[data-testid="track-row"]'));
+  const groups = { page: chromiumPids, backEnd: () => tree(started.child.pid) };
+  const idle = await cpuPercent(groups, cpuSeconds);
+  await page.getByTestId("track-row").first().dblclick();
+  await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Pause");
+  const playing = await cpuPercent(groups, cpuSeconds);
+  await page.getByTestId("player-play").click();
+  await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Play");
+  const paused = await cpuPercent(groups, cpuSeconds);
+
+  const ffplay = spawn("ffplay", ["-nodisp", "-autoexit", "-loglevel", "quiet", "--", audio], { stdio: "ignore" });
+  const ffplayCpu = await cpuPercent({ ffplay: () => tree(ffplay.pid) }, cpuSeconds);
+  ffplay.kill("SIGTERM");
+
+  console.log(`CPU, percent of one core over ${cpuSeconds} s each:`);
+  console.log(`  blank page in chromium:           page ${fixed(blankCpu.page, 2)}`);
+  console.log(`  library open, nothing played:     page ${fixed(idle.page, 2)}   back end ${fixed(idle.backEnd, 2)}`);
+  console.log(`  playing the FLAC:                 page ${fixed(playing.page, 2)}   back end ${fixed(playing.backEnd, 2)}`);
+  console.log(`  paused:                           page ${fixed(paused.page, 2)}   back end ${fixed(paused.backEnd, 2)}`);
+  console.log(`  ffplay -nodisp, the same FLAC:    ${fixed(ffplayCpu.ffplay, 2)}`);
+  console.log(`  playing, page + back end against ffplay: ${fixed((playing.page + playing.backEnd) / ffplayCpu.ffplay, 2)}x`);
+  await context.close();
+} finally {
+  await browser?.close();
+  if (headless) await stopHeadless(headless);
+  rmSync(work, { recursive: true, force: true });
+}
