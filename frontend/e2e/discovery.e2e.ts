@@ -200,7 +200,10 @@ describe("artist", () => {
     await page.getByTitle("Home", { exact: true }).click();
     await page.getByRole("region", { name: "Popular artists" }).getByTestId("shelf-card").filter({ hasText: "Nadin Amizah" }).click();
     await expect.poll(() => page.getByTestId("view-artist").textContent()).toContain("Loading Nadin Amizah discography...");
-    await expect.poll(() => page.getByTestId("view-artist").textContent()).toContain("Ad-Free YouTube Music • 5 popular tracks loaded");
+    // The answer comes 1500 ms after the request, later than a poll's default second.
+    await expect
+      .poll(() => page.getByTestId("view-artist").textContent(), { timeout: 5000 })
+      .toContain("Ad-Free YouTube Music • 5 popular tracks loaded");
     expect(await page.getByTestId("track-row").count()).toBe(5);
     await page.mouse.move(0, 0);
     await shot("artist");
