@@ -27,7 +27,7 @@ WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1)
 INSERT INTO tracks (id, title, artist, album, duration_ms, cover_url, source, quality_tier, codec,
                     sample_rate, bit_depth, bitrate_kbps, local_path, is_downloaded, is_liked, added_at)
 SELECT printf('bench%06d', i),
-       printf('Track %d %s', i, substr('Aurora Basalt Cobalt Drift Ember Fjord Glacier Harbor', 1 + (i % 7) * 7, 7)),
+       printf('Track %d %s', i, substr('Aurora Basalt Cobalt Dynamo Embers Fjords Harbor', 1 + (i % 7) * 7, 6)),
        printf('Artist %d', i % 2500), printf('Album %d', i % 9000), 90000 + (i * 7919) % 300000, '',
        'ytmusic', 'HIGH', 'AAC', NULL, NULL, 256, NULL, 0, 1,
        printf('2025-01-01T00:00:00.%06dZ', ?1 - i)
