@@ -10,6 +10,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FAKE_PUBLISHABLE_KEY, startFakeBackend, type FakeBackend } from "./fakeCloudBackend";
 import { launchBrowser, openSession, type Session } from "./harness";
+import { track } from "../src/test/tracks";
 
 const FRONTEND = resolve(__dirname, "..");
 const BROWSER_STAND_IN = join(__dirname, "browser-stand-in");
@@ -18,23 +19,7 @@ let browser: Browser;
 let backend: FakeBackend;
 let pageDist: string;
 
-const localTrack = {
-  id: "yt_cloud_1",
-  title: "Cloud Song",
-  artist: "Sky Band",
-  album: "Up",
-  durationMs: 200000,
-  coverUrl: "",
-  source: "ytmusic",
-  qualityTier: "HIGH",
-  codec: "AAC",
-  sampleRate: null,
-  bitDepth: null,
-  bitrateKbps: null,
-  localPath: null,
-  isDownloaded: false,
-  isLiked: false,
-};
+const localTrack = track("yt_cloud_1", { title: "Cloud Song", artist: "Sky Band", album: "Up" });
 
 beforeAll(async () => {
   backend = await startFakeBackend();
