@@ -26,7 +26,7 @@ class LibraryQueries : public ::testing::Test {
   void store(std::vector<Track> tracks) {
     for (auto& t : tracks) {
       ASSERT_TRUE(db_->upsert_track(t));
-      char addedAt[32];
+      char addedAt[48];
       std::snprintf(addedAt, sizeof addedAt, "2026-01-01T00:00:00.%03d+00:00", ++stored_);
       auto conn = db_->lock();
       ASSERT_TRUE(conn->execute("UPDATE tracks SET added_at = ?2 WHERE id = ?1",

@@ -263,9 +263,10 @@ TEST_P(ExtractAudioRunTest, PicksTheResultOrTheMessage) {
     ASSERT_FALSE(audio);
     EXPECT_EQ(audio.error(), c.error);
   }
-  if (c.runs == 2)
+  if (c.runs == 2) {
     EXPECT_EQ(checked_argv(rig.ytdlp, 2, rig.out),
               with_tail(kFallback, "TEMPLATE", "https://music.example/watch?v=abc_DEF-123"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,7 +16,10 @@ namespace {
 tl::expected<std::string, std::string> fetch(const std::string& url, std::chrono::seconds timeout, std::size_t limit,
                                              const std::function<void(const UpdateProgress&)>* progress = nullptr) {
   if (!is_https_or_loopback_http(url)) return tl::unexpected("refusing to fetch " + url + ": not an https address");
-  auto client = http::HttpClient::create(http::ClientOptions{.user_agent = "morvanta-updater", .timeout = timeout});
+  http::ClientOptions options;
+  options.user_agent = "morvanta-updater";
+  options.timeout = timeout;
+  auto client = http::HttpClient::create(options);
   if (!client) return tl::unexpected(url + ": " + client.error().message);
   http::Request request;
   request.url = url;
