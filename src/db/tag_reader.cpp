@@ -180,10 +180,13 @@ bool readable(File& file) {
 }
 
 // The MPEG, WAV and AIFF readers accept a file without a single frame or format chunk
-// (an empty, zeroed or random file): that is no audio.
+// (an empty, zeroed or random file), or with a header no device or format has (the
+// player refuses above 768 kHz or 32 channels): that is no audio.
 template <class File>
 bool holds_audio(File& file) {
-  return readable(file) && file.audioProperties()->sampleRate() > 0 && file.audioProperties()->channels() > 0;
+  if (!readable(file)) return false;
+  const int rate = file.audioProperties()->sampleRate(), channels = file.audioProperties()->channels();
+  return rate > 0 && rate <= 768000 && channels > 0 && channels <= 32;
 }
 
 std::optional<AudioFileInfo> read_flac(TagLib::IOStream* stream) {

@@ -183,6 +183,15 @@ void build_library(const fs::path& root) {
     write_bytes(root / (std::string("zeros.") + ext), std::string(4096, '\0'));
     write_bytes(root / (std::string("random.") + ext), random);
   }
+  // A WAV header declaring 268,435,456 Hz: no device or format has it.
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  write_bytes(root / "impossible.wav", "RIFF" + le(36 + 64, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) +
+                                           le(268435456u, 4) + le(268435456u * 4u, 4) + le(4, 2) + le(16, 2) +
+                                           "data" + le(64, 4) + std::string(64, '\x10'));
   fs::copy_file(root / "song.aiff", root / "song.aif");
   fs::create_directory(root / "folder.flac");
   fs::create_symlink("missing.flac", root / "dangling.flac");
