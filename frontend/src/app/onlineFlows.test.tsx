@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import App from "../App";
 import { bridge, deferred } from "../test/scriptedBridge";
-import { playlist, track } from "../test/tracks";
+import { playingState, playlist, track } from "../test/tracks";
 import type { Track } from "../lib/types";
 
 const flush = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
@@ -19,15 +19,7 @@ beforeEach(() => {
   bridge.answer("get_profiles", []);
   bridge.answer("search_music", []);
   bridge.answer("get_smart_radio", []);
-  bridge.answer("play_track", ({ track: t }: Record<string, unknown>) => ({
-    currentTrack: t,
-    isPlaying: true,
-    positionMs: 0,
-    durationMs: (t as Track).durationMs,
-    volume: 0.85,
-    isLoading: false,
-    error: null,
-  }));
+  bridge.answer("play_track", playingState);
 });
 
 afterEach(() => vi.useRealTimers());

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
 import { usePlaybackController } from "./usePlaybackController";
 import { bridge, deferred, type Deferred } from "../test/scriptedBridge";
-import { track } from "../test/tracks";
+import { playingState, track } from "../test/tracks";
 import type { Track } from "../lib/types";
 
 const flush = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
@@ -20,15 +20,7 @@ beforeEach(() => {
     radios.push(radio);
     return radio.promise;
   });
-  bridge.answer("play_track", ({ track: t }: Record<string, unknown>) => ({
-    currentTrack: t,
-    isPlaying: true,
-    positionMs: 0,
-    durationMs: (t as Track).durationMs,
-    volume: 0.85,
-    isLoading: false,
-    error: null,
-  }));
+  bridge.answer("play_track", playingState);
 });
 
 afterEach(() => vi.useRealTimers());

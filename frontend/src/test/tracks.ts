@@ -1,4 +1,4 @@
-import type { Playlist, Track } from "../lib/types";
+import type { PlaybackState, Playlist, Track } from "../lib/types";
 
 export function track(id: string, fields: Partial<Track> = {}): Track {
   return {
@@ -32,4 +32,10 @@ export function playlist(id: string, fields: Partial<Playlist> = {}): Playlist {
     createdAt: "2026-01-01T00:00:00Z",
     ...fields,
   };
+}
+
+/** The state `play_track` answers when the track starts at once. */
+export function playingState(args: Record<string, unknown>): PlaybackState {
+  const t = args.track as Track;
+  return { currentTrack: t, isPlaying: true, positionMs: 0, durationMs: t.durationMs, volume: 0.85, isLoading: false, error: null };
 }
