@@ -13,17 +13,35 @@ bool is_white_space(char32_t cp) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
+  // ASCII decides by its byte alone; other code points are decoded.
+  auto ascii_space = [](unsigned char b) { return (b >= 0x09 && b <= 0x0D) || b == 0x20; };
   std::size_t begin = 0;
   while (begin < text.size()) {
+    auto byte = static_cast<unsigned char>(text[begin]);
+    if (byte < 0x80) {
+      if (!ascii_space(byte)) break;
+      ++begin;
+      continue;
+    }
     Utf8Step step = decode_utf8_at(text, begin);
     if (!is_white_space(step.codePoint)) break;
     begin += step.length;
   }
-  std::size_t end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    Utf8Step step = decode_utf8_at(text, pos);
-    if (!is_white_space(step.codePoint)) end = pos + step.length;
-    pos += step.length;
+  // From the end: a sequence ends a text only when decoding from its lead byte reaches the end,
+  // which is also how the forward walk splits it (an ill-formed part never takes in a lead byte).
+  std::size_t end = text.size();
+  while (end > begin) {
+    auto byte = static_cast<unsigned char>(text[end - 1]);
+    if (byte < 0x80) {
+      if (!ascii_space(byte)) break;
+      --end;
+      continue;
+    }
+    std::size_t lead = end - 1;
+    while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    Utf8Step step = decode_utf8_at(text, lead);
+    if (lead + step.length != end || !is_white_space(step.codePoint)) break;
+    end = lead;
   }
   return text.substr(begin, end - begin);
 }
