@@ -4,35 +4,14 @@
 // constants; nothing is read at run time.
 
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/package_info.h"
+#include "shell/updater_config.h"
+#include "shell/window_config.h"
+
 namespace morvanta {
-
-struct PackageInfo {
-  std::string productName;  // "Morvanta"
-  std::string name;         // "morvanta"
-  std::string version;      // the running version; the updater compares offers with it
-  std::string identifier;   // "com.morvanta.app"; names the data folder
-  std::string description;
-};
-
-struct WindowConfig {
-  std::string label;  // "main"
-  std::string url;    // entry of the embedded bundle
-  std::string title;
-  int width = 0, height = 0;
-  int minWidth = 0, minHeight = 0;
-  bool center = false;
-  bool decorations = true;
-  bool resizable = true;
-};
-
-struct UpdaterConfig {
-  std::vector<std::string> endpoints;  // manifest addresses, tried in order
-  std::string pubkey;                  // Base64 of the minisign public-key file
-};
 
 struct AppContext {
   PackageInfo package;

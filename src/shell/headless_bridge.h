@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "shell/event_hub.h"
+#include "shell/http_request.h"
+#include "shell/http_response.h"
 #include "shell/http_server.h"
 #include "shell/invoke_call.h"
 

@@ -14,41 +14,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <utility>
-#include <vector>
+
+#include "shell/http_request.h"
+#include "shell/http_response.h"
 
 namespace morvanta {
-
-struct HttpRequest {
-  std::string method;
-  std::string path;   // percent-decoded, without the query
-  std::string query;  // as sent, after '?'
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-
-  // The first value of a header (name compared without regard to case); empty when absent.
-  std::string_view header(std::string_view name) const;
-  // The first query parameter of that name, percent-decoded; empty when absent.
-  std::string query_param(std::string_view name) const;
-};
-
-class StreamSink {
- public:
-  virtual ~StreamSink() = default;
-  // Sends a piece of the body; false once the peer has gone, stopped reading, or the server stops.
-  virtual bool write(std::string_view data) = 0;
-};
-
-struct HttpResponse {
-  int status = 200;
-  std::string content_type = "text/plain; charset=utf-8";
-  std::string body;
-  std::vector<std::pair<std::string, std::string>> headers;
-  // An open-ended answer: runs on its connection's thread until it returns; the connection then closes.
-  std::function<void(StreamSink&)> stream;
-};
 
 struct HttpServerLimits {
   std::size_t max_header_bytes = 64 * 1024;

@@ -15,6 +15,7 @@
 #include "app/command_registry.h"
 #include "common/json_value.h"
 #include "recording_app.h"
+#include "shell/app_context.h"
 #include "shell/call_router.h"
 #include "shell/desktop/desktop_plugins.h"
 #include "shell/desktop/desktop_shell.h"

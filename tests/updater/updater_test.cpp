@@ -4,6 +4,8 @@
 
 #include "shell/updater/minisign.h"
 #include "shell/updater/semver.h"
+#include "shell/updater/update_offer.h"
+#include "shell/updater/update_progress.h"
 #include "shell/updater/updater.h"
 #include "temp_dir.h"
 #include "update_fixtures.h"

@@ -4,6 +4,8 @@
 #include "common/json_write.h"
 #include "platform/open_url.h"
 #include "shell/permissions.h"
+#include "shell/updater/update_offer.h"
+#include "shell/updater/update_progress.h"
 
 namespace morvanta::desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/task_pool.h"
-#include "shell/app_context.h"
+#include "shell/package_info.h"
 #include "shell/desktop/desktop_shell.h"
 #include "shell/invoke_call.h"
 #include "shell/updater/updater.h"

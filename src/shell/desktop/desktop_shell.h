@@ -15,7 +15,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/app_context.h"
+#include "shell/window_config.h"
 #include "shell/assets.h"
 #include "shell/invoke_call.h"
 

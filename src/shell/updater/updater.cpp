@@ -5,7 +5,6 @@
 #include "common/web_address.h"
 #include "common/json_read.h"
 #include "common/json_value.h"
-#include "common/json_write.h"
 #include "shell/updater/minisign.h"
 #include "shell/updater/semver.h"
 
@@ -117,37 +116,6 @@ tl::expected<void, std::string> Updater::download_and_install(
   if (auto verified = verify_minisign(*key, offer.signature, *package); !verified)
     return tl::unexpected("update not installed: " + verified.error());
   return write_file_atomically(options_.executable, *package, 0755);
-}
-
-std::string write_update_offer(const UpdateOffer& offer) {
-  std::string out = "{";
-  json::write_key(out, "version", true);
-  json::write_string(out, offer.version);
-  json::write_key(out, "currentVersion");
-  json::write_string(out, offer.currentVersion);
-  json::write_key(out, "date");
-  json::write_optional(out, offer.date, json::write_string);
-  json::write_key(out, "body");
-  json::write_optional(out, offer.body, json::write_string);
-  out += '}';
-  return out;
-}
-
-std::string write_update_progress(const UpdateProgress& progress) {
-  switch (progress.kind) {
-    case UpdateProgress::Kind::Started: {
-      std::string out = R"({"event":"Started","data":{"contentLength":)";
-      json::write_optional(out, progress.contentLength, json::write_u64);
-      return out + "}}";
-    }
-    case UpdateProgress::Kind::Progress: {
-      std::string out = R"({"event":"Progress","data":{"chunkLength":)";
-      json::write_u64(out, progress.chunkLength);
-      return out + "}}";
-    }
-    case UpdateProgress::Kind::Finished: return R"({"event":"Finished"})";
-  }
-  return "null";
 }
 
 }  // namespace morvanta

@@ -8,7 +8,7 @@
 //    "platforms": {"linux-x86_64": {"url": "https://.../morvanta", "signature": "<Base64 of the .minisig text>"}}}
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +16,9 @@
 #include <vector>
 
 #include <tl/expected.hpp>
+
+#include "shell/updater/update_offer.h"
+#include "shell/updater/update_progress.h"
 
 namespace morvanta {
 
@@ -29,21 +32,6 @@ struct UpdaterOptions {
   std::string target = kUpdateTarget;
   std::chrono::seconds timeout{300};
   std::size_t maxPackageBytes = 512u << 20;
-};
-
-struct UpdateOffer {
-  std::string version;
-  std::string currentVersion;
-  std::optional<std::string> date;
-  std::optional<std::string> body;
-  std::string url;
-  std::string signature;  // the .minisig text
-};
-
-struct UpdateProgress {
-  enum class Kind { Started, Progress, Finished } kind = Kind::Started;
-  std::optional<std::uint64_t> contentLength;  // Started
-  std::uint64_t chunkLength = 0;               // Progress
 };
 
 class Updater {
@@ -62,10 +50,5 @@ class Updater {
 
   UpdaterOptions options_;
 };
-
-// The page's answer to a check: {"version","currentVersion","date","body"}.
-std::string write_update_offer(const UpdateOffer& offer);
-// The payload of "updater://progress".
-std::string write_update_progress(const UpdateProgress& progress);
 
 }  // namespace morvanta
