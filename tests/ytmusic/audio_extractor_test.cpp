@@ -3,7 +3,10 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "fake_site.h"
 #include "fake_ytdlp.h"
@@ -19,6 +22,7 @@ using test_support::eventually;
 using test_support::FakeYtDlp;
 using test_support::write_sized;
 using tubelink::testing::Answer;
+using tubelink::testing::AnswerGate;
 using tubelink::testing::FakeSite;
 
 constexpr const char* kLatest = "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux";
@@ -150,16 +154,30 @@ TEST(EnsureExtractorTest, ASmallFileIsFetchedAgainALargerOneIsUsed) {
   EXPECT_EQ(test_support::read_text(rig.music.engineDir / "yt-dlp"), test_support::fake_ytdlp_script());
 }
 
+// The first caller's fetch is held until the second caller waits too.
 TEST(EnsureExtractorTest, TwoCallersFetchOnce) {
   ExtractorRig rig;
   rig.serve_release(rig.good_sums());
-  Answer slow{200, test_support::fake_ytdlp_script(), "application/octet-stream"};
-  slow.delay = std::chrono::milliseconds(300);  // keeps the first fetch open while the second caller arrives
-  rig.release.on(kTagged, slow);
-  auto first = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
-  auto second = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
-  ASSERT_TRUE(first.get());
-  ASSERT_TRUE(second.get());
+  AnswerGate gate;
+  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  std::vector<pid_t> callers(2);
+  std::atomic<std::size_t> started{0};
+  std::vector<tl::expected<fs::path, std::string>> results(callers.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < callers.size(); ++i)
+    threads.emplace_back([&, i] {
+      callers[i] = gettid();
+      ++started;
+      results[i] = ensure_extractor(rig.music);
+    });
+  const bool both_waiting = eventually([&] {
+    return started == callers.size() && !rig.release.seen(kTagged).empty() &&
+           std::all_of(callers.begin(), callers.end(), tubelink::testing::thread_is_waiting);
+  });
+  gate.open();
+  for (auto& t : threads) t.join();
+  EXPECT_TRUE(both_waiting) << "the callers never overlapped";
+  for (const auto& r : results) ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(rig.release.seen(kLatest).size(), 1u);
   EXPECT_EQ(rig.release.seen(kTagged).size(), 1u);
 }

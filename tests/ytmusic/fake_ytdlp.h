@@ -7,13 +7,13 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "fake_site.h"
 
 namespace morvanta::test_support {
 
@@ -78,15 +78,6 @@ struct FakeYtDlp {
   }
 };
 
-// Waits for the condition, at most five seconds.
-template <class Condition>
-bool eventually(Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using tubelink::testing::eventually;
 
 }  // namespace morvanta::test_support

@@ -4,11 +4,15 @@
 // that only records, and a fixed random source.
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,8 +31,42 @@ struct Answer {
   std::string body;
   std::string content_type;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::chrono::milliseconds delay{0};  // before answering
+  std::function<void()> before;  // runs before answering, outside the site's lock
 };
+
+// Holds the answers it is given until opened (or destroyed), so that callers
+// overlap for certain.
+class AnswerGate {
+ public:
+  Answer held(Answer answer) const {
+    answer.before = [opened = opened_] { opened.wait(); };
+    return answer;
+  }
+  void open() { promise_.set_value(); }
+
+ private:
+  std::promise<void> promise_;
+  std::shared_future<void> opened_ = promise_.get_future().share();
+};
+
+// Waits for the condition, at most five seconds.
+template <class Condition>
+bool eventually(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Whether the thread of this process waits in the kernel: on a lock or for an answer.
+inline bool thread_is_waiting(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), {}};
+  const auto name_end = stat.rfind(')');  // the state follows the parenthesised name
+  return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 'S';
+}
 
 struct Seen {
   std::string method;
@@ -90,7 +128,7 @@ class FakeSite {
       answer = it->second.front();
       if (it->second.size() > 1) it->second.pop_front();
     }
-    if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
+    if (answer.before) answer.before();
     res.status = answer.status;
     for (const auto& [name, value] : answer.headers) res.headers.emplace(name, value);
     res.set_content(answer.body, answer.content_type);

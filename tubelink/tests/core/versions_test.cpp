@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "client/client_state.h"
 #include "client/request_context.h"
 #include "fake_site.h"
@@ -10,7 +13,10 @@ namespace {
 
 using namespace std::chrono;
 using testing::Answer;
+using testing::AnswerGate;
+using testing::eventually;
 using testing::TestRig;
+using testing::thread_is_waiting;
 
 std::string sw(std::string version) { return "x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"" + version + "\"}"; }
 
@@ -117,17 +123,31 @@ TEST(ClientVersionTest, KindsFetchTheirOwnPages) {
   EXPECT_EQ(results[0].headers.find("User-Agent")->second, kMobileUserAgent);
 }
 
+// The first caller's discovery is held at the site until every other caller waits: one that
+// slipped past the lock has sent its own request by then, one queued behind it must take the
+// version the first one stored.
 TEST(ClientVersionTest, ConcurrentCallersShareOneDiscovery) {
   TestRig rig;
-  Answer slow{200, sw("1.shared"), "text/javascript"};
-  slow.delay = milliseconds(200);
-  rig.site.on("/sw.js", slow);
+  AnswerGate gate;
+  rig.site.on("/sw.js", gate.held(Answer{200, sw("1.shared"), "text/javascript"}));
   auto client = rig.client();
   std::vector<std::string> versions(6);
+  std::vector<pid_t> callers(versions.size());
+  std::atomic<std::size_t> started{0};
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < versions.size(); ++i)
-    threads.emplace_back([&, i] { versions[i] = get_client_version(client->state(), ClientKind::DesktopMusic); });
+    threads.emplace_back([&, i] {
+      callers[i] = gettid();
+      ++started;
+      versions[i] = get_client_version(client->state(), ClientKind::DesktopMusic);
+    });
+  const bool all_waiting = eventually([&] {
+    return started == callers.size() && !rig.site.seen("/sw.js").empty() &&
+           std::all_of(callers.begin(), callers.end(), thread_is_waiting);
+  });
+  gate.open();
   for (auto& t : threads) t.join();
+  EXPECT_TRUE(all_waiting) << "the callers never overlapped";
   EXPECT_EQ(versions, std::vector<std::string>(6, "1.shared"));
   EXPECT_EQ(rig.site.seen("/sw.js").size(), 1u);
 }
