@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "db/database.h"
@@ -30,18 +29,6 @@ struct AppState {
   std::shared_ptr<Database> db;
   std::shared_ptr<AudioEngine> engine;
   std::shared_ptr<MusicService> music;
-};
-
-// The shell's managed-state slot: the first state registered stays.
-class ManagedState {
- public:
-  // False when a state was already registered (the new one is dropped).
-  bool manage(std::shared_ptr<const AppState> state);
-  std::shared_ptr<const AppState> get() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<const AppState> state_;
 };
 
 }  // namespace morvanta

@@ -1,12 +1,8 @@
 #include "app/command_registry.h"
 
-#include <array>
-
 namespace morvanta {
 
 CommandResult not_available(Invocation& call) { return answer_error(call.name() + " is not available in this build"); }
-
-std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 CommandResult run_command(const CommandEntry& entry, Invocation& call) noexcept {
   try {
@@ -16,39 +12,6 @@ CommandResult run_command(const CommandEntry& entry, Invocation& call) noexcept 
   } catch (...) {
     return answer_error(call.name() + " failed");
   }
-}
-
-Dispatcher::Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool)
-    : app_(app), managed_(managed), pool_(pool) {}
-
-const CommandEntry* Dispatcher::find(std::string_view name) const {
-  for (auto group : {library_commands(), playback_commands(), online_commands(), account_commands()})
-    for (const CommandEntry& entry : group)
-      if (entry.name == name) return &entry;
-  return nullptr;
-}
-
-void Dispatcher::handle_call(std::string name, json::Value args, Responder respond) {
-  if (!find(name)) return respond(answer_error(command_not_found(name)));
-  // The page's argument object is a map: a key given twice counts once, with its last value.
-  json::collapse_duplicate_keys(args);
-  dispatch_command(std::move(name), std::move(args), std::move(respond));
-}
-
-bool Dispatcher::dispatch_command(std::string name, json::Value args, Responder respond) {
-  const CommandEntry* entry = find(name);
-  if (!entry) return false;
-  if (entry->mode == RunMode::AtOnce) {
-    Invocation call(std::move(name), std::move(args), app_, managed_);
-    respond(run_command(*entry, call));
-    return true;
-  }
-  pool_.spawn([&app = app_, &managed = managed_, entry, name = std::move(name), args = std::move(args),
-               respond = std::move(respond)]() mutable {
-    Invocation call(std::move(name), std::move(args), app, managed);
-    respond(run_command(*entry, call));
-  });
-  return true;
 }
 
 }  // namespace morvanta

@@ -13,6 +13,7 @@
 
 #include "app/app_handle.h"
 #include "app/app_state.h"
+#include "app/managed_state.h"
 #include "common/json_value.h"
 
 namespace morvanta {

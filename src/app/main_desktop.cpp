@@ -13,9 +13,11 @@
 
 #include <glib-unix.h>
 
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "app/setup.h"
+#include "app/tray_menu_handler.h"
 #include "app/tray_window.h"
+#include "app/window_control.h"
 #include "platform/memory_trim.h"
 #include "platform/relaunch.h"
 #include "shell/app_context.h"

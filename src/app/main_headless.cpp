@@ -6,11 +6,12 @@
 #include <pthread.h>
 #include <thread>
 
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "app/setup.h"
 #include "platform/memory_trim.h"
 #include "shell/call_router.h"
 #include "shell/event_hub.h"
+#include "shell/page_event.h"
 #include "shell/event_loop.h"
 #include "shell/headless_bridge.h"
 #include "shell/invoke_key.h"

@@ -10,6 +10,7 @@
 
 #include "app/app_handle.h"
 #include "app/app_state.h"
+#include "app/managed_state.h"
 
 namespace morvanta {
 

@@ -1,13 +1,10 @@
 #include "shell/assets.h"
 
-#include <span>
-
 #include <brotli/decode.h>
 
-namespace morvanta {
+#include "shell/embedded_asset.h"
 
-// Generated at build time from the page's build output.
-std::span<const EmbeddedAsset> embedded_assets();
+namespace morvanta {
 
 std::optional<Asset> load_asset(std::string_view request_path) {
   if (auto q = request_path.find_first_of("?#"); q != std::string_view::npos) request_path = request_path.substr(0, q);

@@ -1,20 +1,11 @@
 #pragma once
-// The page's files, embedded Brotli-compressed at build time.
+// The page's files, embedded Brotli-compressed at build time, as a request reads them.
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace morvanta {
-
-struct EmbeddedAsset {
-  const char* path;  // "/index.html", "/assets/index-abc.js"
-  const char* mime_type;
-  const std::uint8_t* compressed;
-  std::size_t compressed_size;
-};
 
 struct Asset {
   std::string mime_type;

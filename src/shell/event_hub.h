@@ -5,17 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "common/blocking_queue.h"
+#include "shell/page_event.h"
 
 namespace morvanta {
-
-struct PageEvent {
-  std::string name;
-  std::string payload_json;
-};
 
 class EventHub {
  public:

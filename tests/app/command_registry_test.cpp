@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "db/track.h"
 #include "recording_app.h"
 #include "temp_dir.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "app/oauth_callback_server.h"
 #include "recording_app.h"
 #include "temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "fake_site.h"
 #include "fake_ytdlp.h"
 #include "recording_app.h"

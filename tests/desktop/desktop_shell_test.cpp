@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/tray_window.h"
+#include "app/window_control.h"
 #include "shell/desktop/edge_resize.h"
 #include "shell/assets.h"
 #include "recording_app.h"

@@ -12,7 +12,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "common/json_value.h"
 #include "recording_app.h"
 #include "shell/app_context.h"

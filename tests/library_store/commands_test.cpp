@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "db/playlists.h"
 #include "recording_app.h"
 #include "test_support.h"

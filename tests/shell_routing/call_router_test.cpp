@@ -4,7 +4,7 @@
 #include <set>
 
 #include "headless_process.h"
-#include "app/command_registry.h"
+#include "app/dispatcher.h"
 #include "shell/call_router.h"
 #include "shell/permissions.h"
 #include "recording_app.h"

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "app/tray_menu_handler.h"
 #include "app/tray_window.h"
+#include "app/window_control.h"
 #include "audio_engine/audio_engine.h"
 #include "recording_app.h"
 #include "recording_listener.h"

@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "app/managed_state.h"
 
 namespace morvanta {
 

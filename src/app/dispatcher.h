@@ -1,0 +1,41 @@
+#pragma once
+// Runs the registry's commands: synchronous ones at once on the event-loop thread, the
+// asynchronous ones as detached tasks on the task pool.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/app_handle.h"
+#include "app/command_registry.h"
+#include "app/managed_state.h"
+#include "common/json_value.h"
+#include "common/task_pool.h"
+
+namespace morvanta {
+
+using Responder = std::function<void(CommandResult)>;
+
+// Tasks hold the shell and the managed state, never the dispatcher: both must outlive the pool.
+class Dispatcher {
+ public:
+  Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool);
+
+  // False when no registered command has this exact name; the call is then dropped.
+  bool dispatch_command(std::string name, json::Value args, Responder respond);
+
+  // A page call from a front door: an unknown name is answered "Command {} not found".
+  void handle_call(std::string name, json::Value args, Responder respond);
+
+  const CommandEntry* find(std::string_view name) const;
+
+ private:
+  AppHandle& app_;
+  const ManagedState& managed_;
+  TaskPool& pool_;
+};
+
+// The shell's answer to a call that no command handled.
+std::string command_not_found(std::string_view name);
+
+}  // namespace morvanta
