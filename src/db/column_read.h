@@ -7,7 +7,7 @@
 
 #include <tl/expected.hpp>
 
-#include "db/sqlite.h"
+#include "db/sql_statement.h"
 
 namespace morvanta {
 

@@ -19,6 +19,7 @@
 #include "db/ordered_reads.h"
 #include "db/savepoint.h"
 #include "db/tag_reader.h"
+#include "db/track_upsert.h"
 #include "common/utf8_text.h"
 
 namespace morvanta {
