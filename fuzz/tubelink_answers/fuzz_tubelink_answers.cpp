@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "common/json_value.h"
-#include "tubelink/models/item_records.h"
+#include "tubelink/models/linked_text.h"
+#include "tubelink/models/music_response_item.h"
+#include "tubelink/models/navigation_endpoint.h"
+#include "tubelink/models/search_answer.h"
 #include "tubelink/music_details.h"
 #include "tubelink/music_search.h"
 

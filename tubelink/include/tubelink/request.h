@@ -39,9 +39,9 @@
 
 #include "common/json_value.h"
 #include "common/json_write.h"
-#include "tubelink/cache.h"
 #include "tubelink/client.h"
 #include "tubelink/client_kind.h"
+#include "tubelink/deobf_data.h"
 #include "tubelink/error.h"
 #include "tubelink/language.h"
 

@@ -15,7 +15,7 @@
 #include "common/unicode_text.h"
 #include "tubelink/dictionary.h"
 #include "tubelink/language.h"
-#include "tubelink/models/navigation.h"
+#include "tubelink/models/linked_text.h"
 
 namespace tubelink {
 

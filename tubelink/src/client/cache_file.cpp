@@ -8,9 +8,10 @@
 #include "common/utf8_text.h"
 #include "common/json_value.h"
 #include "common/json_write.h"
-#include "tubelink/cache.h"
 #include "common/time.h"
 #include "common/warning_log.h"
+#include "tubelink/cache_data.h"
+#include "tubelink/cache_file.h"
 
 namespace tubelink {
 

@@ -4,6 +4,9 @@
 
 #include "client/client_state.h"
 #include "tubelink/botguard.h"
+#include "tubelink/cache_data.h"
+#include "tubelink/cache_file.h"
+#include "tubelink/report_folder.h"
 
 namespace tubelink {
 

@@ -13,9 +13,15 @@
 #include <vector>
 
 #include "common/http_client.h"
-#include "tubelink/cache.h"
+#include "tubelink/auth_cookie.h"
+#include "tubelink/cache_entry.h"
+#include "tubelink/cache_storage.h"
 #include "tubelink/client.h"
-#include "tubelink/report.h"
+#include "tubelink/client_data.h"
+#include "tubelink/client_kind.h"
+#include "tubelink/deobf_data.h"
+#include "tubelink/oauth_token.h"
+#include "tubelink/report_sink.h"
 
 namespace tubelink {
 

@@ -3,6 +3,7 @@
 #include "client/client_state.h"
 #include "client/request_context.h"
 #include "common/time.h"
+#include "tubelink/cache_data.h"
 
 namespace tubelink {
 

@@ -1,4 +1,7 @@
-#include "tubelink/report.h"
+#include "tubelink/http_request_record.h"
+#include "tubelink/report_folder.h"
+#include "tubelink/report_level.h"
+#include "tubelink/request_report.h"
 
 #include <fmt/format.h>
 

@@ -7,6 +7,8 @@
 
 #include "client/client_state.h"
 #include "client/request_context.h"
+#include "tubelink/http_request_record.h"
+#include "tubelink/request_report.h"
 
 namespace tubelink {
 

@@ -1,4 +1,7 @@
-#include "tubelink/models/item_records.h"
+#include "tubelink/models/cover_music_item.h"
+#include "tubelink/models/list_music_item.h"
+#include "tubelink/models/music_response_item.h"
+#include "tubelink/models/thumbnail.h"
 
 #include "models/record_reader.h"
 
@@ -39,18 +42,6 @@ Read<std::vector<std::vector<LinkedText>>> read_music_columns(const json::Value&
 Read<std::string> read_playlist_item_data(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"videoId"}}};
   return read_single_field(v, "PlaylistItemData", keys, json::read_string);
-}
-
-Read<NavigationEndpoint> read_button_renderer(const json::Value& v) {
-  static constexpr std::array<Key, 1> keys{{{"navigationEndpoint"}}};
-  return read_single_field(v, "ButtonRenderer", keys, read_navigation_endpoint);
-}
-
-Read<NavigationEndpoint> read_menu_entry(const json::Value& v) {
-  static constexpr std::array<Key, 1> keys{{{"menuNavigationItemRenderer"}}};
-  // Most entries are of other kinds (toggles, services): a key test settles them.
-  if (v.is_object() && !v.find("menuNavigationItemRenderer")) return tl::unexpected(json::missing_field(keys[0].name));
-  return read_single_field(v, "MusicItemMenuEntry", keys, read_button_renderer);
 }
 
 Read<bool> read_track_badge(const json::Value& v) {
@@ -100,12 +91,6 @@ Read<std::vector<Thumbnail>> read_music_thumbnail_renderer(const json::Value& v)
   auto r = Record<1>::open(v, "MusicThumbnailRenderer", keys);
   if (!r) return tl::unexpected(std::move(r.error()));
   return r->defaulted(0, read_thumbnails_wrap, std::vector<Thumbnail>{});
-}
-
-Read<std::vector<NavigationEndpoint>> read_music_item_menu(const json::Value& v) {
-  static constexpr std::array<Key, 1> keys{{{"menuRenderer"}}};
-  return read_single_field(v, "MusicItemMenu", keys,
-                           [](const json::Value& list) { return read_contents_list(list, read_menu_entry); });
 }
 
 Read<ListMusicItem> read_list_music_item_record(const json::Value& v) {

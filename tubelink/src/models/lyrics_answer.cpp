@@ -1,7 +1,7 @@
 #include "tubelink/models/lyrics_answer.h"
 
 #include "models/record_reader.h"
-#include "tubelink/models/navigation.h"
+#include "tubelink/models/linked_text.h"
 
 namespace tubelink {
 

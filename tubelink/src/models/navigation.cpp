@@ -1,4 +1,8 @@
-#include "tubelink/models/navigation.h"
+#include "tubelink/models/browse_endpoint.h"
+#include "tubelink/models/linked_text.h"
+#include "tubelink/models/music_video_type.h"
+#include "tubelink/models/navigation_endpoint.h"
+#include "tubelink/models/page_kind.h"
 
 #include "models/record_reader.h"
 
@@ -168,6 +172,18 @@ Read<LinkedText> read_rich_text_run(const json::Value& v) {
   return linked_text(std::move(*text), std::move(endpoint));
 }
 
+Read<NavigationEndpoint> read_button_renderer(const json::Value& v) {
+  static constexpr std::array<Key, 1> keys{{{"navigationEndpoint"}}};
+  return read_single_field(v, "ButtonRenderer", keys, read_navigation_endpoint);
+}
+
+Read<NavigationEndpoint> read_menu_entry(const json::Value& v) {
+  static constexpr std::array<Key, 1> keys{{{"menuNavigationItemRenderer"}}};
+  // Most entries are of other kinds (toggles, services): a key test settles them.
+  if (v.is_object() && !v.find("menuNavigationItemRenderer")) return tl::unexpected(json::missing_field(keys[0].name));
+  return read_single_field(v, "MusicItemMenuEntry", keys, read_button_renderer);
+}
+
 Read<std::string> read_simple_text(const json::Value& v) {
   static constexpr std::array<Key, 1> keys{{{"text", "simpleText", "content"}}};
   return read_single_field(v, "Simple", keys, json::read_string);
@@ -250,6 +266,12 @@ Read<NavigationEndpoint> read_navigation_endpoint(const json::Value& v) {
           read_wrapped<CreatePlaylistEndpoint>(v, "CreatePlaylist", "createPlaylistEndpoint", {}, read_empty), out))
     return std::move(*out);
   return tl::unexpected(std::string(kNoEndpoint));
+}
+
+Read<std::vector<NavigationEndpoint>> read_music_item_menu(const json::Value& v) {
+  static constexpr std::array<Key, 1> keys{{{"menuRenderer"}}};
+  return read_single_field(v, "MusicItemMenu", keys,
+                           [](const json::Value& list) { return read_contents_list(list, read_menu_entry); });
 }
 
 Read<std::vector<LinkedText>> read_rich_text(const json::Value& v) {

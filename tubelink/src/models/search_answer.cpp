@@ -1,6 +1,9 @@
 #include "tubelink/models/search_answer.h"
 
 #include "models/record_reader.h"
+#include "tubelink/models/item_section.h"
+#include "tubelink/models/linked_text.h"
+#include "tubelink/models/thumbnail.h"
 
 namespace tubelink {
 

@@ -1,6 +1,7 @@
 #include "tubelink/models/search_mapping.h"
 
 #include "tubelink/dictionary.h"
+#include "tubelink/models/page_ref.h"
 #include "tubelink/models/queue_mapping.h"
 
 namespace tubelink {

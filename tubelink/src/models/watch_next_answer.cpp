@@ -1,6 +1,10 @@
 #include "tubelink/models/watch_next_answer.h"
 
 #include "models/record_reader.h"
+#include "tubelink/models/continuation.h"
+#include "tubelink/models/linked_text.h"
+#include "tubelink/models/navigation_endpoint.h"
+#include "tubelink/models/thumbnail.h"
 
 namespace tubelink {
 

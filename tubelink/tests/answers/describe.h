@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "common/json_value.h"
-#include "tubelink/models/navigation.h"
+#include "tubelink/models/linked_text.h"
+#include "tubelink/models/navigation_endpoint.h"
 
 namespace tubelink::testing {
 

@@ -1,8 +1,9 @@
-#include "tubelink/models/item_records.h"
-
 #include <gtest/gtest.h>
 
 #include "describe.h"
+#include "tubelink/models/continuation.h"
+#include "tubelink/models/music_response_item.h"
+#include "tubelink/models/thumbnail.h"
 
 namespace tubelink {
 namespace {

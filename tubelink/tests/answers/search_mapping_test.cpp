@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "describe.h"
+#include "tubelink/models/page_ref.h"
 
 namespace tubelink {
 namespace {

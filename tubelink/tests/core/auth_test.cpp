@@ -3,6 +3,7 @@
 #include "client/client_state.h"
 #include "client/request_context.h"
 #include "fake_site.h"
+#include "tubelink/cache_file.h"
 #include "common/time.h"
 #include "util/sha1.h"
 

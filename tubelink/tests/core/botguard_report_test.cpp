@@ -6,7 +6,9 @@
 #include "client/client_state.h"
 #include "fake_site.h"
 #include "tubelink/botguard.h"
-#include "tubelink/report.h"
+#include "tubelink/http_request_record.h"
+#include "tubelink/report_folder.h"
+#include "tubelink/request_report.h"
 #include "common/time.h"
 
 namespace tubelink {

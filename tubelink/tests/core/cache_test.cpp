@@ -1,13 +1,13 @@
-#include "tubelink/cache.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "client/client_state.h"
-#include "fake_site.h"
 #include "common/time.h"
+#include "fake_site.h"
+#include "tubelink/cache_data.h"
+#include "tubelink/cache_file.h"
 
 namespace tubelink {
 namespace {

@@ -6,6 +6,7 @@
 #include "client/client_state.h"
 #include "client/request_context.h"
 #include "fake_site.h"
+#include "tubelink/cache_file.h"
 #include "common/time.h"
 
 namespace tubelink {

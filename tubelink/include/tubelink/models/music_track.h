@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tubelink/models/item_records.h"
-#include "tubelink/models/navigation.h"
+#include "tubelink/models/music_video_type.h"
+#include "tubelink/models/thumbnail.h"
 #include "tubelink/text_parse.h"
 
 namespace tubelink {

@@ -1,12 +1,15 @@
 #pragma once
 // Turns the entries of a watch-next queue into track items.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tubelink/language.h"
 #include "tubelink/models/music_track.h"
-#include "tubelink/models/watch_next_answer.h"
+#include "tubelink/models/navigation_endpoint.h"
+#include "tubelink/models/queue_entry.h"
+#include "tubelink/models/queue_music_item.h"
 
 namespace tubelink {
 

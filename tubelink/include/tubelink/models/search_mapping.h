@@ -6,35 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "tubelink/language.h"
-#include "tubelink/models/item_records.h"
-#include "tubelink/models/music_track.h"
+#include "tubelink/models/item_list.h"
+#include "tubelink/models/mapped_item.h"
+#include "tubelink/models/music_response_item.h"
 
 namespace tubelink {
-
-// What a row or tile leads to.
-struct PageRef {
-  enum class Kind : std::uint8_t { ArtistItem, AlbumItem, PlaylistItem, TrackItem, ChannelItem, NoItem };
-  std::string id;
-  Kind kind = Kind::NoItem;
-  bool podcast = false;                                   // PlaylistItem
-  MusicVideoType videoType = MusicVideoType::MusicVideo;  // TrackItem
-  bool operator==(const PageRef&) const = default;
-};
-
-std::optional<PageRef> page_ref_from_endpoint(NavigationEndpoint endpoint);
-PageRef page_ref_from_browse(std::string id, PageKind kind);
-
-// An album, artist, playlist or channel entry; only its kind and id are kept.
-struct MappedPage {
-  PageRef::Kind kind;
-  std::string id;
-};
-
-using MappedItem = std::variant<MusicTrack, MappedPage>;
 
 // The state of one mapping run over the shelves of an answer.
 struct ListItemMapper {

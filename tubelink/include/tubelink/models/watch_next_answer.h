@@ -3,43 +3,15 @@
 // queue (playlist panel) and an optional browse target (lyrics or related page).
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "common/json_read.h"
 #include "common/json_value.h"
-#include "tubelink/models/item_records.h"
+#include "tubelink/models/playlist_panel.h"
+#include "tubelink/models/tab_target.h"
 
 namespace tubelink {
-
-// One track of the queue ("playlistPanelVideoRenderer").
-struct QueueMusicItem {
-  std::string videoId;
-  std::string title;
-  std::vector<LinkedText> longBylineText;
-  std::optional<std::string> lengthText;
-  std::vector<Thumbnail> thumbnail;
-  std::optional<std::vector<NavigationEndpoint>> menu;
-};
-
-// A queue element of any other kind; nothing of it is kept.
-struct QueueOther {};
-
-using QueueEntry = std::variant<QueueMusicItem, QueueOther>;
-
-struct PlaylistPanel {
-  ItemList<QueueEntry> contents;  // entries in order, with the warnings of unreadable ones
-  std::vector<std::string> continuations;
-};
-
-enum class TabPageKind : std::uint8_t { TrackLyrics, TrackRelated };
-
-struct TabTarget {
-  std::string browseId;
-  TabPageKind pageKind;
-};
 
 struct WatchNextTab {
   std::optional<PlaylistPanel> queue;
