@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "spotify_import/embed_playlist.h"
 #include "spotify_import/spotify_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

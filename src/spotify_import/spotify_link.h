@@ -1,17 +1,15 @@
 #pragma once
-// Importing a public Spotify playlist from its link: the playlist's embed page
-// carries its name, cover and track list as JSON in a data script.
+// Importing a public Spotify playlist from its link: its embed page is fetched and read
+// (embed_playlist.h).
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <tl/expected.hpp>
 
 #include "db/database.h"
-#include "db/track.h"
 #include "spotify_import/playlist_import.h"
 
 namespace morvanta::spotify_import {
@@ -33,16 +31,6 @@ struct SpotifySource {
 // The playlist id of a "spotify:playlist:ID" or ".../playlist/ID?..." link, when it
 // has the shape of a service id.
 std::optional<std::string> find_playlist_id(std::string_view link);
-
-// What the embed page says about the playlist.
-struct EmbedPlaylist {
-  std::string name;
-  std::string coverUrl;
-  std::vector<Track> tracks;  // one per entry with a title
-};
-
-// Reads the page's data script; the error is the import's own text.
-tl::expected<EmbedPlaylist, std::string> read_embed_page(std::string_view page, std::string_view playlist_id);
 
 tl::expected<PlaylistImport, std::string> import_spotify_playlist(Database& db, const SpotifySource& source,
                                                                   std::string_view link);

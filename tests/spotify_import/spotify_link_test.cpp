@@ -4,6 +4,7 @@
 
 #include "fake_site.h"
 #include "fixture_text.h"
+#include "spotify_import/embed_playlist.h"
 #include "spotify_import/spotify_link.h"
 #include "test_support.h"
 
