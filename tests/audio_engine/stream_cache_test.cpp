@@ -68,11 +68,14 @@ TEST_P(StreamCacheKeeper, TrimsOldestFirstDownToTheLowMark) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamCacheKeeper,
     ::testing::Values(
-        Case{"exactly at the high mark",
-             {{"a.m4a", 100 * MiB, 1}, {"b.m4a", kStreamCacheHighBytes - 100 * MiB, 2}},
+        Case{"exactly at the high mark of 150 MiB",
+             {{"a.m4a", 100 * MiB, 1}, {"b.m4a", 50 * MiB, 2}},
              {"a.m4a", "b.m4a"}},
         Case{"one byte above",
-             {{"a.m4a", 100 * MiB, 1}, {"b.m4a", kStreamCacheHighBytes - 100 * MiB + 1, 2}},
+             {{"a.m4a", 100 * MiB, 1}, {"b.m4a", 50 * MiB + 1, 2}},
+             {"b.m4a"}},
+        Case{"stops exactly at the low mark of 112.5 MiB",
+             {{"a.m4a", 50 * MiB, 1}, {"b.m4a", 112 * MiB + MiB / 2, 2}},
              {"b.m4a"}},
         Case{"four of 50 MiB",
              {{"c.m4a", 50 * MiB, 3}, {"a.m4a", 50 * MiB, 1}, {"d.webm", 50 * MiB, 4}, {"b.opus", 50 * MiB, 2}},
@@ -118,7 +121,7 @@ TEST(StreamCacheKeeperListing, AFailedReadIsSkippedAndTheListingGoesOn) {
     fs::last_write_time(dir.path() / name, base + std::chrono::seconds(++written));
   }
   std::vector<std::optional<std::string>> steps{"a.m4a"};
-  steps.insert(steps.end(), kMaxListingFailures - 1, std::nullopt);
+  steps.insert(steps.end(), 15, std::nullopt);  // one short of the 16 failures that end a listing
   steps.insert(steps.end(), {"b.m4a", std::nullopt, "c.m4a", "d.m4a"});
   int calls = 0;
   trim_stream_cache(dir.path(), scripted_listing(steps, calls));

@@ -1,8 +1,17 @@
 import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import AudioEqPanel, { EQ_PRESETS } from "./AudioEqPanel";
+import AudioEqPanel from "./AudioEqPanel";
 import { bridge } from "../test/scriptedBridge";
 import { track } from "../test/tracks";
+
+// name and gains, 32 Hz to 16 kHz
+const PRESETS = [
+  ["Flat", [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]],
+  ["Audiophile", [1, 2, 1, 0, 0, 1, 2, 3, 3, 2]],
+  ["Bass Boost", [6, 5, 4, 2, 0, 0, 0, 1, 1, 0]],
+  ["Vocal", [-2, -1, 0, 2, 4, 4, 3, 1, 0, -1]],
+  ["Electronic", [4, 3, 1, 0, -1, 1, 2, 3, 4, 4]],
+] as const;
 
 const sent = () => bridge.calls.map((c) => [c.command, c.args]);
 const presetChip = (name: string) => screen.getByRole("button", { name });
@@ -16,9 +25,9 @@ describe("AudioEqPanel", () => {
     expect(presetChip("Flat").getAttribute("aria-pressed")).toBe("true");
   });
 
-  it.each(EQ_PRESETS.map((p) => [p.name, p.gains]))("preset %s turns bit-perfect off, then sends its gains", async (name, gains) => {
+  it.each(PRESETS)("preset %s turns bit-perfect off, then sends its gains", async (name, gains) => {
     render(<AudioEqPanel track={null} onClose={() => undefined} />);
-    await act(async () => fireEvent.click(presetChip(name as string)));
+    await act(async () => fireEvent.click(presetChip(name)));
     expect(sent()).toEqual([
       ["set_bit_perfect", { enabled: false }],
       ["set_eq_bands", { bands: gains }],
@@ -38,7 +47,7 @@ describe("AudioEqPanel", () => {
       ["set_bit_perfect", { enabled: false }],
       ["set_eq_bands", { bands: [6, 5, 4, 2, 0, -4, 0, 1, 1, 0] }],
     ]);
-    expect(EQ_PRESETS.every((p) => presetChip(p.name).getAttribute("aria-pressed") === "false")).toBe(true);
+    expect(PRESETS.every(([name]) => presetChip(name).getAttribute("aria-pressed") === "false")).toBe(true);
     expect(screen.getByText("-4")).toBeTruthy();
     expect(screen.getByText("DSP Active")).toBeTruthy();
   });

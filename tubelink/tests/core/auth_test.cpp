@@ -108,9 +108,8 @@ TEST(AuthTest, CookieLogin) {
   client->state().auth_cookie = AuthCookie{"A=1;  SAPISID=sec/ret ; B=2", "chan", "user", "0"};
   auto request = prepare_request(query, ClientKind::DesktopMusic, "next", "vd");
   ASSERT_TRUE(request);
-  const std::string now = std::to_string(duration_cast<seconds>(rig.now.time_since_epoch()).count());
-  EXPECT_EQ(header(*request, "Authorization"),
-            "SAPISIDHASH " + now + "_" + sha1_hex(now + " sec/ret https://music.youtube.com"));
+  // SHA-1 of "1738332309 sec/ret https://music.youtube.com": the time, the SAPISID value and the origin.
+  EXPECT_EQ(header(*request, "Authorization"), "SAPISIDHASH 1738332309_fef2d4e54c4bef7493030f2576c5439362bb0e23");
   EXPECT_EQ(header(*request, "X-Goog-AuthUser"), "0");
   EXPECT_EQ(header(*request, "X-Goog-PageId"), "chan");
   EXPECT_EQ(request->headers.front().value, "https://music.youtube.com");
@@ -119,8 +118,7 @@ TEST(AuthTest, CookieLogin) {
   EXPECT_EQ(request->headers.back().value, "A=1;  SAPISID=sec/ret ; B=2");
 
   auto mobile = prepare_request(query, ClientKind::Mobile, "next", "vd");
-  EXPECT_EQ(header(*mobile, "Authorization"),
-            "SAPISIDHASH " + now + "_" + sha1_hex(now + " sec/ret https://m.youtube.com"));
+  EXPECT_EQ(header(*mobile, "Authorization"), "SAPISIDHASH 1738332309_7ae35b3ef17b2a46cdd6cad4f26753d11a67c7e2");
 
   client->state().auth_cookie = AuthCookie{"A=1", std::nullopt, std::nullopt, std::nullopt};
   auto without = prepare_request(query, ClientKind::Desktop, "next", "vd");

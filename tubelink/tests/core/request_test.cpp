@@ -126,7 +126,12 @@ TEST(RequestCycleTest, StatusesRetriesAndReports) {
       {"403", {{403, message}}, TubeLinkError::http_status(403, "gone"), 1, "ERR"},
       {"503 three times", {{503, message}}, TubeLinkError::http_status(503, "gone"), 3, "ERR"},
       {"429 then success", {{429, ""}, {200, R"({"n":1})"}}, TubeLinkError{}, 2, std::nullopt},
-      {"not JSON", {{200, "<html>", "text/html"}}, error_from_json(json::parse("<html>").error()), 3, "ERR"},
+      {"not JSON",
+       {{200, "<html>", "text/html"}},
+       TubeLinkError::from(ExtractionFailure::invalid_data(
+           "parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: '<'")),
+       3,
+       "ERR"},
       {"mapper fails", {{200, "[1]"}}, TubeLinkError::from(ExtractionFailure::invalid_data("not an object")), 3, "ERR"},
   };
   for (const auto& c : cases) {
