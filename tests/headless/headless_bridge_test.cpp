@@ -46,21 +46,25 @@ TEST_F(Headless, PrintsTheReadyLineAndCreatesItsFolders) {
 }
 
 TEST_F(Headless, RefusesAWrongKeyAndAForeignHost) {
-  auto c = app_.client();
-  auto no_key = c.Post("/ipc/get_playlists", "{}", "application/json");
-  ASSERT_TRUE(no_key);
-  EXPECT_EQ(no_key->status, 403);
-  auto wrong_key = c.Post("/ipc/get_playlists", {{"X-Invoke-Key", std::string(32, '0')}}, "{}", "application/json");
-  EXPECT_EQ(wrong_key->status, 403);
-  auto events = c.Get("/events?key=nope");
-  EXPECT_EQ(events->status, 403);
-
-  auto foreign = c.Post("/ipc/get_library_tracks", {{"X-Invoke-Key", app_.key()}, {"Host", "evil.example:80"}},
-                        R"({"filter":""})", "application/json");
-  ASSERT_TRUE(foreign);
-  EXPECT_EQ(foreign->status, 403);
-  auto page = c.Get("/", {{"Host", "attacker.test"}});
-  EXPECT_EQ(page->status, 403);
+  struct Case {
+    const char* name;
+    std::string path;
+    httplib::Headers headers;
+    const char* body;  // a POST with this body, a GET without one
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no key", "/ipc/get_playlists", {}, "{}"},
+           {"wrong key", "/ipc/get_playlists", {{"X-Invoke-Key", std::string(32, '0')}}, "{}"},
+           {"wrong event key", "/events?key=nope", {}, nullptr},
+           {"foreign host with the key", "/ipc/get_library_tracks",
+            {{"X-Invoke-Key", app_.key()}, {"Host", "evil.example:80"}}, R"({"filter":""})"},
+           {"foreign host for the page", "/", {{"Host", "attacker.test"}}, nullptr},
+       }) {
+    auto client = app_.client();
+    auto answer = c.body ? client.Post(c.path, c.headers, c.body, "application/json") : client.Get(c.path, c.headers);
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_EQ(answer->status, 403) << c.name;
+  }
 }
 
 TEST_F(Headless, AnswersUncompressedToABrowserThatAcceptsCompression) {

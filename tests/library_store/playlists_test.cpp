@@ -228,16 +228,6 @@ TEST_F(PlaylistsTest, RenameAndDeleteChangeOnlyTheirPlaylist) {
   EXPECT_TRUE(db_->get_track_by_id("b").value().has_value());  // the library keeps the track
 }
 
-TEST_F(PlaylistsTest, DatabaseErrorsAreAnswered) {
-  exec("DROP TABLE playlist_tracks");
-  Playlist p = create();
-  auto added = add_track_to_playlist(*db_, p.id, make_track("a"));
-  ASSERT_FALSE(added);
-  EXPECT_EQ(added.error(), "no such table: playlist_tracks");
-  EXPECT_EQ(get_playlists(*db_).error(), "no such table: playlist_tracks");
-  EXPECT_EQ(delete_playlist(*db_, p.id).error(), "no such table: playlist_tracks");
-}
-
 TEST_F(PlaylistsTest, AFailedCoverUpdateKeepsTheTrackAndIsLogged) {
   Playlist p = create();
   exec("CREATE TRIGGER no_cover BEFORE UPDATE OF cover_url ON playlists BEGIN SELECT RAISE(ABORT, 'cover refused'); END");

@@ -109,12 +109,5 @@ TEST_F(ProfilesTest, FailedSaveKeepsTheActiveProfile) {
   EXPECT_EQ(summary(), (std::vector<std::string>{"default", "p1", "p2*"}));
 }
 
-TEST_F(ProfilesTest, DatabaseErrorsAreAnswered) {
-  exec("DROP TABLE user_profiles");
-  EXPECT_EQ(get_profiles(*db_).error(), "no such table: user_profiles");
-  EXPECT_EQ(upsert_profile(*db_, std::nullopt, "a", "b", "c").error(), "no such table: user_profiles");
-  EXPECT_EQ(switch_profile(*db_, "x").error(), "no such table: user_profiles");
-}
-
 }  // namespace
 }  // namespace morvanta

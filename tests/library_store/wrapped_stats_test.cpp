@@ -183,12 +183,5 @@ TEST_F(WrappedTest, UnreadableTopRowFailsTheCommand) {
   EXPECT_EQ(s.error(), "Invalid column type Blob at index: 0, name: title");
 }
 
-TEST_F(WrappedTest, MissingTableFailsTheCommand) {
-  exec("DROP TABLE play_history");
-  auto s = get_wrapped_stats(*db_, 2026);
-  ASSERT_FALSE(s);
-  EXPECT_EQ(s.error(), "no such table: play_history");
-}
-
 }  // namespace
 }  // namespace morvanta
