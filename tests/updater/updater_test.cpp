@@ -52,43 +52,43 @@ class UpdaterTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(UpdaterTest, InstallsAGoodPackageOverTheExecutable) {
-  server_.manifest = manifest_for("0.1.11", server_.url("/package"), release_.sign(keys_.path(), server_.package));
-  Updater u = updater();
-  auto offer = u.check();
-  ASSERT_TRUE(offer) << offer.error();
-  ASSERT_TRUE(offer->has_value());
-  EXPECT_EQ(write_update_offer(**offer),
-            R"({"version":"0.1.11","currentVersion":"0.1.10","date":"2026-12-01T12:00:00Z","body":"Fixes"})");
+  struct Case {
+    const char* name;
+    bool legacy;  // signed whole rather than prehashed
+  };
+  for (const Case& c : {Case{"prehashed signature", false}, Case{"legacy signature", true}}) {
+    SCOPED_TRACE(c.name);
+    write_file(executable_, "old program");
+    ::chmod(executable_.c_str(), 0755);
+    server_.manifest =
+        manifest_for("0.1.11", server_.url("/package"), release_.sign(keys_.path(), server_.package, c.legacy));
+    Updater u = updater();
+    auto offer = u.check();
+    ASSERT_TRUE(offer) << offer.error();
+    ASSERT_TRUE(offer->has_value());
+    EXPECT_EQ(write_update_offer(**offer),
+              R"({"version":"0.1.11","currentVersion":"0.1.10","date":"2026-12-01T12:00:00Z","body":"Fixes"})");
 
-  std::vector<UpdateProgress> events;
-  auto installed = u.download_and_install(**offer, [&](const UpdateProgress& p) { events.push_back(p); });
-  ASSERT_TRUE(installed) << installed.error();
-  EXPECT_EQ(read_file(executable_), server_.package);
-  struct stat st{};
-  ASSERT_EQ(::stat(executable_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
-  EXPECT_TRUE(leftovers().empty());
+    std::vector<UpdateProgress> events;
+    auto installed = u.download_and_install(**offer, [&](const UpdateProgress& p) { events.push_back(p); });
+    ASSERT_TRUE(installed) << installed.error();
+    EXPECT_EQ(read_file(executable_), server_.package);
+    struct stat st{};
+    ASSERT_EQ(::stat(executable_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_TRUE(leftovers().empty());
 
-  ASSERT_GE(events.size(), 3u);
-  EXPECT_EQ(write_update_progress(events.front()),
-            R"({"event":"Started","data":{"contentLength":)" + std::to_string(server_.package.size()) + "}}");
-  EXPECT_EQ(write_update_progress(events.back()), R"({"event":"Finished"})");
-  std::uint64_t received = 0;
-  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
-    ASSERT_EQ(events[i].kind, UpdateProgress::Kind::Progress);
-    received += events[i].chunkLength;
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(write_update_progress(events.front()),
+              R"({"event":"Started","data":{"contentLength":)" + std::to_string(server_.package.size()) + "}}");
+    EXPECT_EQ(write_update_progress(events.back()), R"({"event":"Finished"})");
+    std::uint64_t received = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+      ASSERT_EQ(events[i].kind, UpdateProgress::Kind::Progress);
+      received += events[i].chunkLength;
+    }
+    EXPECT_EQ(received, server_.package.size());
   }
-  EXPECT_EQ(received, server_.package.size());
-}
-
-TEST_F(UpdaterTest, AcceptsALegacySignature) {
-  server_.manifest =
-      manifest_for("0.2.0", server_.url("/package"), release_.sign(keys_.path(), server_.package, /*legacy=*/true));
-  auto offer = updater().check();
-  ASSERT_TRUE(offer && offer->has_value());
-  auto installed = updater().download_and_install(**offer, [](const UpdateProgress&) {});
-  ASSERT_TRUE(installed) << installed.error();
-  EXPECT_EQ(read_file(executable_), server_.package);
 }
 
 TEST_F(UpdaterTest, RefusesPackagesWhoseSignatureDoesNotHold) {
