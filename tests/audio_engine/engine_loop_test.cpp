@@ -1,12 +1,14 @@
 #include "audio_engine/engine_thread.h"
 
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/manual_output.h"
 #include "audio_fixtures.h"
+#include "case_name.h"
 #include "common/json_read.h"
 #include "temp_dir.h"
 
@@ -199,12 +201,9 @@ TEST_F(EngineLoopTest, ResumeWhilePlayingKeepsTheRunningInterval) {
   EXPECT_EQ(state_->snapshot().positionMs, 3500u);
 }
 
-TEST_F(EngineLoopTest, HistoryRowAtExactlyTenCountedSecondsAndNeverTwice) {
+TEST_F(EngineLoopTest, AHistoryRowHoldsTheTrackItsLengthAndLocalTime) {
   play(long_file(), track("local_1", 0));
-  tick_after(9999ms);
-  EXPECT_TRUE(history().empty());
-  tick_after(1ms);
-  tick_after(5000ms);
+  tick_after(10000ms);
   auto rows = history();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].trackId, "local_1");
@@ -231,44 +230,89 @@ TEST_F(EngineLoopTest, AHistoryRowThatCannotBeWrittenIsLoggedOnce) {
   EXPECT_TRUE(state_->snapshot().isPlaying);
 }
 
-TEST_F(EngineLoopTest, PausedTimeDoesNotCount) {
-  play(long_file());
-  tick_after(4000ms);
-  send(audio_command::Pause{});
-  tick_after(60000ms);
-  EXPECT_TRUE(history().empty());
-  send(audio_command::Resume{});
-  tick_after(5999ms);
-  EXPECT_TRUE(history().empty());
-  tick_after(1ms);
-  EXPECT_EQ(history().size(), 1u);
-}
-
-TEST_F(EngineLoopTest, SeekSetsTheCountAndABackwardSeekWritesNoSecondRow) {
+TEST_F(EngineLoopTest, SeekAnnouncesTheNewPlaceTwice) {
   play(long_file(), track("local_long", 70000));
   listener_->take();
   send(audio_command::Seek{60000});
   auto events = listener_->take();
   ASSERT_EQ(names(events), (std::vector<std::string>{"playback-state", "playback-state"}));
   EXPECT_EQ(state_->snapshot().positionMs, 60000u);
-  ASSERT_EQ(history().size(), 1u) << "written in the tick right after the seek";
-  tick_after(1000ms);
-  EXPECT_EQ(state_->snapshot().positionMs, 61000u) << "only what was played after the seek counts";
-  send(audio_command::Seek{5000});
-  tick_after(20000ms);
-  EXPECT_EQ(history().size(), 1u);
-  EXPECT_EQ(state_->snapshot().positionMs, 25000u);
 }
 
-TEST_F(EngineLoopTest, ReplayingTheTrackCountsAgain) {
-  play(long_file());
-  tick_after(10000ms);
-  play(long_file());
-  tick_after(9000ms);
-  EXPECT_EQ(history().size(), 1u);
-  tick_after(1000ms);
-  EXPECT_EQ(history().size(), 2u);
+// A listening scenario: after each step, the history rows written so far and, where given, the
+// position. Ten counted seconds of a track make its one row.
+struct HistoryStep {
+  enum Action { Play, Tick, Pause, Resume, Seek } action;
+  std::uint64_t ms;  // the track's length for Play, the time played for Tick, the place for Seek
+  std::size_t rows;
+  std::optional<std::uint64_t> positionMs = std::nullopt;
+};
+
+struct HistoryScenario {
+  const char* name;
+  std::vector<HistoryStep> steps;
+};
+void PrintTo(const HistoryScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class EngineHistory : public EngineLoopTest, public ::testing::WithParamInterface<HistoryScenario> {};
+
+TEST_P(EngineHistory, CountsPlayedTimeIntoOneRowPerPlay) {
+  const std::vector<HistoryStep>& steps = GetParam().steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const HistoryStep& step = steps[i];
+    switch (step.action) {
+      case HistoryStep::Play:
+        play(long_file(), track("local_1", step.ms));
+        break;
+      case HistoryStep::Tick:
+        tick_after(std::chrono::milliseconds(step.ms));
+        break;
+      case HistoryStep::Pause:
+        send(audio_command::Pause{});
+        break;
+      case HistoryStep::Resume:
+        send(audio_command::Resume{});
+        break;
+      case HistoryStep::Seek:
+        send(audio_command::Seek{step.ms});
+        break;
+    }
+    EXPECT_EQ(history().size(), step.rows) << "after step " << i + 1;
+    if (step.positionMs) {
+      EXPECT_EQ(state_->snapshot().positionMs, *step.positionMs) << "after step " << i + 1;
+    }
+  }
 }
+
+using S = HistoryStep;
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, EngineHistory,
+    ::testing::Values(
+        HistoryScenario{"ten counted seconds and never a second row",
+                        {{S::Play, 0, 0}, {S::Tick, 9999, 0}, {S::Tick, 1, 1}, {S::Tick, 5000, 1}}},
+        HistoryScenario{"paused time does not count",
+                        {{S::Play, 2000, 0},
+                         {S::Tick, 4000, 0},
+                         {S::Pause, 0, 0},
+                         {S::Tick, 60000, 0},
+                         {S::Resume, 0, 0},
+                         {S::Tick, 5999, 0},
+                         {S::Tick, 1, 1}}},
+        // The row is written in the tick right after the seek; only what is played after it counts,
+        // and a seek back writes no second row.
+        HistoryScenario{"a seek sets the count",
+                        {{S::Play, 70000, 0},
+                         {S::Seek, 60000, 1, 60000},
+                         {S::Tick, 1000, 1, 61000},
+                         {S::Seek, 5000, 1},
+                         {S::Tick, 20000, 1, 25000}}},
+        HistoryScenario{"replaying the track counts again",
+                        {{S::Play, 2000, 0},
+                         {S::Tick, 10000, 1},
+                         {S::Play, 2000, 1},
+                         {S::Tick, 9000, 1},
+                         {S::Tick, 1000, 2}}}),
+    test_support::CaseName());
 
 TEST_F(EngineLoopTest, EndOfTrackEmitsFinalStateThenTrackEnded) {
   play(short_file(), track("local_1", 1234));

@@ -1,10 +1,12 @@
 #include "audio_engine/stream_cache.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "temp_dir.h"
 
 namespace morvanta {
@@ -28,6 +30,7 @@ struct Case {
   std::vector<CacheFile> files;
   std::vector<std::string> left;  // what the pass leaves, sorted
 };
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class StreamCacheKeeper : public ::testing::TestWithParam<Case> {};
 
@@ -61,8 +64,11 @@ TEST_P(StreamCacheKeeper, TrimsOldestFirstDownToTheLowMark) {
   for (const auto& entry : fs::directory_iterator(cache)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, c.left);
-  for (const CacheFile& f : c.files)
-    if (f.link) EXPECT_TRUE(fs::exists(dir.path() / ("target-" + f.name))) << "the pass deleted a link's target";
+  for (const CacheFile& f : c.files) {
+    if (f.link) {
+      EXPECT_TRUE(fs::exists(dir.path() / ("target-" + f.name))) << "the pass deleted a link's target";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,12 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"a.m4a", "b.m4a", "link.m4a"}},
         Case{"small files stay when the total is low", {{"a.m4a", 100, 1}, {"b.m4a", 9000, 2}},
              {"a.m4a", "b.m4a"}}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string name = info.param.name;
-      std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
-                      '_');
-      return name;
-    });
+    test_support::CaseName());
 
 TEST(StreamCacheKeeperFolder, MissingFolderEndsThePassQuietly) {
   TempDir dir;
