@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <future>
 #include <set>
 
 #include "app/command_registry.h"
+#include "audio_engine/audio_engine.h"
 #include "app/dispatcher.h"
 #include "db/track.h"
 #include "recording_app.h"
+#include "recording_listener.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 
@@ -25,6 +28,11 @@ class Registry : public ::testing::Test {
     auto state = std::make_shared<AppState>();
     state->db = *Database::open(dir_.path() / "morvanta.db");
     db_ = state->db;
+    auto [sender, receiver] = make_channel<AudioCommand>();
+    receiver_.emplace(std::move(receiver));
+    state->engine = std::make_shared<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(),
+                                                  EqSettings{}, std::make_shared<test_support::RecordingListener>());
+    engine_ = state->engine;
     managed_.manage(state);
   }
 
@@ -44,6 +52,8 @@ class Registry : public ::testing::Test {
   TaskPool pool_{2};
   Dispatcher dispatcher_{shell_, managed_, pool_};
   std::shared_ptr<Database> db_;
+  std::shared_ptr<AudioEngine> engine_;
+  std::optional<AudioCommandReceiver> receiver_;
 };
 
 const std::vector<std::string> kAllCommands{
@@ -78,12 +88,15 @@ TEST_F(Registry, MatchesWholeNamesExactly) {
   }
 }
 
+// An argument error names the key, the command and the reader's detail, and comes before the
+// command's body: nothing is stored and nothing reaches the engine.
 TEST_F(Registry, ArgumentErrorsNameTheKeyTheCommandAndTheDetail) {
   struct Case {
     const char* command;
-    const char* args;
+    std::string args;
     const char* expected;
   };
+  const std::string track = track_to_json(test_support::service_track("t1"));
   for (const Case& c : std::vector<Case>{
            {"get_recently_played", R"({"limit":-1})",
             "error: invalid args `limit` for command `get_recently_played`: invalid value: integer `-1`, expected u64"},
@@ -103,19 +116,57 @@ TEST_F(Registry, ArgumentErrorsNameTheKeyTheCommandAndTheDetail) {
             "required key filter"},
            {"toggle_like_track", R"({"track":{"id":"x"},"liked":true})",
             "error: invalid args `track` for command `toggle_like_track`: missing field `title`"},
+           {"toggle_like_track", R"({"track":)" + track + "}",
+            "error: invalid args `liked` for command `toggle_like_track`: command toggle_like_track missing "
+            "required key liked"},
+           {"create_playlist", R"({"name":"x"})",
+            "error: invalid args `description` for command `create_playlist`: command create_playlist missing "
+            "required key description"},
+           {"add_to_playlist", R"({"playlistId":"p"})",
+            "error: invalid args `track` for command `add_to_playlist`: command add_to_playlist missing required key "
+            "track"},
+           {"save_profile", R"({"id":5,"name":"a","email":"b","avatarColor":"c"})",
+            "error: invalid args `id` for command `save_profile`: invalid type: integer `5`, expected a string"},
+           {"save_profile", R"({"name":"a","email":"b"})",
+            "error: invalid args `avatarColor` for command `save_profile`: command save_profile missing required key "
+            "avatarColor"},
+           {"get_wrapped_stats", R"({"year":"2026"})",
+            "error: invalid args `year` for command `get_wrapped_stats`: invalid type: string \"2026\", expected i32"},
+           {"get_wrapped_stats", R"({"year":2147483648})",
+            "error: invalid args `year` for command `get_wrapped_stats`: invalid value: integer `2147483648`, expected "
+            "i32"},
+           {"scan_local_music", R"({"folderPath":null})",
+            "error: invalid args `folderPath` for command `scan_local_music`: invalid type: null, expected a string"},
+           {"seek_playback", R"({"positionMs":1500.5})",
+            "error: invalid args `positionMs` for command `seek_playback`: invalid type: floating point `1500.5`, "
+            "expected u64"},
+           {"seek_playback", R"({"positionMs":-1})",
+            "error: invalid args `positionMs` for command `seek_playback`: invalid value: integer `-1`, expected u64"},
+           {"seek_playback", "{}",
+            "error: invalid args `positionMs` for command `seek_playback`: command seek_playback missing required key "
+            "positionMs"},
+           {"set_volume", R"({"volume":"loud"})",
+            "error: invalid args `volume` for command `set_volume`: invalid type: string \"loud\", expected f32"},
+           {"set_eq_bands", R"({"bands":{"0":1}})",
+            "error: invalid args `bands` for command `set_eq_bands`: invalid type: map, expected a sequence"},
+           {"set_eq_bands", R"({"bands":[1,2,3,4,5,6,7,8,9,"x"]})",
+            "error: invalid args `bands` for command `set_eq_bands`: invalid type: string \"x\", expected f32"},
+           {"set_bit_perfect", R"({"enabled":1})",
+            "error: invalid args `enabled` for command `set_bit_perfect`: invalid type: integer `1`, expected a "
+            "boolean"},
+           {"play_track", R"({"track":{"id":"x"}})",
+            "error: invalid args `track` for command `play_track`: missing field `title`"},
+           // Well-formed arguments reach the body.
+           {"scan_local_music", R"({"folderPath":"/no/such/folder"})", "error: Folder not found: /no/such/folder"},
            {"get_recently_played", R"({"limit":0})", "[]"},
            {"get_library_tracks", R"({"filter":"liked","extra":1})", "[]"},
        }) {
     EXPECT_EQ(call(c.command, c.args), c.expected) << c.command << " " << c.args;
   }
-}
-
-TEST_F(Registry, AnArgumentErrorStoresNothing) {
-  std::string track = track_to_json(test_support::service_track("t1"));
-  EXPECT_EQ(call("toggle_like_track", R"({"track":)" + track + "}"),
-            "error: invalid args `liked` for command `toggle_like_track`: command toggle_like_track missing "
-            "required key liked");
+  EXPECT_EQ(call("get_playlists", "{}"), "[]");
   EXPECT_FALSE(db_->get_track_by_id("t1")->has_value());
+  EXPECT_FALSE(std::holds_alternative<AudioCommand>(receiver_->receive_until(std::chrono::steady_clock::now())));
+  EXPECT_EQ(engine_->eq_generation(), 1u);
 }
 
 TEST_F(Registry, LikeThenListRoundTrip) {

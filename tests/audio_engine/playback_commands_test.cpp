@@ -70,29 +70,6 @@ TEST_F(PlaybackCommands, SendingCommandsQueueTheirMessageAndAnswerTheSnapshot) {
   EXPECT_EQ(std::get<audio_command::SetVolume>(commands[3]).volume, 5.0f) << "the engine clamps";
 }
 
-TEST_F(PlaybackCommands, BadArgumentsFailBeforeAnythingIsSent) {
-  struct Row {
-    const char* command;
-    const char* args;
-    const char* key;
-  };
-  for (const Row& row : {Row{"seek_playback", R"({"positionMs":1500.5})", "positionMs"},
-                         Row{"seek_playback", R"({"positionMs":-1})", "positionMs"},
-                         Row{"seek_playback", "{}", "positionMs"},
-                         Row{"set_volume", R"({"volume":"loud"})", "volume"},
-                         Row{"set_eq_bands", R"({"bands":{"0":1}})", "bands"},
-                         Row{"set_eq_bands", R"({"bands":[1,2,3,4,5,6,7,8,9,"x"]})", "bands"},
-                         Row{"set_bit_perfect", R"({"enabled":1})", "enabled"},
-                         Row{"play_track", R"({"track":{"id":"x"}})", "track"}}) {
-    auto answer = call(row.command, row.args);
-    ASSERT_FALSE(answer) << row.command << " " << row.args;
-    const std::string prefix = std::string("invalid args `") + row.key + "` for command `" + row.command + "`: ";
-    EXPECT_TRUE(answer.error().starts_with(prefix)) << answer.error();
-  }
-  EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(engine_->eq_generation(), 1u);
-}
-
 TEST_F(PlaybackCommands, EqBandsNeedExactlyTenAndAreClamped) {
   for (const char* args : {R"({"bands":[0,0,0,0,0,0,0,0,0]})", R"({"bands":[0,0,0,0,0,0,0,0,0,0,0]})"}) {
     EXPECT_EQ(call("set_eq_bands", args), CommandResult(tl::unexpected(std::string("Expected 10 EQ bands"))));

@@ -38,32 +38,6 @@ class LibraryCommandsTest : public testing::DatabaseTest {
   Dispatcher dispatcher_{app_, managed_, pool_};
 };
 
-TEST_F(LibraryCommandsTest, ArgumentErrorsComeBeforeTheBody) {
-  const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
-      {{"create_playlist", R"({"name":"x"})"},
-       "invalid args `description` for command `create_playlist`: command create_playlist missing required key description"},
-      {{"add_to_playlist", R"({"playlistId":"p"})"},
-       "invalid args `track` for command `add_to_playlist`: command add_to_playlist missing required key track"},
-      {{"save_profile", R"({"id":5,"name":"a","email":"b","avatarColor":"c"})"},
-       "invalid args `id` for command `save_profile`: invalid type: integer `5`, expected a string"},
-      {{"save_profile", R"({"name":"a","email":"b"})"},
-       "invalid args `avatarColor` for command `save_profile`: command save_profile missing required key avatarColor"},
-      {{"get_wrapped_stats", R"({"year":"2026"})"},
-       "invalid args `year` for command `get_wrapped_stats`: invalid type: string \"2026\", expected i32"},
-      {{"get_wrapped_stats", R"({"year":2147483648})"},
-       "invalid args `year` for command `get_wrapped_stats`: invalid value: integer `2147483648`, expected i32"},
-      {{"scan_local_music", R"({"folderPath":null})"},
-       "invalid args `folderPath` for command `scan_local_music`: invalid type: null, expected a string"},
-      {{"scan_local_music", R"({"folderPath":"/no/such/folder"})"}, "Folder not found: /no/such/folder"},
-  };
-  for (const auto& [command, expected] : cases) {
-    auto r = call(command.first, command.second);
-    ASSERT_FALSE(r) << command.first;
-    EXPECT_EQ(r.error(), expected);
-  }
-  EXPECT_EQ(ok("get_playlists", "{}"), "[]");  // nothing was created on the way
-}
-
 TEST_F(LibraryCommandsTest, PlaylistRoundTrip) {
   auto created = json::parse(ok("create_playlist", R"({"name":"Road","description":""})")).value();
   std::string id = created.find("id")->as_string();
