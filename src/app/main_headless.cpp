@@ -11,10 +11,10 @@
 #include "platform/memory_trim.h"
 #include "shell/call_router.h"
 #include "shell/event_hub.h"
-#include "shell/page_event.h"
 #include "shell/event_loop.h"
 #include "shell/headless_bridge.h"
 #include "shell/invoke_key.h"
+#include "shell/page_event.h"
 
 namespace morvanta {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/task_pool.h"
-#include "shell/package_info.h"
 #include "shell/desktop/desktop_shell.h"
 #include "shell/invoke_call.h"
+#include "shell/package_info.h"
 #include "shell/updater/updater.h"
 
 namespace morvanta::desktop {

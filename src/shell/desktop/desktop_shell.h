@@ -15,9 +15,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/window_config.h"
 #include "shell/assets.h"
 #include "shell/invoke_call.h"
+#include "shell/window_config.h"
 
 namespace morvanta::desktop {
 
