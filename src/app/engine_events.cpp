@@ -3,7 +3,7 @@
 namespace morvanta {
 
 void EngineEventsToPage::playback_state_changed(const PlaybackState& state) {
-  app_.emit("playback-state", playback_state_to_json(state));
+  app_.emit(kPlaybackStateEvent, playback_state_to_json(state));
 }
 
 void EngineEventsToPage::track_ended() { app_.emit("track-ended", "null"); }

@@ -14,6 +14,7 @@
 #include <glib-unix.h>
 
 #include "app/dispatcher.h"
+#include "app/engine_events.h"
 #include "app/setup.h"
 #include "app/tray_menu_handler.h"
 #include "app/tray_window.h"
@@ -157,7 +158,8 @@ int run(int argc, char** argv) {
                             .dataDir = resolve_app_folders().data,
                             .icons = ctx.windowIcons,
                             .invokeKey = key,
-                            .assets = load_asset},
+                            .assets = load_asset,
+                            .stateEvents = {std::string(kPlaybackStateEvent)}},
       [&](std::string command, json::Value args, InvokeResponder respond) {
         route_page_call(
             [&](std::string c, json::Value a, InvokeResponder r) {

@@ -122,6 +122,36 @@ TEST(DesktopBridge, DeliversEventsFromOtherThreadsToListeners) {
   EXPECT_EQ(seen[1], json::Value(json::Array{json::Value(2)}));
 }
 
+// Hidden, the page gets the latest playback state only before another event and when it shows.
+TEST(DesktopBridge, AHiddenPageGetsOnlyTheLatestPlaybackState) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(R"JS(
+    const b = window.__MORVANTA_BRIDGE__;
+    window.seen = [];
+    b.listen('playback-state', (p) => seen.push(p));
+    b.listen('track-ended', () => seen.push('ended'));
+    report('ready');
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  auto emit_all = [&](const std::vector<std::pair<std::string, std::string>>& events) {
+    for (const auto& [name, payload] : events) t.shell().emit(name, payload);
+    bool delivered = false;
+    desktop::post_to_main([&] { delivered = true; });
+    return t.run_until([&] { return delivered; });
+  };
+  auto seen = [&] { return t.evaluate("JSON.stringify(seen)"); };
+  GtkWidget* window = GTK_WIDGET(t.shell().window());
+
+  gtk_widget_hide(window);
+  ASSERT_TRUE(emit_all({{"playback-state", "1"}, {"playback-state", "2"}, {"track-ended", "null"},
+                        {"playback-state", "3"}, {"playback-state", "4"}}));
+  EXPECT_EQ(seen(), R"([2,"ended"])");
+  gtk_widget_show(window);
+  EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4])"; })) << seen();
+  ASSERT_TRUE(emit_all({{"playback-state", "5"}, {"playback-state", "6"}}));
+  EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4,5,6])"; })) << seen();
+}
+
 TEST(DesktopBridge, ARemotePageGetsNoBridge) {
   TempDir data;
   TestPageShell t(data.path(), page_with_script("report('loaded');"));

@@ -1,7 +1,7 @@
 #pragma once
 // A DesktopShell serving one hand-written test page through the same scheme handler
-// and bridge as the program, with the program's routing behind it. The page reports
-// through the command "report"; tests run the GTK main loop until it has.
+// and bridge as the program, with the program's routing and state events behind it.
+// The page reports through the command "report"; tests run the GTK main loop until it has.
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include "app/dispatcher.h"
+#include "app/engine_events.h"
 #include "common/json_value.h"
 #include "recording_app.h"
 #include "shell/app_context.h"
@@ -53,7 +54,8 @@ class TestPageShell {
                               .dataDir = data_dir,
                               .icons = {},
                               .invokeKey = key_,
-                              .assets = [this](std::string_view path) { return assets_(path); }},
+                              .assets = [this](std::string_view path) { return assets_(path); },
+                              .stateEvents = {std::string(kPlaybackStateEvent)}},
         [this](std::string command, json::Value args, InvokeResponder respond) {
           if (command == "report") {
             const json::Value* v = args.find("value");

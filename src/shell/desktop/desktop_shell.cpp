@@ -1,6 +1,8 @@
 #include "shell/desktop/desktop_shell.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "shell/desktop/bridge_script.h"
 #include "shell/desktop/edge_resize.h"
@@ -18,6 +20,7 @@ struct DesktopShell::State {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<EdgeResize> edges;
+  std::vector<std::pair<std::string, std::string>> heldEvents;  // name, payload; in the order first held
 };
 
 namespace {
@@ -168,6 +171,41 @@ void set_window_icons(GtkWindow* window, const std::vector<std::span<const unsig
   g_list_free_full(pixbufs, g_object_unref);
 }
 
+void deliver_event(DesktopShell::State& state, const std::string& name, const std::string& payload) {
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "name", "s", name.c_str());
+  g_variant_dict_insert(&args, "payload", "s", payload.c_str());
+  // Fire and forget: an event the page cannot take is dropped.
+  webkit_web_view_call_async_javascript_function(state.view, kDeliverEventBody.data(),
+                                                 static_cast<gssize>(kDeliverEventBody.size()),
+                                                 g_variant_dict_end(&args), nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr);
+}
+
+void deliver_held_events(DesktopShell::State& state) {
+  auto held = std::move(state.heldEvents);
+  state.heldEvents.clear();
+  for (const auto& [name, payload] : held) deliver_event(state, name, payload);
+}
+
+// A hidden page does no work for a state it cannot show: it gets the latest when it shows.
+void deliver_or_hold(DesktopShell::State& state, std::string name, std::string payload) {
+  const auto& stateEvents = state.options.stateEvents;
+  if (!gtk_widget_get_mapped(GTK_WIDGET(state.view)) &&
+      std::find(stateEvents.begin(), stateEvents.end(), name) != stateEvents.end()) {
+    auto held = std::find_if(state.heldEvents.begin(), state.heldEvents.end(),
+                             [&](const auto& event) { return event.first == name; });
+    if (held != state.heldEvents.end()) held->second = std::move(payload);
+    else state.heldEvents.emplace_back(std::move(name), std::move(payload));
+    return;
+  }
+  deliver_held_events(state);
+  deliver_event(state, name, payload);
+}
+
+void on_view_mapped(GtkWidget*, gpointer data) { deliver_held_events(*static_cast<DesktopShell::State*>(data)); }
+
 }  // namespace
 
 void post_to_main(std::function<void()> fn) {
@@ -217,6 +255,7 @@ DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete_event), &s);
   g_signal_connect(s.view, "button-press-event", G_CALLBACK(on_button_press), &s);
   g_signal_connect(s.view, "script-dialog", G_CALLBACK(on_script_dialog), &s);
+  g_signal_connect(s.view, "map", G_CALLBACK(on_view_mapped), &s);
   if (!cfg.decorations && cfg.resizable) s.edges = std::make_unique<EdgeResize>(window, GTK_WIDGET(s.view));
 
   std::string url = std::string(kPageOrigin) + cfg.url;
@@ -237,18 +276,8 @@ const WindowConfig& DesktopShell::config() const { return state_->options.window
 
 void DesktopShell::emit(std::string_view event, std::string payload_json) {
   std::weak_ptr<State> weak = state_;
-  post_to_main([weak, name = std::string(event), payload = std::move(payload_json)] {
-    auto state = weak.lock();
-    if (!state) return;
-    GVariantDict args;
-    g_variant_dict_init(&args, nullptr);
-    g_variant_dict_insert(&args, "name", "s", name.c_str());
-    g_variant_dict_insert(&args, "payload", "s", payload.c_str());
-    // Fire and forget: an event the page cannot take is dropped.
-    webkit_web_view_call_async_javascript_function(state->view, kDeliverEventBody.data(),
-                                                   static_cast<gssize>(kDeliverEventBody.size()),
-                                                   g_variant_dict_end(&args), nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr);
+  post_to_main([weak, name = std::string(event), payload = std::move(payload_json)]() mutable {
+    if (auto state = weak.lock()) deliver_or_hold(*state, std::move(name), std::move(payload));
   });
 }
 
