@@ -1,12 +1,13 @@
-// Feeds arbitrary bytes through the search and watch-next answer readers, whole
-// with their mappings, and as the fragments they read below the root: no crash,
-// no hang, bounded depth.
+// Feeds arbitrary bytes through the search, watch-next and lyrics answer readers, whole
+// with their mappings, through the error-body reader, and as the fragments they read
+// below the root: no crash, no hang, bounded depth.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "common/json_value.h"
+#include "tubelink/error.h"
 #include "tubelink/models/linked_text.h"
 #include "tubelink/models/music_response_item.h"
 #include "tubelink/models/navigation_endpoint.h"
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)tubelink::map_music_radio(*tabs, "RDAMVMx", tubelink::LanguageCode::En);
     (void)tubelink::map_music_details(std::move(*tabs), "x", tubelink::LanguageCode::En);
   }
+  if (auto lyrics = tubelink::read_music_lyrics(text)) (void)tubelink::map_music_lyrics(std::move(*lyrics), "x");
+  (void)tubelink::read_error_response(text);
   auto value = morvanta::json::parse(text);
   if (!value) return 0;
   (void)tubelink::read_music_search(*value);

@@ -127,7 +127,7 @@ int run(int argc, char** argv) {
   std::filesystem::path executable = platform::own_executable();
 
   std::error_code ec;
-  desktop::Launch launch{arguments(argc, argv), std::filesystem::current_path(ec).string()};
+  Launch launch{arguments(argc, argv), std::filesystem::current_path(ec).string()};
   std::unique_ptr<desktop::SingleInstance> instance;
   auto acquired = desktop::SingleInstance::acquire(desktop::instance_socket_path(ctx.package.identifier), launch);
   if (!acquired) {
@@ -184,7 +184,7 @@ int run(int argc, char** argv) {
   GtkWindowControl main_window(shell.window());
   MainWindowLookup lookup = [&]() -> WindowControl* { return &main_window; };
   shell.set_close_handler([&] { return on_window_event(main_window, WindowEvent::CloseRequested).preventClose; });
-  if (instance) instance->serve([&](desktop::Launch l) { on_second_instance(lookup, l.args, l.cwd); });
+  if (instance) instance->serve([&](Launch l) { on_second_instance(lookup, l.args, l.cwd); });
 
   auto quit_on_signal = +[](gpointer data) -> gboolean {
     static_cast<DesktopApp*>(data)->exit(0);

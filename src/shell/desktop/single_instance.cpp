@@ -14,10 +14,6 @@
 
 #include <glib-unix.h>
 
-#include "common/json_read.h"
-#include "common/json_value.h"
-#include "common/json_write.h"
-
 namespace morvanta::desktop {
 namespace {
 
@@ -116,29 +112,6 @@ bool peer_is_this_user(int fd) {
 
 std::filesystem::path instance_socket_path(std::string_view identifier) {
   return std::filesystem::path(g_get_user_runtime_dir()) / std::string(identifier) / "instance.sock";
-}
-
-std::string encode_launch(const Launch& launch) {
-  std::string out = "{";
-  json::write_key(out, "args", true);
-  json::write_array(out, launch.args, [](std::string& o, const std::string& arg) { json::write_string(o, arg); });
-  json::write_key(out, "cwd");
-  json::write_string(out, launch.cwd);
-  out += '}';
-  return out;
-}
-
-tl::expected<Launch, std::string> decode_launch(std::string_view text) {
-  auto doc = json::parse(text);
-  if (!doc) return tl::unexpected(doc.error());
-  const json::Value* args = doc->find("args");
-  const json::Value* cwd = doc->find("cwd");
-  if (!args || !cwd) return tl::unexpected(std::string("incomplete hand-over message"));
-  auto arg_list = json::read_array(*args, json::read_string);
-  auto dir = json::read_string(*cwd);
-  if (!arg_list) return tl::unexpected(arg_list.error());
-  if (!dir) return tl::unexpected(dir.error());
-  return Launch{std::move(*arg_list), std::move(*dir)};
 }
 
 tl::expected<SingleInstance::Acquired, std::string> SingleInstance::acquire(const std::filesystem::path& socket,

@@ -11,17 +11,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include <glib.h>
 #include <tl/expected.hpp>
 
-namespace morvanta::desktop {
+#include "shell/launch_message.h"
 
-struct Launch {
-  std::vector<std::string> args;
-  std::string cwd;
-};
+namespace morvanta::desktop {
 
 // The hand-over socket for this identifier: <runtime dir>/<identifier>/instance.sock.
 std::filesystem::path instance_socket_path(std::string_view identifier);
@@ -60,9 +56,5 @@ class SingleInstance {
   guint watch_ = 0;
   std::function<void(Launch)> on_second_instance_;
 };
-
-// The hand-over message and its reading (exposed for tests).
-std::string encode_launch(const Launch& launch);
-tl::expected<Launch, std::string> decode_launch(std::string_view text);
 
 }  // namespace morvanta::desktop
