@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ inline constexpr std::string_view kExtractorAsset = "yt-dlp_linux_aarch64";
 inline constexpr std::string_view kExtractorAsset = "yt-dlp_linux";
 #endif
 inline constexpr std::string_view kExtractorChecksums = "SHA2-256SUMS";
+
+// The digest a "sha256sum" list gives for exactly this file name ("<hex>  <name>" or
+// "<hex> *<name>"), lower-cased, or nothing.
+std::optional<std::string> listed_digest(std::string_view list, std::string_view name);
 
 // bin/yt-dlp, fetched from the latest release when missing (one fetch at a time) and
 // written only after its SHA-256 matches the list of the same release.

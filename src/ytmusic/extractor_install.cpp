@@ -35,25 +35,6 @@ std::string sha256_hex(std::string_view bytes) {
   return hex;
 }
 
-// The digest a "sha256sum" list gives for exactly this file name ("<hex>  <name>" or
-// "<hex> *<name>"), or nothing.
-std::optional<std::string> listed_digest(std::string_view list, std::string_view name) {
-  while (!list.empty()) {
-    auto end = list.find('\n');
-    std::string_view line = list.substr(0, end);
-    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    auto gap = line.find_first_of(" \t");
-    if (gap == std::string_view::npos) continue;
-    std::string_view digest = line.substr(0, gap);
-    std::string_view rest = line.substr(gap);
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    if (rest.starts_with('*')) rest.remove_prefix(1);
-    if (rest == name) return ascii_lower(digest);
-  }
-  return std::nullopt;
-}
-
 // The folder address of a release asset: everything before its last path segment.
 std::string release_folder(std::string_view asset_url) {
   asset_url = asset_url.substr(0, asset_url.find_first_of("?#"));
@@ -77,6 +58,23 @@ tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, 
 }
 
 }  // namespace
+
+std::optional<std::string> listed_digest(std::string_view list, std::string_view name) {
+  while (!list.empty()) {
+    auto end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    auto gap = line.find_first_of(" \t");
+    if (gap == std::string_view::npos) continue;
+    std::string_view digest = line.substr(0, gap);
+    std::string_view rest = line.substr(gap);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.starts_with('*')) rest.remove_prefix(1);
+    if (rest == name) return ascii_lower(digest);
+  }
+  return std::nullopt;
+}
 
 tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music) {
   const auto path = music.engineDir / "yt-dlp";
