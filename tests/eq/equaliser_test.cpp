@@ -1,5 +1,6 @@
 #include "eq/equaliser.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -55,11 +56,12 @@ double rms(std::span<const float> s) {
 
 TEST(EqResponse, EachBandCentreGetsItsGainWithinAFifthOfADecibel) {
   constexpr float kRate = 48000;
-  for (std::size_t band = 0; band < kEqBandCount; ++band) {
+  constexpr std::array<float, 10> kCentres{32, 64, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+  for (std::size_t band = 0; band < kCentres.size(); ++band) {
     for (float gain : {6.0f, -6.0f}) {
       EqGains gains{};
       gains[band] = gain;
-      const float f = kEqBandFrequencies[band];
+      const float f = kCentres[band];
       const auto frames = static_cast<std::size_t>(kRate);  // one second; the first half settles
       auto input = sine(f, kRate, frames, 1, 0.25f);
       Equaliser eq(1, 48000, settings_with(gains));
@@ -106,7 +108,7 @@ TEST(EqBands, BandsAtOrAboveNearlyHalfTheRateAreIdentity) {
   };
   EqGains gains{};
   gains.fill(6.0f);
-  for (const Row& row : {Row{44100, kEqBandCount}, Row{32000, 9}, Row{8000, 7}}) {
+  for (const Row& row : {Row{44100, 10}, Row{32000, 9}, Row{8000, 7}}) {
     Equaliser eq(1, row.rate, settings_with(gains));
     for (std::size_t band = 0; band < kEqBandCount; ++band)
       EXPECT_EQ(eq.coefficients()[band] == EqCoefficients{}, band >= row.firstIdentity)

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { DEVICE_ID_KEY, makeCloudAccount, newDeviceId, toCloudUser } from "./cloudAccount";
+import { makeCloudAccount, newDeviceId, toCloudUser } from "./cloudAccount";
 import { readCloudSettings } from "./cloudSettings";
 import { fakeCloud } from "../test/fakeCloud";
 
@@ -141,7 +141,7 @@ describe("device report", () => {
     const cloud = fakeCloud();
     const account = makeCloudAccount(cloud.client);
     await account.sendDeviceHeartbeat("0.1.1");
-    const id = window.localStorage.getItem(DEVICE_ID_KEY);
+    const id = window.localStorage.getItem("morvanta_anon_device_id");
     expect(id).toMatch(/^linux-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     await account.sendDeviceHeartbeat("0.1.1");
     expect(cloud.upserts.map((u) => [u.table, u.onConflict, u.rows[0].device_id, u.rows[0].platform, u.rows[0].app_version])).toEqual([

@@ -3,8 +3,6 @@ import { fireEvent, render, screen, within } from "@testing-library/react";
 import SearchView from "./SearchView";
 import ArtistView from "./ArtistView";
 import HomeView from "./HomeView";
-import { EMPTY_TABLE_TEXT } from "./TrackTable";
-import { BROWSE_GENRES } from "../lib/discovery";
 import { track } from "../test/tracks";
 import type { Track } from "../lib/types";
 
@@ -28,9 +26,13 @@ describe("SearchView", () => {
   it("browses the eight genres before a search and searches a tile's query", () => {
     const { onQuickSearch } = renderSearch({ query: "  " });
     expect(screen.getByText("Browse all")).toBeTruthy();
-    const tiles = BROWSE_GENRES.map((g) => screen.getByRole("button", { name: g.name }));
+    const tiles = ["Music", "Indonesian Pop", "Lo-Fi & Chill", "J-Pop & Anime", "Acoustic", "Jazz Hi-Fi", "Electronic", "Rock Classics"].map(
+      (name) => screen.getByRole("button", { name }),
+    );
+    fireEvent.click(tiles[2]);
+    expect(onQuickSearch).toHaveBeenCalledWith("lofi hip hop chill");
     fireEvent.click(tiles[3]);
-    expect(onQuickSearch).toHaveBeenCalledWith(BROWSE_GENRES[3].query);
+    expect(onQuickSearch).toHaveBeenLastCalledWith(expect.stringMatching(/^\S.* jpop hits$/));
   });
 
   it.each([
@@ -89,7 +91,7 @@ describe("ArtistView", () => {
     const handlers = renderArtist();
     expect(screen.getByText("Ad-Free YouTube Music • 0 popular tracks loaded")).toBeTruthy();
     expect((screen.getByTitle("Play Artist") as HTMLButtonElement).disabled).toBe(true);
-    expect(screen.getByText(EMPTY_TABLE_TEXT)).toBeTruthy();
+    expect(screen.getByText("No tracks here yet. Search YouTube Music above or import your local Hi-Res FLAC folder!")).toBeTruthy();
     fireEvent.click(screen.getByText("Start Artist Radio"));
     expect(handlers.onStartRadio).toHaveBeenCalledWith("Tulus");
   });

@@ -1,7 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
 import LibrarySidebar, { NEW_PLAYLIST_EVENT, TOGGLE_LIBRARY_EVENT } from "./LibrarySidebar";
-import { LIBRARY_STORAGE_KEYS } from "../lib/library";
 import { playlist } from "../test/tracks";
 
 function renderSidebar(extra: Partial<React.ComponentProps<typeof LibrarySidebar>> = {}) {
@@ -27,23 +26,23 @@ const panelWidth = () => screen.getByTestId("library-sidebar").style.width;
 describe("LibrarySidebar", () => {
   it("stores the defaults on first start and lists the base order", () => {
     renderSidebar();
-    expect(window.localStorage.getItem(LIBRARY_STORAGE_KEYS.sort)).toBe('"recents"');
-    expect(window.localStorage.getItem(LIBRARY_STORAGE_KEYS.view)).toBe('"list"');
-    expect(window.localStorage.getItem(LIBRARY_STORAGE_KEYS.pins)).toBe('["liked","downloaded"]');
+    expect(window.localStorage.getItem("morvanta.lib.sort")).toBe('"recents"');
+    expect(window.localStorage.getItem("morvanta.lib.view")).toBe('"list"');
+    expect(window.localStorage.getItem("morvanta.lib.pins")).toBe('["liked","downloaded"]');
     expect(shownTitles()).toEqual(["Liked Songs", "Downloaded Offline", "Local Files", "Road Trip"]);
   });
 
   it("falls back to the default for a stored value that is not JSON", () => {
-    window.localStorage.setItem(LIBRARY_STORAGE_KEYS.sort, "alpha");
+    window.localStorage.setItem("morvanta.lib.sort", "alpha");
     renderSidebar();
-    expect(window.localStorage.getItem(LIBRARY_STORAGE_KEYS.sort)).toBe('"recents"');
+    expect(window.localStorage.getItem("morvanta.lib.sort")).toBe('"recents"');
   });
 
   it("pins from the item menu and persists the pins", () => {
     renderSidebar();
     fireEvent.contextMenu(screen.getByTestId("library-item-pl:p1"), { clientX: 5, clientY: 5 });
     fireEvent.click(screen.getByText("Pin playlist"));
-    expect(JSON.parse(window.localStorage.getItem(LIBRARY_STORAGE_KEYS.pins)!)).toEqual(["liked", "downloaded", "pl:p1"]);
+    expect(JSON.parse(window.localStorage.getItem("morvanta.lib.pins")!)).toEqual(["liked", "downloaded", "pl:p1"]);
     expect(shownTitles()).toEqual(["Liked Songs", "Downloaded Offline", "Road Trip", "Local Files"]);
   });
 

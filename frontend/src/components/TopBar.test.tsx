@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { createRef, useState } from "react";
 import TopBar, { type TopBarProps } from "./TopBar";
-import ShortcutsDialog, { SHORTCUT_GROUPS } from "./ShortcutsDialog";
+import ShortcutsDialog from "./ShortcutsDialog";
 import { OPEN_AUDIO_EVENT } from "./PlayerBar";
 import { bridge, deferred } from "../test/scriptedBridge";
 import { track } from "../test/tracks";
@@ -236,7 +236,21 @@ describe("shortcut sheet", () => {
     const onClose = vi.fn();
     render(<ShortcutsDialog onClose={onClose} />);
     const rows = screen.getAllByTestId("shortcut-row").map((r) => r.textContent);
-    expect(rows).toEqual(SHORTCUT_GROUPS.flatMap((g) => g.rows.map((r) => r.label + r.keys.join(""))));
+    expect(rows).toEqual([
+      "Quick searchCtrlK",
+      "Focus search/",
+      "Keyboard shortcutsCtrl/",
+      "New playlistAltShiftP",
+      "Play / PauseSpace",
+      "Next trackCtrl→",
+      "Previous trackCtrl←",
+      "Seek ±5 seconds←→",
+      "Mute / UnmuteM",
+      "LyricsL",
+      "Collapse / open LibraryAltShiftL",
+      "Toggle Now Playing panelAltShiftR",
+      "Close menus & dialogsEsc",
+    ]);
     expect(rows).toHaveLength(13);
     expect(rows[7]).toBe("Seek ±5 seconds←→");
     fireEvent.mouseDown(screen.getByRole("dialog"));

@@ -1,8 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen, within } from "@testing-library/react";
-import TrackTable, { EMPTY_TABLE_TEXT } from "./TrackTable";
+import TrackTable from "./TrackTable";
 import TrackContextMenu from "./TrackContextMenu";
-import { COLUMNS_STORAGE_KEY } from "../lib/columns";
 import { playlist, track } from "../test/tracks";
 import type { Track } from "../lib/types";
 
@@ -30,7 +29,7 @@ const header = () => screen.getAllByRole("row")[0].textContent;
 describe("TrackTable", () => {
   it("shows only the empty line for no tracks", () => {
     renderTable([]);
-    expect(screen.getByText(EMPTY_TABLE_TEXT)).toBeTruthy();
+    expect(screen.getByText("No tracks here yet. Search YouTube Music above or import your local Hi-Res FLAC folder!")).toBeTruthy();
     expect(screen.queryAllByRole("row")).toHaveLength(0);
   });
 
@@ -40,7 +39,7 @@ describe("TrackTable", () => {
     ["empty object", "{}", "#Title"],
     ["album only", '{"album":true,"offline":false}', "#TitleAlbum"],
   ])("stored column set %s", (_name, stored, headerText) => {
-    if (stored !== null) window.localStorage.setItem(COLUMNS_STORAGE_KEY, stored);
+    if (stored !== null) window.localStorage.setItem("morvanta.cols", stored);
     renderTable([track("a")]);
     expect(header()).toBe(headerText);
   });
@@ -49,7 +48,7 @@ describe("TrackTable", () => {
     renderTable([track("a")]);
     fireEvent.click(screen.getByTitle("Change visible columns"));
     fireEvent.click(screen.getByRole("button", { name: "Album" }));
-    expect(window.localStorage.getItem(COLUMNS_STORAGE_KEY)).toBe('{"album":false,"offline":true}');
+    expect(window.localStorage.getItem("morvanta.cols")).toBe('{"album":false,"offline":true}');
     expect(screen.getByRole("button", { name: "Offline" })).toBeTruthy();
     fireEvent.click(document.body);
     expect(screen.queryByRole("button", { name: "Offline" })).toBeNull();

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_ACCENT, pickAccentFromPixels, toHexColor } from "./accent";
+import { pickAccentFromPixels, toHexColor } from "./accent";
+
+const DEFAULT_ACCENT = { r: 29, g: 185, b: 84, hex: "#1db954" };
 
 const pixels = (...rgba: number[][]) => rgba.flat();
 

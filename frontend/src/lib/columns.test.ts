@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { COLUMNS_STORAGE_KEY, gridTemplate, readColumnSet } from "./columns";
+import { gridTemplate, readColumnSet } from "./columns";
 import { placeMenu } from "./menu";
 
 describe("readColumnSet", () => {
@@ -11,7 +11,7 @@ describe("readColumnSet", () => {
     ["missing key hides its column", '{"album":true}', { album: true, offline: false }],
     ["stored set as it is", '{"album":false,"offline":true}', { album: false, offline: true }],
   ])("%s", (_name, stored, expected) => {
-    if (stored !== null) window.localStorage.setItem(COLUMNS_STORAGE_KEY, stored);
+    if (stored !== null) window.localStorage.setItem("morvanta.cols", stored);
     expect(readColumnSet()).toEqual(expected);
   });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildLibraryItems, DEFAULT_LIBRARY_PINS, isItemActive, shownLibraryItems, togglePin } from "./library";
+import { buildLibraryItems, isItemActive, shownLibraryItems, togglePin } from "./library";
 import { playlist } from "../test/tracks";
 
 const playlists = [
@@ -33,7 +33,7 @@ describe("buildLibraryItems", () => {
 });
 
 describe("shownLibraryItems", () => {
-  const pins = DEFAULT_LIBRARY_PINS;
+  const pins = ["liked", "downloaded"];
   it.each([
     ["recents keeps the base order", "all", "", "recents", pins, ["Liked Songs", "Downloaded Offline", "Local Files", "zebra mix", "Alpha Beats", "middle"]],
     ["unknown sort keeps the base order", "all", "", "bogus", pins, ["Liked Songs", "Downloaded Offline", "Local Files", "zebra mix", "Alpha Beats", "middle"]],

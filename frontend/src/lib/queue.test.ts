@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours, SKIP_DELAY_MS, upcomingEntries } from "./queue";
+import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours, upcomingEntries } from "./queue";
 import { track } from "../test/tracks";
 import type { Track } from "./types";
 
@@ -26,7 +26,7 @@ describe("chooseNext", () => {
     const choice = chooseNext(queue as Track[], current as Track | null, { ...modes, ...overrides });
     if (choice.kind === "none") return expect(expected).toEqual({ kind: "none" });
     if (choice.kind === "play") {
-      expect(choice.delayMs).toBe(SKIP_DELAY_MS);
+      expect(choice.delayMs).toBe(180);
       return expect({ kind: choice.kind, id: choice.track.id }).toEqual(expected);
     }
     expect({ kind: choice.kind, id: choice.current.id, fallback: choice.fallback.id }).toEqual(expected);

@@ -19,6 +19,12 @@ using testing::eventually;
 using testing::TestRig;
 using testing::thread_is_waiting;
 
+constexpr const char* kTvAgent =
+    "Mozilla/5.0 (SMART-TV; Linux; Tizen 5.0) AppleWebKit/538.1 (KHTML, like Gecko) Version/5.0 NativeTVAds Safari/538.1";
+constexpr const char* kMobileAgent =
+    "Mozilla/5.0 (Linux; Android 10; K) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.6778.135 Mobile "
+    "Safari/537.36";
+
 std::string sw(std::string version) { return "x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"" + version + "\"}"; }
 
 TEST(ClientVersionTest, CacheWindowAndRetryWindow) {
@@ -115,13 +121,13 @@ TEST(ClientVersionTest, KindsFetchTheirOwnPages) {
   auto client = rig.client();
   EXPECT_EQ(get_client_version(client->state(), ClientKind::Tv), "7.tv");
   EXPECT_TRUE(rig.site.seen("/sw.js").empty());
-  EXPECT_EQ(rig.site.seen("/tv").at(0).headers.find("User-Agent")->second, kTvUserAgent);
+  EXPECT_EQ(rig.site.seen("/tv").at(0).headers.find("User-Agent")->second, kTvAgent);
   EXPECT_EQ(get_client_version(client->state(), ClientKind::Mobile), "2.results");
   auto mobile_sw = rig.site.seen("/sw.js").at(0);
   EXPECT_EQ(mobile_sw.headers.find("Origin")->second, "https://music.youtube.com");
   auto results = rig.site.seen("/results?search_query=");
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].headers.find("User-Agent")->second, kMobileUserAgent);
+  EXPECT_EQ(results[0].headers.find("User-Agent")->second, kMobileAgent);
 }
 
 // The first caller's discovery is held at the site until every other caller waits: one that
@@ -204,7 +210,7 @@ TEST(RequestContextTest, HeadersPerKind) {
   EXPECT_EQ(names(ClientKind::Tv),
             (std::vector<std::string>{"Origin: https://www.youtube.com", "Referer: https://www.youtube.com/tv",
                                       "X-YouTube-Client-Name: 7", "X-YouTube-Client-Version: 7.20241211.14.00",
-                                      "Content-Type: application/json", "User-Agent: " + std::string(kTvUserAgent),
+                                      "Content-Type: application/json", "User-Agent: " + std::string(kTvAgent),
                                       "X-Goog-EOM-Visitor-Id: vd"}));
   EXPECT_EQ(
       names(ClientKind::Android),
