@@ -1,5 +1,6 @@
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/declared_length.h"
+#include "audio_engine/sample_loops.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,8 +212,7 @@ struct DecoderSource::Ffmpeg {
   template <class Sample>
   void interleave(float* dst, std::size_t start, std::size_t count, bool planar, float scale) const {
     if (!planar) {
-      const auto* src = reinterpret_cast<const Sample*>(frame->extended_data[0]) + start;
-      for (std::size_t i = 0; i < count; ++i) dst[i] = static_cast<float>(src[i]) * scale;
+      samples_to_float(reinterpret_cast<const Sample*>(frame->extended_data[0]) + start, dst, count, scale);
       return;
     }
     const std::size_t channels = blockChannels;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio_engine/sample_loops.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -99,9 +101,7 @@ std::size_t Player::render(std::span<float> out) {
   while (i < out.size()) {
     if (pendingPos_ >= pendingEnd_ && !fill_pending()) break;
     const std::size_t n = std::min(out.size() - i, pendingEnd_ - pendingPos_);
-    const float* src = pending_.data() + pendingPos_;
-    float* dst = out.data() + i;
-    for (std::size_t k = 0; k < n; ++k) dst[k] = src[k] * volume_;
+    scale_samples(pending_.data() + pendingPos_, out.data() + i, n, volume_);
     pendingPos_ += n;
     i += n;
   }

@@ -217,18 +217,19 @@ void Equaliser::filter_frames(float* samples, std::size_t frames) {
 }
 
 void Equaliser::filter_run(float* samples, std::size_t count) {
-  // The bit-perfect switch is read for every sample: a run where it is never on goes
-  // through the wavefront, any other sample by sample.
-  bool any = false;
-  for (std::size_t k = 0; k < count; ++k) any |= settings_.bitPerfect->load(std::memory_order_relaxed);
+  // The bit-perfect switch holds for the whole run: on, the run passes untouched.
+  if (settings_.bitPerfect->load(std::memory_order_relaxed)) {
+    nextChannel_ = (nextChannel_ + count) % channels_;
+    return;
+  }
   std::size_t k = 0;
   auto one_by_one = [&](std::size_t until) {
     for (; k < until; ++k) {
-      if (!settings_.bitPerfect->load(std::memory_order_relaxed)) samples[k] = filter(samples[k], nextChannel_);
+      samples[k] = filter(samples[k], nextChannel_);
       if (++nextChannel_ == channels_) nextChannel_ = 0;
     }
   };
-  if (!any && (channels_ == 1 || channels_ == 2)) {
+  if (channels_ == 1 || channels_ == 2) {
     // Whole frames through the wavefront; a frame cut by the run's edges goes one by one.
     one_by_one(std::min(count, (channels_ - nextChannel_) % channels_));
     const std::size_t frames = (count - k) / channels_;
