@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio_engine/audio_command.h"
 #include "audio_engine/engine_thread.h"
 #include "audio_engine/portaudio_output.h"
 

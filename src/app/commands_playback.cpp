@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "app/command_registry.h"
+#include "audio_engine/audio_command.h"
 #include "audio_engine/audio_engine.h"
 #include "audio_engine/play_request.h"
 #include "audio_engine/prefetch.h"
+#include "audio_engine/service_streams.h"
 #include "common/json_read.h"
 #include "ytmusic/audio_extractor.h"
 #include "ytmusic/track_search.h"

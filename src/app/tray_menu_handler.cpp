@@ -1,5 +1,6 @@
 #include "app/tray_menu_handler.h"
 
+#include "audio_engine/audio_command.h"
 #include "audio_engine/audio_engine.h"
 
 namespace morvanta {

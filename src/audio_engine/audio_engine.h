@@ -5,44 +5,19 @@
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-#include <variant>
 
 #include <tl/expected.hpp>
 
-#include "audio_engine/command_channel.h"
+#include "audio_engine/audio_command.h"
 #include "audio_engine/engine_listener.h"
-#include "audio_engine/playback_state.h"
-#include "db/track.h"
+#include "audio_engine/shared_playback_state.h"
 #include "eq/eq_settings.h"
 
 namespace morvanta {
-
-namespace audio_command {
-struct Play {
-  std::filesystem::path path;
-  Track track;
-};
-struct Pause {};
-struct Resume {};
-struct TogglePause {};
-struct Seek {
-  std::uint64_t positionMs = 0;
-};
-struct SetVolume {
-  float volume = 0;
-};
-}  // namespace audio_command
-
-using AudioCommand = std::variant<audio_command::Play, audio_command::Pause, audio_command::Resume,
-                                  audio_command::TogglePause, audio_command::Seek, audio_command::SetVolume>;
-
-using AudioCommandSender = ChannelSender<AudioCommand>;
-using AudioCommandReceiver = ChannelReceiver<AudioCommand>;
 
 class AudioEngine {
  public:

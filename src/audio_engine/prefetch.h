@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio_engine/play_request.h"
+#include "audio_engine/service_streams.h"
 
 namespace morvanta {
 

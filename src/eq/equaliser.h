@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "eq/biquad_history.h"
+#include "eq/eq_coefficients.h"
 #include "eq/eq_settings.h"
 #include "eq/stereo_wavefront.h"
 

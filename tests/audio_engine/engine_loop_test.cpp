@@ -1,4 +1,4 @@
-#include "audio_engine/engine_thread.h"
+#include "audio_engine/engine_loop.h"
 
 #include <limits>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio_engine/audio_command.h"
 #include "audio_engine/manual_output.h"
 #include "audio_fixtures.h"
 #include "temp_dir.h"

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audio_engine/audio_command.h"
+#include "audio_engine/service_streams.h"
+#include "audio_engine/shared_playback_state.h"
 #include "audio_engine/stream_cache.h"
 #include "audio_fixtures.h"
 #include "db/local_path.h"

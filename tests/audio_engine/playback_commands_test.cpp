@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/command_registry.h"
+#include "audio_engine/audio_command.h"
 #include "audio_engine/audio_engine.h"
+#include "audio_engine/shared_playback_state.h"
 #include "audio_fixtures.h"
 
 namespace morvanta {

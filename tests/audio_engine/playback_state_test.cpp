@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audio_engine/audio_command.h"
 #include "audio_engine/audio_engine.h"
+#include "audio_engine/shared_playback_state.h"
 #include "audio_fixtures.h"
 
 namespace morvanta {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "eq/eq_coefficients.h"
+#include "eq/shared_eq_gains.h"
+
 namespace morvanta {
 namespace {
 

@@ -5,7 +5,9 @@
 #include "app/tray_menu_handler.h"
 #include "app/tray_window.h"
 #include "app/window_control.h"
+#include "audio_engine/audio_command.h"
 #include "audio_engine/audio_engine.h"
+#include "audio_engine/shared_playback_state.h"
 #include "recording_app.h"
 #include "recording_listener.h"
 

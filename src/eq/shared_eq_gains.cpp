@@ -1,4 +1,4 @@
-#include "eq/eq_settings.h"
+#include "eq/shared_eq_gains.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,0 +1,253 @@
+#include "audio_engine/engine_loop.h"
+
+#include <algorithm>
+
+#include "audio_engine/decoder_source.h"
+#include "audio_engine/play_history.h"
+#include "common/warning_log.h"
+#include "eq/equaliser.h"
+
+namespace morvanta {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Frames rendered at a time while filling the ring.
+constexpr std::size_t kScratchFrames = 2048;
+// Far beyond any track, and still a count of milliseconds that converts without overflow.
+constexpr std::uint64_t kLongestSeekMs = std::uint64_t{1} << 53;
+
+}  // namespace
+
+SourceOpener decoder_source_opener() {
+  return [](const std::filesystem::path& path) -> tl::expected<std::unique_ptr<SampleSource>, std::string> {
+    auto source = DecoderSource::open(path);
+    if (!source) return tl::unexpected(std::move(source.error()));
+    return std::unique_ptr<SampleSource>(std::move(*source));
+  };
+}
+
+EngineLoop::EngineLoop(AudioOutput& output, EngineContext context)
+    : output_(output), ring_(output.ring()), context_(std::move(context)) {
+  scratch_.resize(kScratchFrames * output_.format().channels);
+}
+
+bool EngineLoop::handle(AudioCommand command) {
+  return std::visit(Overloaded{
+                        [&](audio_command::Play& p) {
+                          play(std::move(p));
+                          return true;
+                        },
+                        [&](audio_command::Pause&) {
+                          if (!player_) return false;
+                          pause();
+                          return true;
+                        },
+                        [&](audio_command::Resume&) {
+                          if (!player_) return false;
+                          resume();
+                          return true;
+                        },
+                        [&](audio_command::TogglePause&) {
+                          if (!player_) return false;
+                          if (paused_)
+                            resume();
+                          else
+                            pause();
+                          return true;
+                        },
+                        [&](audio_command::Seek& s) {
+                          if (!player_) return false;
+                          seek(s.positionMs);
+                          return true;
+                        },
+                        [&](audio_command::SetVolume& v) {
+                          set_volume(v.volume);
+                          return true;
+                        },
+                    },
+                    command);
+}
+
+void EngineLoop::drop_ring() {
+  ring_.drop_queued();
+  if (!output_.started()) ring_.discard_dropped_while_stopped();
+}
+
+void EngineLoop::release_player() {
+  player_.reset();
+  seekedToEnd_ = false;
+  drop_ring();
+}
+
+void EngineLoop::stop_output() {
+  output_.stop();
+  ring_.discard_dropped_while_stopped();
+}
+
+bool EngineLoop::start_output() {
+  if (auto started = output_.start(); !started) {
+    paused_ = true;
+    ring_.set_paused(true);
+    context_.state->update([&](PlaybackState& s) {
+      s.isPlaying = false;
+      s.error = "Sink error: " + started.error();
+    });
+    return false;
+  }
+  return true;
+}
+
+void EngineLoop::play(audio_command::Play command) {
+  if (player_) release_player();
+  auto fail = [&](std::string text, bool stopPlaying) {
+    stop_output();
+    context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
+      if (stopPlaying) s.isPlaying = false;
+      s.isLoading = false;
+      s.error = std::move(text);
+    }));
+  };
+
+  auto decoder = context_.open_source(command.path);
+  if (!decoder) return fail(std::move(decoder.error()), true);
+
+  durationMs_ = command.track.durationMs;
+  if (auto total = (*decoder)->total_duration()) {
+    const auto ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(*total).count());
+    if (ms != 0) durationMs_ = ms;
+  }
+  Equaliser equaliser((*decoder)->channels(), (*decoder)->sample_rate(), context_.eq);
+  player_ = std::make_unique<Player>(std::move(*decoder), std::move(equaliser), output_.format());
+  player_->set_volume(engineVolume_);
+  paused_ = false;
+  ring_.set_paused(false);
+  positionBaseMs_ = 0;
+  fill();
+  // The ring is full before the device starts: the track begins without a gap.
+  if (auto started = output_.start(); !started) {
+    release_player();
+    return fail("Sink error: " + started.error(), false);
+  }
+  historyTrack_ = command.track;
+  context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
+    s.currentTrack = std::move(command.track);
+    s.isPlaying = true;
+    s.isLoading = false;
+    s.positionMs = 0;
+    s.durationMs = durationMs_;
+    s.error.reset();
+  }));
+  historyWritten_ = false;
+}
+
+void EngineLoop::pause() {
+  paused_ = true;
+  ring_.set_paused(true);
+  stop_output();
+  context_.state->update([](PlaybackState& s) { s.isPlaying = false; });
+}
+
+void EngineLoop::resume() {
+  if (!paused_) {
+    // Already playing: the count goes on as it was.
+    context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
+    return;
+  }
+  paused_ = false;
+  ring_.set_paused(false);
+  fill();
+  if (!start_output()) return;
+  context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
+}
+
+void EngineLoop::seek(std::uint64_t positionMs) {
+  // At or past the end the track ends as if it had played out; positions beyond what a
+  // signed count of milliseconds holds never reach the decoder.
+  if (durationMs_ != 0 && positionMs >= durationMs_) {
+    drop_ring();
+    seekedToEnd_ = true;
+    return;
+  }
+  const auto target = std::chrono::milliseconds(std::min(positionMs, kLongestSeekMs));
+  if (!player_->seek(target)) return;  // not seekable: nothing changes
+  drop_ring();
+  positionBaseMs_ = positionMs;
+  fill();
+  context_.listener->playback_state_changed(
+      context_.state->update_and_snapshot([&](PlaybackState& s) { s.positionMs = positionMs; }));
+}
+
+void EngineLoop::set_volume(float volume) {
+  engineVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (player_) player_->set_volume(engineVolume_);
+  context_.state->update([&](PlaybackState& s) { s.volume = engineVolume_; });
+}
+
+void EngineLoop::fill() {
+  if (!player_ || seekedToEnd_ || player_->ended()) return;
+  const std::size_t channels = output_.format().channels;
+  const std::size_t ahead = ring_.capacity() / 2;
+  for (std::size_t queued; (queued = ring_.queued()) < ahead;) {
+    std::size_t want = std::min({ahead - queued, ring_.space(), scratch_.size()});
+    want -= want % channels;
+    if (want == 0) break;
+    const std::size_t got = player_->render(std::span<float>(scratch_.data(), want));
+    ring_.push(std::span<const float>(scratch_.data(), got));
+    if (got < want) {
+      ring_.set_complete(true);  // the source has ended: the rest is the end, not a dropout
+      return;
+    }
+  }
+  ring_.set_complete(false);
+}
+
+std::uint64_t EngineLoop::played_position() const {
+  const OutputFormat format = output_.format();
+  const std::uint64_t frames = ring_.played_since_drop() / format.channels;
+  return positionBaseMs_ + frames * 1000 / format.sampleRate;
+}
+
+void EngineLoop::tick() {
+  if (!player_) return;
+  const std::uint64_t position = played_position();
+
+  if (position >= kHistoryAfterMs && !historyWritten_ && historyTrack_) {
+    // A failed row is not retried.
+    if (auto r = record_play(*context_.db, *historyTrack_, std::chrono::system_clock::now()); !r)
+      warn_once("audio_engine", "play history row not written", r.error());
+    historyWritten_ = true;
+  }
+
+  const bool finished = seekedToEnd_ || (player_->ended() && ring_.drained());
+  const std::optional<std::string> failure = finished && !seekedToEnd_ ? player_->failure() : std::nullopt;
+  PlaybackState snapshot = context_.state->update_and_snapshot([&](PlaybackState& s) {
+    if (!finished) {
+      s.positionMs = position;
+      return;
+    }
+    s.isPlaying = false;
+    if (failure) {
+      // A decode failure in mid-track ends the track where it failed, with its text.
+      s.positionMs = std::min(position, s.durationMs);
+      s.error = *failure;
+    } else {
+      s.positionMs = s.durationMs;
+    }
+  });
+  context_.listener->playback_state_changed(snapshot);
+
+  if (finished) {
+    context_.listener->track_ended();
+    release_player();
+    stop_output();
+  }
+}
+
+}  // namespace morvanta

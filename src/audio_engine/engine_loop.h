@@ -1,0 +1,95 @@
+#pragma once
+// The audio engine's loop: owns the player of the loaded track, applies AudioCommands,
+// keeps the output's ring filled, counts play time from what the device has played,
+// writes the play-history row and reports the state (after every command and at least
+// every 120 ms while a track is loaded) and the end of a track. With no track playing
+// it leaves the device stopped.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "audio_engine/audio_command.h"
+#include "audio_engine/audio_output.h"
+#include "audio_engine/engine_listener.h"
+#include "audio_engine/player.h"
+#include "audio_engine/shared_playback_state.h"
+#include "db/database.h"
+#include "eq/eq_settings.h"
+
+namespace morvanta {
+
+inline constexpr std::chrono::milliseconds kEngineTickInterval{120};
+// How often the ring is topped up while a track plays.
+inline constexpr std::chrono::milliseconds kRingFillInterval{20};
+inline constexpr std::uint64_t kHistoryAfterMs = 10000;
+
+// Opens the decoding source of a file; the error is the text PlaybackState shows.
+using SourceOpener =
+    std::function<tl::expected<std::unique_ptr<SampleSource>, std::string>(const std::filesystem::path&)>;
+SourceOpener decoder_source_opener();
+
+// What the engine thread shares with the rest of the back end.
+struct EngineContext {
+  std::shared_ptr<EngineListener> listener;
+  std::shared_ptr<SharedPlaybackState> state;
+  EqSettings eq;
+  std::shared_ptr<Database> db;
+  SourceOpener open_source = decoder_source_opener();
+};
+
+// The engine's loop state and its reactions, apart from the waiting.
+class EngineLoop {
+ public:
+  EngineLoop(AudioOutput& output, EngineContext context);
+
+  // Applies the command; false when it was ignored for want of a loaded track (then no
+  // tick follows).
+  bool handle(AudioCommand command);
+  // Position, history row, `playback-state`, and the end of the track.
+  void tick();
+  // Tops the output's ring up from the player.
+  void fill();
+  // A track plays whose source goes on: fill() has work as time passes.
+  bool wants_fill() const { return player_ && !paused_ && !player_->ended(); }
+
+  bool has_player() const { return player_ != nullptr; }
+
+ private:
+  void play(audio_command::Play play);
+  void pause();
+  void resume();
+  void seek(std::uint64_t positionMs);
+  void set_volume(float volume);
+  // Drops what the ring holds: the device falls silent at once.
+  void drop_ring();
+  // Drops the player and what the ring holds of it.
+  void release_player();
+  // Starts the device on what the ring holds; on failure the track stays paused.
+  bool start_output();
+  // Stops the device; what was dropped from the ring goes at once.
+  void stop_output();
+  std::uint64_t played_position() const;
+
+  AudioOutput& output_;
+  SampleRing& ring_;
+  EngineContext context_;
+  float engineVolume_ = kDefaultVolume;
+  std::unique_ptr<Player> player_;
+  bool paused_ = false;
+  bool seekedToEnd_ = false;
+  std::uint64_t durationMs_ = 0;
+  // The position the samples played since the ring's last drop count from.
+  std::uint64_t positionBaseMs_ = 0;
+  std::optional<Track> historyTrack_;
+  bool historyWritten_ = false;
+  std::vector<float> scratch_;
+};
+
+}  // namespace morvanta
