@@ -164,15 +164,30 @@ TEST(DesktopBridge, ARemotePageGetsNoBridge) {
   EXPECT_EQ(answer.substr(0, answer.find(',')), "undefined");
 }
 
+// Version 0.1.11 offered to an installed 0.1.10, signed with a key made for the test.
+struct UpdateRelease {
+  explicit UpdateRelease(std::string package) {
+    server.package = std::move(package);
+    server.manifest = test_support::manifest_for("0.1.11", server.url("/package"),
+                                                 release.sign(keys.path(), server.package));
+    test_support::write_file(executable, "old");
+  }
+  UpdaterOptions options() const {
+    return UpdaterOptions{.endpoints = {server.url("/latest.json")},
+                          .pubkey = release.pubkey_setting(),
+                          .currentVersion = "0.1.10",
+                          .executable = executable};
+  }
+
+  TempDir keys, install;
+  test_support::KeyPair release{keys.path(), "release"};
+  test_support::UpdateServer server;
+  std::filesystem::path executable = install.path() / "morvanta";
+};
+
 TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
-  using namespace morvanta::test_support;
-  TempDir data, keys, install;
-  KeyPair release(keys.path(), "release");
-  UpdateServer server;
-  server.package = std::string(100000, 'p');
-  server.manifest = manifest_for("0.1.11", server.url("/package"), release.sign(keys.path(), server.package));
-  auto executable = install.path() / "morvanta";
-  write_file(executable, "old");
+  TempDir data;
+  UpdateRelease update(std::string(100000, 'p'));
   TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(
     const b = window.__MORVANTA_BRIDGE__;
     const progress = [];
@@ -187,10 +202,7 @@ TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
                middle: progress.slice(1, -1).every((e) => e === 'Progress') });
     })();
   )JS"),
-                  UpdaterOptions{.endpoints = {server.url("/latest.json")},
-                                 .pubkey = release.pubkey_setting(),
-                                 .currentVersion = "0.1.10",
-                                 .executable = executable});
+                  update.options());
   ASSERT_TRUE(t.wait_for_reports(1));
   const json::Value& r = t.reports[0];
   ASSERT_TRUE(r.find("offer") && r.find("offer")->find("ok") && r.find("installed")) << "update failed";
@@ -200,30 +212,20 @@ TEST(DesktopBridge, UpdatesThroughTheUpdaterPluginWithProgressEvents) {
   EXPECT_EQ(text_of(r.find("first")), "Started");
   EXPECT_EQ(text_of(r.find("last")), "Finished");
   EXPECT_EQ(*r.find("middle"), json::Value(true));
-  EXPECT_EQ(read_file(executable), server.package);
+  EXPECT_EQ(test_support::read_file(update.executable), update.server.package);
 }
 
 // The program's own page offers the update found at start-up and installs it from its button.
 TEST(DesktopPage, InstallsTheOfferedUpdateFromTheTopBarAndRelaunches) {
-  using namespace morvanta::test_support;
-  TempDir data, keys, install;
-  KeyPair release(keys.path(), "release");
-  UpdateServer server;
-  server.package = std::string(300000, 'q');
-  server.manifest = manifest_for("0.1.11", server.url("/package"), release.sign(keys.path(), server.package));
-  auto executable = install.path() / "morvanta";
-  write_file(executable, "old");
-  TestPageShell t(data.path(), AssetLoader(load_asset),
-                  UpdaterOptions{.endpoints = {server.url("/latest.json")},
-                                 .pubkey = release.pubkey_setting(),
-                                 .currentVersion = "0.1.10",
-                                 .executable = executable});
+  TempDir data;
+  UpdateRelease update(std::string(300000, 'q'));
+  TestPageShell t(data.path(), test_support::AssetLoader(load_asset), update.options());
   const std::string button = "document.querySelector('[title=\"Update to v0.1.11\"]')";
   ASSERT_TRUE(t.run_until([&] { return t.evaluate(button + "?.textContent ?? ''") == "Update v0.1.11"; }))
       << "the top bar offers no update";
   EXPECT_EQ(t.evaluate(button + ".click(); 'pressed'"), "pressed");
   ASSERT_TRUE(t.run_until([&] { return t.restarts == 1; })) << "no relaunch after the install";
-  EXPECT_EQ(read_file(executable), server.package);
+  EXPECT_EQ(test_support::read_file(update.executable), update.server.package);
   // The relaunch is asked for before the page has drawn its last state.
   EXPECT_TRUE(t.run_until([&] {
     return t.evaluate(button + ".textContent + ',' + " + button + ".disabled") == "Updating 100%,true";
