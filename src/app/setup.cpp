@@ -11,7 +11,7 @@
 #include "audio_engine/portaudio_output.h"
 #include "audio_engine/stream_cache.h"
 #include "platform/folders.h"
-#include "tubelink/client.h"
+#include "tubelink/tubelink_builder.h"
 
 namespace morvanta {
 

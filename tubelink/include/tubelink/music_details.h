@@ -1,38 +1,22 @@
 #pragma once
 // The watch-next operations (radio queue, track details) and the lyrics page.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "tubelink/details_result.h"
 #include "tubelink/error.h"
 #include "tubelink/language.h"
+#include "tubelink/lyrics_result.h"
+#include "tubelink/mapped.h"
 #include "tubelink/models/lyrics_answer.h"
-#include "tubelink/models/music_track.h"
 #include "tubelink/models/watch_next_answer.h"
-#include "tubelink/request.h"
+#include "tubelink/radio_result.h"
+#include "tubelink/tubelink_query.h"
 
 namespace tubelink {
-
-struct RadioResult {
-  std::vector<MusicTrack> items;
-  std::optional<std::string> continuationToken;
-  std::optional<std::uint64_t> count;  // the number of items when there is no continuation
-};
-
-struct DetailsResult {
-  MusicTrack track;
-  std::optional<std::string> lyricsId;
-  std::optional<std::string> relatedId;
-};
-
-struct LyricsResult {
-  std::string body;
-  std::string footer;
-};
 
 // The radio playlist id of a track: "RDAMVM" followed by the video id.
 std::string radio_playlist_id(std::string_view video_id);

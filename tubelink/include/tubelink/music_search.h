@@ -11,9 +11,10 @@
 
 #include "tubelink/error.h"
 #include "tubelink/language.h"
+#include "tubelink/mapped.h"
 #include "tubelink/models/music_track.h"
 #include "tubelink/models/search_answer.h"
-#include "tubelink/request.h"
+#include "tubelink/tubelink_query.h"
 
 namespace tubelink {
 

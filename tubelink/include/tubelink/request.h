@@ -29,59 +29,25 @@
 // to the mapper as the root value. Warnings raise the report level to "WRN" and,
 // on a strict query, turn the result into DeserializationWarnings.
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <tl/expected.hpp>
 #include <vector>
 
 #include "common/json_value.h"
-#include "common/json_write.h"
-#include "tubelink/client.h"
-#include "tubelink/client_kind.h"
-#include "tubelink/deobf_data.h"
 #include "tubelink/error.h"
-#include "tubelink/language.h"
+#include "tubelink/map_context.h"
+#include "tubelink/mapped.h"
+#include "tubelink/operation.h"
+#include "tubelink/tubelink_query.h"
 
 namespace tubelink {
 
-// Per-request options; every operation of this system leaves them empty.
-struct RequestOptions {
-  std::optional<std::string> visitorData;  // overrides the query's and the pool's
-  bool unlocalized = false;                // send "en"/"US" whatever the query says
-  std::optional<DeobfData> playerData;     // copied into the report
-};
-
-// What a mapping may need besides the answer.
-struct MapContext {
-  std::string_view operation_id;
-  LanguageCode language = LanguageCode::En;
-  std::int16_t utcOffsetMinutes = 0;
-  ClientKind kind = ClientKind::DesktopMusic;
-  std::string_view visitorData;
-  bool authenticated = false;
-};
-
-template <class T>
-struct Mapped {
-  T value;
-  std::vector<std::string> warnings;
-};
-
+// An operation's mapping of the answer's root value.
 template <class T>
 using AnswerMapper =
     std::function<tl::expected<Mapped<T>, ExtractionFailure>(const morvanta::json::Value& root, const MapContext& ctx)>;
-
-struct Operation {
-  std::string_view name;
-  std::string id;
-  std::string_view endpoint;
-  ClientKind kind = ClientKind::DesktopMusic;
-  RequestOptions options;
-  std::function<void(std::string& body)> write_body;  // may be empty
-};
 
 // The type-erased cycle: the mapper keeps its result and answers the warnings.
 using ErasedMapper = std::function<tl::expected<std::vector<std::string>, ExtractionFailure>(

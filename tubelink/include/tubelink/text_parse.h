@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/unicode_text.h"
-#include "tubelink/dictionary.h"
+#include "tubelink/album_type.h"
 #include "tubelink/language.h"
 #include "tubelink/models/linked_text.h"
 
@@ -30,24 +30,6 @@ std::optional<std::uint32_t> parse_duration_text(std::string_view text);
 // The album type named by the whole (trimmed, lower-cased) text; `Album` when unknown.
 AlbumType lookup_album_type(std::string_view text, LanguageCode language);
 
-// Words (or single characters for ja, ko and zh-*) of a text, one at a time.
-class TokenStream {
- public:
-  TokenStream(std::string_view text, bool characters) : text_(text), characters_(characters) {}
-  std::optional<std::string_view> next();
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  bool characters_;
-};
-
-TokenStream split_into_tokens(std::string_view text, LanguageCode language);
-
-// The next (unit, count) of the stream; a count-only word sets the next unit's factor.
-std::optional<std::pair<TimeUnit, std::uint32_t>> next_time_unit(TokenStream& tokens,
-                                                                 const WordMap<TimeUnitWord>& words);
-
 // The ASCII digits of the text read as one number (‘© 2019’ -> 2019); none on overflow.
 std::optional<std::uint16_t> parse_digits_u16(std::string_view text);
 std::optional<std::uint64_t> parse_digits_u64(std::string_view text);
@@ -59,26 +41,12 @@ const re2::RE2& thumbnail_video_id_pattern();
 
 using morvanta::to_lower_unicode;
 
-struct AlbumRef {
-  std::string id;  // browse id
-  std::string name;
-  bool operator==(const AlbumRef&) const = default;
-};
-
-struct ArtistRef {
-  std::string name;
-  std::optional<std::string> id;  // channel id when the run links to an artist or channel
-  bool operator==(const ArtistRef&) const = default;
-};
-
-std::optional<AlbumRef> album_ref_from_run(LinkedText run);
 std::optional<std::pair<std::string, std::string>> channel_ref_from_run(LinkedText run);  // (id, name)
 std::optional<std::pair<std::string, std::string>> find_channel_ref(std::vector<LinkedText> runs);
 std::optional<std::string> channel_handle_from_runs(const std::optional<std::vector<LinkedText>>& runs);
 std::optional<std::string> channel_handle_or_runs(std::optional<std::string> handle,
                                                   const std::optional<std::vector<LinkedText>>& runs);
 std::optional<bool> starts_with_youtube(const std::optional<LinkedText>& run);
-bool artists_contain_id(const std::vector<ArtistRef>& artists, const std::optional<std::string>& id);
 
 std::optional<std::uint64_t> first_run_number(const std::optional<std::vector<LinkedText>>& runs, LanguageCode language,
                                               std::vector<std::string>& warnings);
@@ -89,12 +57,6 @@ std::optional<std::uint64_t> first_run_digits_u64(const std::optional<std::vecto
 
 // Groups of runs between " • " separators; empty groups are dropped.
 std::vector<std::vector<LinkedText>> split_text_runs(std::vector<LinkedText> runs);
-
-struct MappedArtists {
-  std::vector<ArtistRef> artists;
-  bool byVariousArtists = false;
-};
-MappedArtists map_artists(std::vector<LinkedText> group);
 
 // The text without its first four bytes when it is longer than three and starts with them.
 std::string strip_id_prefix(std::string_view text, std::string_view prefix);

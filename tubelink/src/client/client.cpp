@@ -7,6 +7,7 @@
 #include "tubelink/cache_data.h"
 #include "tubelink/cache_file.h"
 #include "tubelink/report_folder.h"
+#include "tubelink/tubelink_builder.h"
 
 namespace tubelink {
 

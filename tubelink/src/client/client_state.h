@@ -4,14 +4,17 @@
 // kind's version entry while that kind's version is being discovered.
 
 #include <array>
-#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <tl/expected.hpp>
 
+#include "client/visitor_data_pool.h"
 #include "common/http_client.h"
 #include "tubelink/auth_cookie.h"
 #include "tubelink/cache_entry.h"
@@ -20,8 +23,11 @@
 #include "tubelink/client_data.h"
 #include "tubelink/client_kind.h"
 #include "tubelink/deobf_data.h"
+#include "tubelink/error.h"
 #include "tubelink/oauth_token.h"
+#include "tubelink/random_source.h"
 #include "tubelink/report_sink.h"
+#include "tubelink/site_addresses.h"
 
 namespace tubelink {
 
@@ -34,35 +40,6 @@ struct BotguardRecord {
 struct VersionSlot {
   std::mutex lock;
   CacheEntry<ClientData> entry;
-};
-
-class VisitorDataPool : public std::enable_shared_from_this<VisitorDataPool> {
- public:
-  static constexpr std::uint32_t kRefreshAfter = 50;
-  static constexpr std::size_t kKeep = 19;
-
-  VisitorDataPool(std::shared_ptr<const morvanta::http::HttpClient> http, std::string music_site, RandomSource random,
-                  Spawner spawner)
-      : http_(std::move(http)),
-        music_site_(std::move(music_site)),
-        random_(std::move(random)),
-        spawner_(std::move(spawner)) {}
-
-  tl::expected<std::string, TubeLinkError> get_visitor_data();
-  tl::expected<std::string, TubeLinkError> fetch_visitor_data();
-  void discard_visitor_data(std::string_view value);
-
-  std::vector<std::string> values() const;
-  std::uint32_t uses() const { return uses_.load(); }
-
- private:
-  std::shared_ptr<const morvanta::http::HttpClient> http_;
-  std::string music_site_;
-  RandomSource random_;
-  Spawner spawner_;
-  mutable std::shared_mutex lock_;
-  std::vector<std::string> values_;
-  std::atomic<std::uint32_t> uses_{0};
 };
 
 struct ClientState {

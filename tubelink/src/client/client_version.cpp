@@ -4,6 +4,8 @@
 #include "client/request_context.h"
 #include "common/time.h"
 #include "tubelink/cache_data.h"
+#include "tubelink/retry_policy.h"
+#include "tubelink/version.h"
 
 namespace tubelink {
 

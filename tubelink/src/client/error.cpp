@@ -7,6 +7,8 @@
 
 #include "common/http_client.h"
 #include "common/json_value.h"
+#include "tubelink/random_source.h"
+#include "tubelink/retry_policy.h"
 
 namespace tubelink {
 

@@ -2,6 +2,7 @@
 
 #include "common/json_write.h"
 #include "tubelink/models/queue_mapping.h"
+#include "tubelink/request.h"
 
 namespace tubelink {
 

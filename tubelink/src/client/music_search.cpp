@@ -1,7 +1,11 @@
 #include "tubelink/music_search.h"
 
 #include "common/json_write.h"
+#include "tubelink/album_ref.h"
+#include "tubelink/mapped_artists.h"
 #include "tubelink/models/search_mapping.h"
+#include "tubelink/request.h"
+#include "tubelink/text_parse.h"
 
 namespace tubelink {
 

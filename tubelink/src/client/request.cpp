@@ -9,6 +9,7 @@
 #include "client/request_context.h"
 #include "tubelink/http_request_record.h"
 #include "tubelink/request_report.h"
+#include "tubelink/retry_policy.h"
 
 namespace tubelink {
 

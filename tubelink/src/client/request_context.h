@@ -11,6 +11,7 @@
 #include "client/client_state.h"
 #include "common/http_client.h"
 #include "tubelink/client_kind.h"
+#include "tubelink/country_code.h"
 #include "tubelink/error.h"
 #include "tubelink/language.h"
 

@@ -1,7 +1,7 @@
 #include <re2/re2.h>
 
-#include "client/client_state.h"
 #include "client/request_context.h"
+#include "client/visitor_data_pool.h"
 #include "common/warning_log.h"
 
 namespace tubelink {

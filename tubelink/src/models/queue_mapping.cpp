@@ -1,5 +1,9 @@
 #include "tubelink/models/queue_mapping.h"
 
+#include "tubelink/album_ref.h"
+#include "tubelink/mapped_artists.h"
+#include "tubelink/text_parse.h"
+
 namespace tubelink {
 
 std::optional<std::string> artist_id_from_menu(const std::optional<std::vector<NavigationEndpoint>>& menu) {

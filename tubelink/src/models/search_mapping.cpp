@@ -1,8 +1,12 @@
 #include "tubelink/models/search_mapping.h"
 
+#include "tubelink/album_ref.h"
 #include "tubelink/dictionary.h"
+#include "tubelink/mapped_artists.h"
 #include "tubelink/models/page_ref.h"
 #include "tubelink/models/queue_mapping.h"
+#include "tubelink/text_parse.h"
+#include "tubelink/token_stream.h"
 
 namespace tubelink {
 

@@ -1,6 +1,8 @@
 // Parsing data of every language. Number words, no-digit words and the time-unit and
 // album-type words of en, de, ja, ar (time units), iw (time units) and fr (album types)
 // are the service's own; the rest are best-effort words, marked `unverified_words`.
+#include "tubelink/dictionary.h"
+
 #include "util/dictionary_tables.h"
 
 namespace tubelink {

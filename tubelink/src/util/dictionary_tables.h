@@ -4,7 +4,8 @@
 #include <array>
 #include <cstddef>
 
-#include "tubelink/dictionary.h"
+#include "common/fnv1a.h"
+#include "tubelink/word_map.h"
 
 namespace tubelink {
 

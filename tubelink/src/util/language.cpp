@@ -1,5 +1,7 @@
 #include "tubelink/language.h"
 
+#include "tubelink/country_code.h"
+
 #include <array>
 
 namespace tubelink {

@@ -9,6 +9,12 @@
 #include <limits>
 
 #include "common/utf8_text.h"
+#include "tubelink/album_ref.h"
+#include "tubelink/artist_ref.h"
+#include "tubelink/dictionary.h"
+#include "tubelink/mapped_artists.h"
+#include "tubelink/time_unit.h"
+#include "tubelink/token_stream.h"
 
 namespace tubelink {
 

@@ -9,6 +9,7 @@
 #include "tubelink/http_request_record.h"
 #include "tubelink/report_folder.h"
 #include "tubelink/request_report.h"
+#include "tubelink/tubelink_builder.h"
 #include "common/time.h"
 
 namespace tubelink {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/http_client.h"
+#include "tubelink/retry_policy.h"
 
 namespace tubelink {
 namespace {

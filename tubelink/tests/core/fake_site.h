@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tubelink/client.h"
+#include "tubelink/tubelink_builder.h"
 
 namespace tubelink::testing {
 

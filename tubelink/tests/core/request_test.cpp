@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "client/client_state.h"
+#include "common/json_write.h"
 #include "fake_site.h"
 
 namespace tubelink {

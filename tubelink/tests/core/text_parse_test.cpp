@@ -4,6 +4,13 @@
 
 #include <set>
 
+#include "tubelink/album_ref.h"
+#include "tubelink/artist_ref.h"
+#include "tubelink/country_code.h"
+#include "tubelink/dictionary.h"
+#include "tubelink/mapped_artists.h"
+#include "tubelink/token_stream.h"
+
 namespace tubelink {
 namespace {
 

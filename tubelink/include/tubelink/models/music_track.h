@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tubelink/album_ref.h"
+#include "tubelink/artist_ref.h"
 #include "tubelink/models/music_video_type.h"
 #include "tubelink/models/thumbnail.h"
-#include "tubelink/text_parse.h"
 
 namespace tubelink {
 
