@@ -1,7 +1,6 @@
 #pragma once
 // The answer of the lyrics page ("browse" with a lyrics browse id).
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -9,17 +8,9 @@
 
 #include "common/json_read.h"
 #include "common/json_value.h"
+#include "tubelink/models/lyrics_shelf.h"
 
 namespace tubelink {
-
-// "musicDescriptionShelfRenderer": the lyrics text and its footer.
-struct LyricsShelf {
-  std::string description;
-  std::string footer;
-};
-
-// One section of the list: a lyrics shelf or none.
-using LyricsSection = std::optional<LyricsShelf>;
 
 // The contents: a section list, or a message of the service in its place.
 struct LyricsMessage {
