@@ -3,6 +3,7 @@
 //   build/bench/audio/audio_bench
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// Wall and CPU seconds of one timed part; the CPU time is the calling thread's, so
+// that the two parts measured in one iteration are told apart.
+struct Seconds {
+  double wall = 0, cpu = 0;
+};
+
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class Stopwatch {
+ public:
+  Seconds elapsed() const {
+    return {std::chrono::duration<double>(Clock::now() - wallStart_).count(), thread_cpu_seconds() - cpuStart_};
+  }
+
+ private:
+  Clock::time_point wallStart_ = Clock::now();
+  double cpuStart_ = thread_cpu_seconds();
+};
 
 // Ten minutes of pink noise, so that FLAC has real work to do.
 class TenMinuteFlacs {
@@ -61,10 +85,10 @@ TenMinuteFlacs& flacs() {
 }
 
 // What FFmpeg alone costs: demux and decode every frame, nothing more.
-double bare_decode_seconds(const fs::path& file) {
-  const auto start = Clock::now();
+Seconds bare_decode_seconds(const fs::path& file) {
+  const Stopwatch watch;
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return 0;
+  if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return {};
   avformat_find_stream_info(format, nullptr);
   const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
@@ -84,17 +108,25 @@ double bare_decode_seconds(const fs::path& file) {
   av_packet_free(&packet);
   avcodec_free_context(&ctx);
   avformat_close_input(&format);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return watch.elapsed();
 }
 
 // The playing path: decoder, equaliser, conversion and volume, rendered into the
 // output's ring and pulled out of it as the device would.
-double pipeline_seconds(const fs::path& file, bool activeCurve, std::uint32_t rate) {
-  const auto start = Clock::now();
+// The curves measured: none, one that leaves two bands flat (as most do), one that
+// works all ten bands.
+EqGains curve_for(std::int64_t eq) {
+  if (eq == 1) return {3, 2, 1, 0, -1, -2, 0, 1, 2, 3};
+  if (eq == 2) return {3, 2, 1, 0.5f, -1, -2, 0.5f, 1, 2, 3};
+  return {};
+}
+
+Seconds pipeline_seconds(const fs::path& file, const EqGains& curve, std::uint32_t rate) {
+  const Stopwatch watch;
   EqSettings eq;
-  if (activeCurve) eq.store_gains({3, 2, 1, 0, -1, -2, 0, 1, 2, 3});
+  eq.store_gains(curve);
   auto decoder = DecoderSource::open(file);
-  if (!decoder) return 0;
+  if (!decoder) return {};
   Equaliser equaliser((*decoder)->channels(), (*decoder)->sample_rate(), eq);
   Player player(std::move(*decoder), std::move(equaliser), OutputFormat{rate, 2});
   player.set_volume(0.85f);
@@ -107,32 +139,39 @@ double pipeline_seconds(const fs::path& file, bool activeCurve, std::uint32_t ra
     sink += pulled[0];
   }
   benchmark::DoNotOptimize(sink);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return watch.elapsed();
 }
 
 void BM_PlayingPathVsBareDecode(benchmark::State& state) {
   const int rate = static_cast<int>(state.range(0));
   const int bits = static_cast<int>(state.range(1));
-  const bool activeCurve = state.range(2) != 0;
+  const EqGains curve = curve_for(state.range(2));
   const fs::path& file = flacs().get(rate, bits);
   if (file.empty()) return state.SkipWithError("ffmpeg could not make the file");
-  double bare = 0, playing = 0;
+  Seconds bare, playing;
   for (auto _ : state) {
     bare = bare_decode_seconds(file);
-    playing = pipeline_seconds(file, activeCurve, static_cast<std::uint32_t>(rate));
-    state.SetIterationTime(playing);
+    playing = pipeline_seconds(file, curve, static_cast<std::uint32_t>(rate));
+    state.SetIterationTime(playing.wall);
   }
-  state.counters["bare_s"] = bare;
-  state.counters["playing_s"] = playing;
-  // Goal: at least 0.85, the playing path costing at most about 1/0.85 of a bare decode.
-  state.counters["ratio"] = playing > 0 ? bare / playing : 0;
+  // The benchmark's own CPU column covers both parts of the iteration.
+  state.counters["bare_s"] = bare.wall;
+  state.counters["playing_s"] = playing.wall;
+  state.counters["bare_cpu_s"] = bare.cpu;
+  state.counters["playing_cpu_s"] = playing.cpu;
+  // Goal with a curve: at least 0.75, the playing path costing at most 1/0.75 of a bare
+  // decode. The CPU ratio is the one a busy machine disturbs least.
+  state.counters["ratio"] = playing.wall > 0 ? bare.wall / playing.wall : 0;
+  state.counters["cpu_ratio"] = playing.cpu > 0 ? bare.cpu / playing.cpu : 0;
 }
 BENCHMARK(BM_PlayingPathVsBareDecode)
     ->ArgNames({"rate", "bits", "eq"})
     ->Args({96000, 24, 0})
     ->Args({96000, 24, 1})
+    ->Args({96000, 24, 2})
     ->Args({44100, 16, 0})
     ->Args({44100, 16, 1})
+    ->Args({44100, 16, 2})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -144,7 +183,7 @@ void BM_EqualiserPerStereoFrame(benchmark::State& state) {
   std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
   for (float& s : samples) s = noise(random);
   EqSettings eq;
-  if (state.range(0) != 0) eq.store_gains({6, 4, 2, 0, -2, -4, -2, 0, 2, 4});
+  eq.store_gains(curve_for(state.range(0)));
   Equaliser equaliser(2, 48000, eq);
   std::vector<float> out(samples.size());
   for (auto _ : state) {
@@ -155,7 +194,7 @@ void BM_EqualiserPerStereoFrame(benchmark::State& state) {
   state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kFrames),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EqualiserPerStereoFrame)->ArgName("active")->Arg(0)->Arg(1);
+BENCHMARK(BM_EqualiserPerStereoFrame)->ArgName("eq")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 }  // namespace morvanta

@@ -1,5 +1,7 @@
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "eq/stereo_wavefront.h"
 
 // Each kernel is compiled for its own instruction set through function attributes, so

@@ -184,9 +184,9 @@ TEST(EqChannels, EachChannelKeepsItsOwnFilterState) {
 
 // The ten bands one sample at a time, each channel on its own, as a plain cascade in
 // float (the portable kernel's exact result) or in double (near the exact response).
-template <class Real>
-std::vector<float> reference_cascade(const std::vector<float>& input, std::size_t channels,
-                                     const std::array<EqCoefficients, kEqBandCount>& bands) {
+// `bands_at(i)` gives the bands sample i goes through.
+template <class Real, class BandsAt>
+std::vector<float> reference_cascade(const std::vector<float>& input, std::size_t channels, BandsAt bands_at) {
   struct History {
     Real x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   };
@@ -194,6 +194,7 @@ std::vector<float> reference_cascade(const std::vector<float>& input, std::size_
   std::vector<float> out(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
     Real x = input[i];
+    const EqBands& bands = bands_at(i);
     for (std::size_t b = 0; b < kEqBandCount; ++b) {
       const EqCoefficients& c = bands[b];
       History& h = history[i % channels][b];
@@ -204,6 +205,11 @@ std::vector<float> reference_cascade(const std::vector<float>& input, std::size_
     out[i] = std::clamp(static_cast<float>(x), -1.0f, 1.0f);
   }
   return out;
+}
+
+template <class Real>
+std::vector<float> reference_cascade(const std::vector<float>& input, std::size_t channels, const EqBands& bands) {
+  return reference_cascade<Real>(input, channels, [&](std::size_t) -> const EqBands& { return bands; });
 }
 
 float largest_difference(const std::vector<float>& a, const std::vector<float>& b) {
@@ -253,6 +259,53 @@ TEST(EqFastPath, MatchesTheOneSampleCascade) {
         EXPECT_LE(largest_difference(out, exact), std::max(kWithinRounding, largest_difference(cascade, exact)))
             << where;
       }
+    }
+}
+
+TEST(EqFastPath, BandsCarryOnAcrossCurveChanges) {
+  // Each curve leaves other bands flat, so a band that passed samples untouched under
+  // one curve must start the next from the signal it passed, as in the cascade.
+  const EqGains curves[] = {{0, 6, 0, -6, 0, 3, 0, 0, 0, 9},
+                            {6, 0, -6, 0, 3, 3, 0, 0, 2, 0},
+                            {3, 2, 1, 1, -1, -2, 1, 1, 2, 3},
+                            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f},
+                            {0, 6, 0, -6, 0, 3, 0, 0, 0, 9}};
+  constexpr std::size_t kSegment = 3000;  // samples per curve
+  constexpr std::uint32_t kRate = 48000;
+  std::vector<EqBands> bands;
+  for (const EqGains& gains : curves) {
+    EqBands b;
+    for (std::size_t i = 0; i < kEqBandCount; ++i) b[i] = peaking_coefficients(kEqBandFrequencies[i], gains[i], kRate);
+    bands.push_back(b);
+  }
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-1.2f, 1.2f);
+  std::vector<float> input(kSegment * std::size(curves));
+  for (float& s : input) s = noise(random);
+  // A new curve is taken at the first sample numbered (from 1) a multiple of 256.
+  auto bands_at = [&](std::size_t i) -> const EqBands& {
+    std::size_t curve = 0;
+    while (curve + 1 < bands.size() && i >= (curve + 1) * kSegment + 255 - ((curve + 1) * kSegment) % 256) ++curve;
+    return bands[curve];
+  };
+  const std::vector<float> cascade = reference_cascade<float>(input, 2, bands_at);
+  const std::vector<float> exact = reference_cascade<double>(input, 2, bands_at);
+  for (std::size_t piece : {std::size_t{3}, std::size_t{333}})
+    for (EqStereoKernel kernel : every_stereo_kernel()) {
+      EqSettings settings = settings_with(curves[0]);
+      Equaliser eq(2, kRate, settings, kernel);
+      std::vector<float> out;
+      for (std::size_t c = 0; c < std::size(curves); ++c) {
+        if (c > 0) settings.store_gains(curves[c]);
+        const std::vector<float> segment(input.begin() + c * kSegment, input.begin() + (c + 1) * kSegment);
+        const std::vector<float> done = run(eq, segment, piece);
+        out.insert(out.end(), done.begin(), done.end());
+      }
+      if (!kernel)
+        EXPECT_EQ(out, cascade) << "piece " << piece;
+      else
+        EXPECT_LE(largest_difference(out, exact), std::max(kWithinRounding, largest_difference(cascade, exact)))
+            << "piece " << piece;
     }
 }
 
