@@ -5,7 +5,7 @@
 
 namespace tubelink {
 
-// A stored browser login: the cookie and the account's sync ids.
+// A stored browser login: the cookie, the account's sync ids and its session index.
 struct AuthCookie {
   std::string cookie;
   std::optional<std::string> channel_syncid;

@@ -7,8 +7,8 @@
 
 namespace tubelink {
 
-// One cached value with the times of its last update and of its next retry after
-// a failed one.
+// One cached value and when it was last updated; after a failed update, when to
+// try again and the library version that failed.
 template <class T>
 struct CacheEntry {
   std::optional<TimePoint> last_update;
