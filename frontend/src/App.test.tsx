@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import App from "./App";
+import { PLAYLIST_FIRST_ROWS } from "./app/useLibrary";
 import { bridge, deferred, type Deferred } from "./test/scriptedBridge";
 import { track } from "./test/tracks";
 import type { PlaybackState, Track } from "./lib/types";
@@ -236,9 +237,31 @@ describe("library actions", () => {
     await flush();
     fireEvent.click(screen.getByTestId("library-item-pl:p1"));
     await flush(500);
-    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1" }]);
+    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1", limit: PLAYLIST_FIRST_ROWS }]);
     expect(bridge.callsOf("prefetch_track")).toEqual([]);
     expect(screen.getByText("Let's find something for your playlist")).toBeTruthy();
+  });
+
+  it("shows a long playlist's first rows and its size at once, then all of its tracks", async () => {
+    const all = Array.from({ length: PLAYLIST_FIRST_ROWS + 30 }, (_, i) => track(`t${i}`, { durationMs: 60000 }));
+    const rest = deferred<Track[]>();
+    bridge.answer("get_playlists", [{ id: "p1", name: "Long", description: "", coverUrl: "", mosaicCovers: [], trackCount: all.length, createdAt: "2026-01-01T00:00:00Z" }]);
+    bridge.answer("get_playlist_tracks", ({ limit }: Record<string, unknown>) => (limit === undefined ? rest.promise : all.slice(0, Number(limit))));
+    bridge.answer("get_smart_radio", []);
+    render(<App />);
+    await flush();
+    fireEvent.click(screen.getByTestId("library-item-pl:p1"));
+    await flush(500);
+    const rowCount = () => screen.getByTestId("track-table").getAttribute("aria-rowcount");
+    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1", limit: PLAYLIST_FIRST_ROWS }, { playlistId: "p1" }]);
+    expect(rowCount()).toBe(String(PLAYLIST_FIRST_ROWS));
+    expect(screen.getByText(`${all.length} songs`)).toBeTruthy();
+    expect(bridge.callsOf("get_smart_radio")).toHaveLength(0); // recommendations wait for the whole list
+    rest.resolve(all);
+    await flush();
+    expect(rowCount()).toBe(String(all.length));
+    expect(screen.getByText(`${all.length} songs, about 2 hr 10 min`)).toBeTruthy();
+    expect(bridge.callsOf("get_smart_radio")).toHaveLength(1);
   });
 
   it("shows the default profile when get_profiles fails, and a stored one otherwise", async () => {

@@ -292,6 +292,7 @@ export default function App() {
         kind={type}
         playlist={currentView.type === "playlist" ? currentView.playlist : undefined}
         allTracks={allTracks}
+        partial={type === "playlist" && library.playlistViewPartial}
         playlists={library.playlists}
         activeProfile={activeProfile}
         mainScrolled={mainScrolled}

@@ -24,7 +24,7 @@ CommandResult run_get_library_tracks(Invocation& call) {
   if (!state) return answer_error(state.error());
   auto filter = call.required("filter", json::read_string);
   if (!filter) return answer_error(filter.error());
-  return tracks_to_answer(get_library_tracks(*(*state)->db, *filter));
+  return get_library_tracks_json(*(*state)->db, *filter);
 }
 
 CommandResult run_get_recently_played(Invocation& call) {
@@ -94,7 +94,9 @@ CommandResult run_get_playlist_tracks(Invocation& call) {
   if (!state) return answer_error(state.error());
   auto playlist_id = call.required("playlistId", json::read_string);
   if (!playlist_id) return answer_error(playlist_id.error());
-  return tracks_to_answer(get_playlist_tracks(*(*state)->db, *playlist_id));
+  auto limit = call.optional("limit", json::read_u64);
+  if (!limit) return answer_error(limit.error());
+  return get_playlist_tracks_json(*(*state)->db, *playlist_id, *limit);
 }
 
 CommandResult run_rename_playlist(Invocation& call) {

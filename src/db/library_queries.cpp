@@ -16,11 +16,18 @@ const char* view_condition(std::string_view filter) {
   return "FROM tracks ORDER BY added_at DESC";
 }
 
+std::string library_query(std::string_view filter) { return std::string("SELECT ") + kTrackColumns + " " + view_condition(filter); }
+
 }  // namespace
 
 tl::expected<std::vector<Track>, std::string> get_library_tracks(Database& db, std::string_view filter) {
   auto conn = db.lock();
-  return conn->query(std::string("SELECT ") + kTrackColumns + " " + view_condition(filter), {}, map_track);
+  return conn->query(library_query(filter), {}, map_track);
+}
+
+tl::expected<std::string, std::string> get_library_tracks_json(Database& db, std::string_view filter) {
+  auto conn = db.lock();
+  return query_tracks_json(*conn, library_query(filter), {});
 }
 
 tl::expected<std::vector<Track>, std::string> get_recently_played(Database& db, std::uint64_t limit) {

@@ -145,17 +145,26 @@ tl::expected<std::vector<Playlist>, std::string> get_playlists(Database& db) {
   return playlists;
 }
 
+constexpr const char* kPlaylistTracksQuery =
+    "SELECT t.id, t.title, t.artist, t.album, t.duration_ms, t.cover_url, t.source, "
+    "t.quality_tier, t.codec, t.sample_rate, t.bit_depth, t.bitrate_kbps, "
+    "t.local_path, t.is_downloaded, t.is_liked "
+    "FROM playlist_tracks pt "
+    "JOIN tracks t ON t.id = pt.track_id "
+    "WHERE pt.playlist_id = ?1 "
+    "ORDER BY pt.position ASC";
+
 tl::expected<std::vector<Track>, std::string> get_playlist_tracks(Database& db, std::string_view playlist_id) {
   auto conn = db.lock();
-  return conn->query(
-      "SELECT t.id, t.title, t.artist, t.album, t.duration_ms, t.cover_url, t.source, "
-      "t.quality_tier, t.codec, t.sample_rate, t.bit_depth, t.bitrate_kbps, "
-      "t.local_path, t.is_downloaded, t.is_liked "
-      "FROM playlist_tracks pt "
-      "JOIN tracks t ON t.id = pt.track_id "
-      "WHERE pt.playlist_id = ?1 "
-      "ORDER BY pt.position ASC",
-      {text(playlist_id)}, [](sql::Statement& s) { return track_from_row(s.raw()); });
+  return conn->query(kPlaylistTracksQuery, {text(playlist_id)}, [](sql::Statement& s) { return track_from_row(s.raw()); });
+}
+
+tl::expected<std::string, std::string> get_playlist_tracks_json(Database& db, std::string_view playlist_id,
+                                                                std::optional<std::uint64_t> limit) {
+  // SQLite's integers are signed: a limit beyond their range, like none, means every track.
+  const std::int64_t rows = limit && *limit <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(*limit) : -1;
+  auto conn = db.lock();
+  return query_tracks_json(*conn, std::string(kPlaylistTracksQuery) + " LIMIT ?2", {text(playlist_id), sql::param(rows)});
 }
 
 tl::expected<void, std::string> rename_playlist(Database& db, std::string_view playlist_id, std::string_view name) {

@@ -3,6 +3,7 @@
 // A playlist takes the cover of the first track with a cover added to it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ tl::expected<void, std::string> add_track_to_playlist(Database& db, std::string_
 // Newest first, with track counts and up to four mosaic covers in track order.
 tl::expected<std::vector<Playlist>, std::string> get_playlists(Database& db);
 tl::expected<std::vector<Track>, std::string> get_playlist_tracks(Database& db, std::string_view playlist_id);
+// The same tracks as get_playlist_tracks (the first `limit` of them when given), already as
+// tracks_to_json's text.
+tl::expected<std::string, std::string> get_playlist_tracks_json(Database& db, std::string_view playlist_id,
+                                                                std::optional<std::uint64_t> limit = std::nullopt);
 tl::expected<void, std::string> rename_playlist(Database& db, std::string_view playlist_id, std::string_view name);
 // Removes the memberships, then the playlist; the tracks stay in the library.
 tl::expected<void, std::string> delete_playlist(Database& db, std::string_view playlist_id);

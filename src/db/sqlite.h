@@ -26,21 +26,28 @@ class Connection {
   tl::expected<Statement, std::string> prepare(std::string_view sql);
   // Runs one statement that yields no rows; answers the number of changed rows.
   tl::expected<std::int64_t, std::string> execute(std::string_view sql, const std::vector<Param>& params = {});
+  // Runs a query and hands every row to `visit`, in order.
+  template <class F>
+  tl::expected<void, std::string> for_each_row(std::string_view sql, const std::vector<Param>& params, F visit) {
+    auto stmt = prepare(sql);
+    if (!stmt) return tl::unexpected(stmt.error());
+    if (auto b = stmt->bind_all(params); !b) return tl::unexpected(b.error());
+    for (;;) {
+      auto has_row = stmt->step();
+      if (!has_row) return tl::unexpected(has_row.error());
+      if (!*has_row) return {};
+      visit(*stmt);
+    }
+  }
+
   // Runs a query and maps every row; all or nothing.
   template <class F>
   auto query(std::string_view sql, const std::vector<Param>& params, F map_row)
       -> tl::expected<std::vector<decltype(map_row(std::declval<Statement&>()))>, std::string> {
     using T = decltype(map_row(std::declval<Statement&>()));
-    auto stmt = prepare(sql);
-    if (!stmt) return tl::unexpected(stmt.error());
-    if (auto b = stmt->bind_all(params); !b) return tl::unexpected(b.error());
     std::vector<T> rows;
-    for (;;) {
-      auto has_row = stmt->step();
-      if (!has_row) return tl::unexpected(has_row.error());
-      if (!*has_row) break;
-      rows.push_back(map_row(*stmt));
-    }
+    auto done = for_each_row(sql, params, [&](Statement& row) { rows.push_back(map_row(row)); });
+    if (!done) return tl::unexpected(done.error());
     return rows;
   }
 

@@ -186,4 +186,16 @@ Track track_from_row(sqlite3_stmt* row) {
   return t;
 }
 
+tl::expected<std::string, std::string> query_tracks_json(sql::Connection& conn, std::string_view sql,
+                                                         const std::vector<sql::Param>& params) {
+  std::string out = "[";
+  auto done = conn.for_each_row(sql, params, [&](sql::Statement& row) {
+    if (out.size() > 1) out += ',';
+    write_track_json(out, track_from_row(row.raw()));
+  });
+  if (!done) return tl::unexpected(done.error());
+  out += ']';
+  return out;
+}
+
 }  // namespace morvanta

@@ -9,6 +9,7 @@
 #include <tl/expected.hpp>
 
 #include "common/json_value.h"
+#include "db/sqlite.h"
 
 struct sqlite3_stmt;
 
@@ -44,6 +45,11 @@ tl::expected<Track, std::string> read_track(const json::Value& value);
 
 // The first 15 columns of the row are the Track columns in field order. Never fails.
 Track track_from_row(sqlite3_stmt* row);
+
+// Runs a query whose rows start with the Track columns and answers them as the JSON array
+// tracks_to_json writes, row by row, without holding the tracks: long lists answer in one pass.
+tl::expected<std::string, std::string> query_tracks_json(sql::Connection& conn, std::string_view sql,
+                                                         const std::vector<sql::Param>& params);
 
 // The column list every track query selects, in field order.
 inline constexpr const char* kTrackColumns =

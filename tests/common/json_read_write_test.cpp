@@ -82,6 +82,7 @@ TEST(JsonWrite, EscapesQuotesBackslashesAndControlCharactersOnly) {
            {"q\"b\\s/", "\"q\\\"b\\\\s/\""},
            {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
            {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+           {std::string("\"a\0b\\", 5), "\"\\\"a\\u0000b\\\\\""},
            {"Beyonc\xc3\xa9 \xe2\x80\x94", "\"Beyonc\xc3\xa9 \xe2\x80\x94\""},
        }) {
     std::string out;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/dispatcher.h"
+#include "db/library_queries.h"
 #include "db/playlists.h"
 #include "recording_app.h"
 #include "test_support.h"
@@ -52,6 +53,29 @@ TEST_F(LibraryCommandsTest, PlaylistRoundTrip) {
   EXPECT_EQ(ok("get_playlist_tracks", R"({"playlistId":")" + id + R"("})"), "[]");
   EXPECT_EQ(ok("delete_playlist", R"({"playlistId":")" + id + R"("})"), "null");
   EXPECT_EQ(ok("get_playlists", "{}"), "[]");
+}
+
+TEST_F(LibraryCommandsTest, TrackListsAnswerTheirRowsAsTrackRecordsAndAPlaylistItsFirstRowsOnAsk) {
+  auto created = json::parse(ok("create_playlist", R"({"name":"Long","description":""})")).value();
+  std::string id = created.find("id")->as_string();
+  Track quoted = testing::make_track("q1");
+  quoted.title = "Say \"Hi\"\\\n\x01 \xc3\xa9";
+  Track local = test_support::local_track("l1");
+  for (const Track& t : {quoted, local, testing::make_track("v3")}) {
+    ASSERT_TRUE(add_track_to_playlist(*db_, id, t));
+    EXPECT_EQ(ok("toggle_like_track", R"({"liked":true,"track":)" + track_to_json(t) + "}"), "null");
+  }
+  auto stored = get_playlist_tracks(*db_, id).value();
+  ASSERT_EQ(stored.size(), 3u);
+  const std::string playlist = R"({"playlistId":")" + id + "\"";
+  EXPECT_EQ(ok("get_playlist_tracks", playlist + "}"), tracks_to_json(stored));
+  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":null})"), tracks_to_json(stored));
+  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":2})"), tracks_to_json({stored[0], stored[1]}));
+  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":0})"), "[]");
+  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":18446744073709551615})"), tracks_to_json(stored));
+  EXPECT_EQ(call("get_playlist_tracks", playlist + R"(,"limit":-1})").error(),
+            "invalid args `limit` for command `get_playlist_tracks`: invalid value: integer `-1`, expected u64");
+  EXPECT_EQ(ok("get_library_tracks", R"({"filter":"liked"})"), tracks_to_json(get_library_tracks(*db_, "liked").value()));
 }
 
 TEST_F(LibraryCommandsTest, ProfilesAndWrapped) {

@@ -10,6 +10,8 @@ import { isOffline } from "../lib/format";
 
 const DOWNLOAD_ALL_LIMIT = 12;
 const RECENT_LIMIT = 8;
+/** Rows enough to fill the tallest window, fetched before the rest of a long playlist. */
+export const PLAYLIST_FIRST_ROWS = 100;
 
 /** Updates `isLiked` of every entry with the track's id. */
 const withLiked = (tracks: Track[], id: string, liked: boolean) =>
@@ -32,6 +34,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   const [recentTracks, setRecentTracks] = useState<Track[]>([]);
   const [playlists, setPlaylists] = useState<Playlist[]>([]);
   const [playlistViewTracks, setPlaylistViewTracks] = useState<Track[]>([]);
+  /** True while the playlist view holds only the first rows of a longer playlist. */
+  const [playlistViewPartial, setPlaylistViewPartial] = useState(false);
   const [profiles, setProfiles] = useState<UserProfile[]>([DEFAULT_PROFILE]);
   const [downloadProgress, setDownloadProgress] = useState<Record<string, number>>({});
   const [libraryLoaded, setLibraryLoaded] = useState(false);
@@ -63,18 +67,36 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     void refreshLibrary();
   }, [refreshLibrary]);
 
-  // The open playlist's tracks, loaded whenever a playlist view becomes current.
+  // The open playlist's tracks, loaded whenever a playlist view becomes current: its first rows
+  // at once, then, when there are more, the whole list.
   useEffect(() => {
     if (!isShell || currentView.type !== "playlist") return;
+    const playlistId = currentView.playlist.id;
     let current = true;
-    shell.getPlaylistTracks(currentView.playlist.id).then(
-      (tracks) => {
+    shell.getPlaylistTracks(playlistId, PLAYLIST_FIRST_ROWS).then(
+      (first) => {
         if (!current) return;
-        setPlaylistViewTracks(tracks);
-        if (tracks.length > 0) void shell.prefetchTrack(tracks[0]);
+        const more = first.length === PLAYLIST_FIRST_ROWS;
+        setPlaylistViewTracks(first);
+        setPlaylistViewPartial(more);
+        if (first.length > 0) void shell.prefetchTrack(first[0]);
+        if (!more) return;
+        shell
+          .getPlaylistTracks(playlistId)
+          .then(
+            (all) => {
+              if (current) setPlaylistViewTracks(all);
+            },
+            () => undefined,
+          )
+          .finally(() => {
+            if (current) setPlaylistViewPartial(false);
+          });
       },
       () => {
-        if (current) setPlaylistViewTracks([]);
+        if (!current) return;
+        setPlaylistViewTracks([]);
+        setPlaylistViewPartial(false);
       },
     );
     return () => {
@@ -265,6 +287,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     recentTracks,
     playlists,
     playlistViewTracks,
+    playlistViewPartial,
     profiles,
     downloadProgress,
     refreshLibrary,

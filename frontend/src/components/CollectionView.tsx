@@ -9,6 +9,7 @@ import {
   heroCover,
   mosaicCovers,
   ownerCountText,
+  songCountText,
   visibleTracks,
   type CollectionKind,
   type CollectionSort,
@@ -28,6 +29,8 @@ interface CollectionViewProps {
   kind: CollectionKind;
   playlist?: Playlist;
   allTracks: Track[];
+  /** `allTracks` holds only the playlist's first rows; the rest is on its way. */
+  partial?: boolean;
   playlists: Playlist[];
   activeProfile: UserProfile;
   mainScrolled: boolean;
@@ -98,7 +101,11 @@ export default function CollectionView(props: CollectionViewProps) {
   const visible = useMemo(() => visibleTracks(allTracks, findText, sort, findTexts), [allTracks, findText, sort, findTexts]);
   const holdsCurrent = useMemo(() => allTracks.some((t) => t.id === currentTrackId), [allTracks, currentTrackId]);
   const collectionPlaying = isPlaying && holdsCurrent;
-  const countText = useMemo(() => ownerCountText(allTracks), [allTracks]);
+  const partialCount = props.partial ? playlist?.trackCount : undefined;
+  const countText = useMemo(
+    () => (partialCount !== undefined ? songCountText(partialCount) : ownerCountText(allTracks)),
+    [allTracks, partialCount],
+  );
   const headerTint = useHeaderTint(kind, hero);
 
   const pressPlay = () => {
@@ -296,7 +303,7 @@ export default function CollectionView(props: CollectionViewProps) {
         />
       )}
 
-      {kind === "playlist" && playlist && findText.trim() === "" && (
+      {kind === "playlist" && playlist && !props.partial && findText.trim() === "" && (
         <PlaylistRecommendations playlistTracks={allTracks} onPlay={props.onPlay} onAdd={(track) => void addTrack(track)} />
       )}
 

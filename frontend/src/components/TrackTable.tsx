@@ -78,15 +78,19 @@ export default function TrackTable(props: TrackTableProps) {
     writeColumnSet(next);
   };
 
-  // The rows' box sits below the view's header inside the scrolling element.
+  // The rows' box sits below the view's header inside the scrolling element. Until that is
+  // measured the virtualizer waits: each change of the margin places every row anew.
   const scrollRoot = useContext(ScrollRootContext);
   const rowsRef = useRef<HTMLDivElement>(null);
-  const [scrollMargin, setScrollMargin] = useState(0);
+  const [scrollMargin, setScrollMargin] = useState<number | null>(null);
   const hasRows = tracks.length > 0;
   useLayoutEffect(() => {
     const root = scrollRoot?.current;
     const rows = rowsRef.current;
-    if (!root || !rows) return;
+    if (!root || !rows) {
+      setScrollMargin(0);
+      return;
+    }
     const measure = () => setScrollMargin(rows.getBoundingClientRect().top - root.getBoundingClientRect().top + root.scrollTop);
     measure();
     // What stands above the table reflows with the window's width.
@@ -97,21 +101,28 @@ export default function TrackTable(props: TrackTableProps) {
   }, [scrollRoot, hasRows]);
 
   // Stable options: the virtualizer recomputes every row's place whenever one of them changes.
+  // Rows are keyed by their index (rows hold no state), so a new list of the same length, such
+  // as after a like, moves nothing.
   const rowHeight = compact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT;
   const estimateSize = useCallback(() => rowHeight, [rowHeight]);
-  const getItemKey = useCallback((index: number) => `${tracks[index].id}-${index}`, [tracks]);
   const getScrollElement = useCallback(() => scrollRoot?.current ?? null, [scrollRoot]);
   const virtualizer = useVirtualizer({
     count: tracks.length,
+    enabled: scrollMargin !== null,
     getScrollElement,
     estimateSize,
     overscan: OVERSCAN_ROWS,
-    scrollMargin,
+    scrollMargin: scrollMargin ?? 0,
     initialRect: { width: 0, height: INITIAL_VIEW_HEIGHT },
     observeElementRect: observeLaidOutRect,
-    getItemKey,
   });
-  useLayoutEffect(() => virtualizer.measure(), [rowHeight, virtualizer]);
+  // A new row height moves every row; the first layout already has the right one.
+  const measuredHeight = useRef(rowHeight);
+  useLayoutEffect(() => {
+    if (measuredHeight.current === rowHeight) return;
+    measuredHeight.current = rowHeight;
+    virtualizer.measure();
+  }, [rowHeight, virtualizer]);
 
   if (tracks.length === 0) {
     return <div className="px-4 py-10 text-center text-sm text-ui-subdued">{EMPTY_TABLE_TEXT}</div>;
@@ -178,7 +189,7 @@ export default function TrackTable(props: TrackTableProps) {
               progress={props.downloadProgress[track.id]}
               playlists={playlists}
               popupOpen={popupIndex === item.index}
-              offset={item.start - scrollMargin}
+              offset={item.start - (scrollMargin ?? 0)}
               actions={actions}
             />
           );

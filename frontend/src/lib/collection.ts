@@ -48,8 +48,10 @@ export function totalDurationText(tracks: Track[]): string {
   return hours > 0 ? `${hours} hr ${minutes} min` : `${Math.max(1, minutes)} min`;
 }
 
+export const songCountText = (count: number) => `${count} ${count === 1 ? "song" : "songs"}`;
+
 export function ownerCountText(tracks: Track[]): string {
-  const count = `${tracks.length} ${tracks.length === 1 ? "song" : "songs"}`;
+  const count = songCountText(tracks.length);
   return tracks.length === 0 ? count : `${count}, about ${totalDurationText(tracks)}`;
 }
 

@@ -98,7 +98,9 @@ export const getPlaylists = () => invoke<Playlist[]>("get_playlists");
 export const addToPlaylist = (playlistId: string, track: Track) =>
   invoke<void>("add_to_playlist", { playlistId, track });
 
-export const getPlaylistTracks = (playlistId: string) => invoke<Track[]>("get_playlist_tracks", { playlistId });
+/** The playlist's tracks in order; with `limit`, only its first `limit` tracks. */
+export const getPlaylistTracks = (playlistId: string, limit?: number) =>
+  invoke<Track[]>("get_playlist_tracks", limit === undefined ? { playlistId } : { playlistId, limit });
 
 export const renamePlaylist = (playlistId: string, name: string) =>
   invoke<void>("rename_playlist", { playlistId, name });
