@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPU of the desktop program while a local FLAC plays: the main process and each of its
-# WebKit processes with the window shown, then hidden to the tray (closed), then shown
-# again, beside `ffplay -nodisp` playing the same file, all in one run on a private Xvfb
-# with openbox and a PulseAudio null sink. Goal: hidden, the web processes cost nothing
-# measurable. The track is played as a user plays it: a click on its card on Home.
+# WebKit processes with the window shown, then hidden to the tray (closed), shown again
+# and minimised, beside `ffplay -nodisp` playing the same file, all in one run on a
+# private Xvfb with openbox and a PulseAudio null sink. Goal: hidden or minimised, the web
+# processes cost nothing measurable. The track is played as a user plays it: a click on
+# its card on Home.
 # Xvfb has no GPU, so WebKit composites with Mesa's llvmpipe; LP_NUM_THREADS (default 2)
 # bounds its threads so the run does not take the whole machine.
 # Usage: bench/desktop/hidden_cpu.sh [build dir] [seconds per phase]

@@ -1,8 +1,11 @@
 // Runs under Xvfb with a session bus (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <future>
 #include <thread>
+
+#include <sys/wait.h>
 
 #include "app/tray_window.h"
 #include "app/window_control.h"
@@ -122,8 +125,45 @@ TEST(DesktopBridge, DeliversEventsFromOtherThreadsToListeners) {
   EXPECT_EQ(seen[1], json::Value(json::Array{json::Value(2)}));
 }
 
-// Hidden, the page gets the latest playback state only before another event and when it shows.
+// Minimising is an ask to a window manager: openbox runs for the object's life.
+class WindowManager {
+ public:
+  WindowManager() {
+    const gchar* argv[] = {"openbox", "--sm-disable", nullptr};
+    g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                              G_SPAWN_STDERR_TO_DEV_NULL),
+                  nullptr, nullptr, &pid_, nullptr);
+  }
+  ~WindowManager() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    g_spawn_close_pid(pid_);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // True once it manages the screen.
+  bool running() const {
+    guchar* data = nullptr;
+    gint length = 0;
+    gboolean found = gdk_property_get(gdk_get_default_root_window(),
+                                      gdk_atom_intern_static_string("_NET_SUPPORTING_WM_CHECK"),
+                                      gdk_atom_intern_static_string("WINDOW"), 0, 1, FALSE, nullptr, nullptr, &length,
+                                      &data);
+    g_free(data);
+    return found && length > 0;
+  }
+
+ private:
+  GPid pid_ = 0;
+};
+
+// Closed to the tray or minimised, the page gets the latest playback state only before
+// another event and when it shows again.
 TEST(DesktopBridge, AHiddenPageGetsOnlyTheLatestPlaybackState) {
+  WindowManager wm;
   TempDir data;
   TestPageShell t(data.path(), page_with_script(R"JS(
     const b = window.__MORVANTA_BRIDGE__;
@@ -132,6 +172,7 @@ TEST(DesktopBridge, AHiddenPageGetsOnlyTheLatestPlaybackState) {
     b.listen('track-ended', () => seen.push('ended'));
     report('ready');
   )JS"));
+  ASSERT_TRUE(t.run_until([&] { return wm.running(); })) << "openbox did not start";
   ASSERT_TRUE(t.wait_for_reports(1));
   auto emit_all = [&](const std::vector<std::pair<std::string, std::string>>& events) {
     for (const auto& [name, payload] : events) t.shell().emit(name, payload);
@@ -140,16 +181,34 @@ TEST(DesktopBridge, AHiddenPageGetsOnlyTheLatestPlaybackState) {
     return t.run_until([&] { return delivered; });
   };
   auto seen = [&] { return t.evaluate("JSON.stringify(seen)"); };
-  GtkWidget* window = GTK_WIDGET(t.shell().window());
-
-  gtk_widget_hide(window);
-  ASSERT_TRUE(emit_all({{"playback-state", "1"}, {"playback-state", "2"}, {"track-ended", "null"},
-                        {"playback-state", "3"}, {"playback-state", "4"}}));
-  EXPECT_EQ(seen(), R"([2,"ended"])");
-  gtk_widget_show(window);
-  EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4])"; })) << seen();
-  ASSERT_TRUE(emit_all({{"playback-state", "5"}, {"playback-state", "6"}}));
-  EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4,5,6])"; })) << seen();
+  GtkWindow* window = t.shell().window();
+  GtkWidget* widget = GTK_WIDGET(window);
+  auto iconified = [&] {
+    GdkWindow* w = gtk_widget_get_window(widget);
+    return w && (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  };
+  struct Way {
+    const char* name;
+    std::function<void()> hide, show;
+    std::function<bool()> hidden;
+  };
+  for (const Way& way : std::vector<Way>{
+           {"closed to the tray", [&] { gtk_widget_hide(widget); }, [&] { gtk_widget_show(widget); },
+            [&] { return !gtk_widget_get_mapped(widget); }},
+           {"minimised", [&] { gtk_window_iconify(window); }, [&] { gtk_window_deiconify(window); }, iconified},
+       }) {
+    SCOPED_TRACE(way.name);
+    ASSERT_EQ(t.evaluate("seen = []; 'cleared'"), "cleared");
+    way.hide();
+    ASSERT_TRUE(t.run_until(way.hidden));
+    ASSERT_TRUE(emit_all({{"playback-state", "1"}, {"playback-state", "2"}, {"track-ended", "null"},
+                          {"playback-state", "3"}, {"playback-state", "4"}}));
+    EXPECT_EQ(seen(), R"([2,"ended"])");
+    way.show();
+    EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4])"; })) << seen();
+    ASSERT_TRUE(emit_all({{"playback-state", "5"}, {"playback-state", "6"}}));
+    EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4,5,6])"; })) << seen();
+  }
 }
 
 TEST(DesktopBridge, ARemotePageGetsNoBridge) {

@@ -32,8 +32,9 @@ struct ShellOptions {
   std::vector<std::span<const unsigned char>> icons;  // PNG, every size of the window icon
   std::string invokeKey;
   AssetSource assets;
-  // Events whose latest payload holds the whole state: while the view is hidden only the
-  // latest of each waits, delivered when the view shows again or before any other event.
+  // Events whose latest payload holds the whole state: while the window is hidden or
+  // minimised only the latest of each waits, delivered when the window shows again or
+  // before any other event.
   std::vector<std::string> stateEvents;
 };
 
@@ -61,7 +62,7 @@ class DesktopShell {
   const WindowConfig& config() const;
 
   // Sends an event to the page; any thread, never waits. A state event (ShellOptions)
-  // may wait while the view is hidden.
+  // may wait while the window is hidden or minimised.
   void emit(std::string_view event, std::string payload_json);
 
   // Called on a close request; answering true keeps the window (the close is cancelled).
