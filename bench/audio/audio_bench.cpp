@@ -146,12 +146,14 @@ void BM_PlayingPathVsBareDecode(benchmark::State& state) {
   const int rate = static_cast<int>(state.range(0));
   const int bits = static_cast<int>(state.range(1));
   const EqGains curve = curve_for(state.range(2));
+  // The device's rate: the file's, or another that the player resamples to.
+  const auto device = static_cast<std::uint32_t>(state.range(3) != 0 ? state.range(3) : rate);
   const fs::path& file = flacs().get(rate, bits);
   if (file.empty()) return state.SkipWithError("ffmpeg could not make the file");
   Seconds bare, playing;
   for (auto _ : state) {
     bare = bare_decode_seconds(file);
-    playing = pipeline_seconds(file, curve, static_cast<std::uint32_t>(rate));
+    playing = pipeline_seconds(file, curve, device);
     state.SetIterationTime(playing.wall);
   }
   // The benchmark's own CPU column covers both parts of the iteration.
@@ -165,13 +167,15 @@ void BM_PlayingPathVsBareDecode(benchmark::State& state) {
   state.counters["cpu_ratio"] = playing.cpu > 0 ? bare.cpu / playing.cpu : 0;
 }
 BENCHMARK(BM_PlayingPathVsBareDecode)
-    ->ArgNames({"rate", "bits", "eq"})
-    ->Args({96000, 24, 0})
-    ->Args({96000, 24, 1})
-    ->Args({96000, 24, 2})
-    ->Args({44100, 16, 0})
-    ->Args({44100, 16, 1})
-    ->Args({44100, 16, 2})
+    ->ArgNames({"rate", "bits", "eq", "device"})
+    ->Args({96000, 24, 0, 0})
+    ->Args({96000, 24, 1, 0})
+    ->Args({96000, 24, 2, 0})
+    ->Args({96000, 24, 1, 48000})
+    ->Args({44100, 16, 0, 0})
+    ->Args({44100, 16, 1, 0})
+    ->Args({44100, 16, 2, 0})
+    ->Args({44100, 16, 1, 48000})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
