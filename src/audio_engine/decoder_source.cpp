@@ -30,6 +30,9 @@ constexpr std::uint32_t kMinSampleRate = 8000;
 // and converting from it would take minutes and gigabytes.
 constexpr std::int64_t kMaxSampleRate = 768000;
 constexpr int kMaxChannels = 32;
+// No single FFmpeg allocation may be larger: a header's declared sizes then cannot make the
+// demuxer reserve and zero gigabytes. Covers and packets stay far below it.
+constexpr std::size_t kMaxFfmpegAllocation = 256u << 20;
 
 // Why a block of this form cannot be played; none when it can.
 std::optional<std::string> unplayable_form(std::int64_t rate, int channels) {
@@ -273,8 +276,11 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_by
 tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_stream(
     std::unique_ptr<Ffmpeg> ff, void* opaque, ReadPacket read, SeekStream seek, const char* name_hint) {
   // FFmpeg's own log lines would go to standard error; its errors reach us as values.
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  static std::once_flag setup;
+  std::call_once(setup, [] {
+    av_log_set_level(AV_LOG_QUIET);
+    av_max_alloc(kMaxFfmpegAllocation);
+  });
   const std::vector<std::uint8_t> head = read_head(opaque, read, seek);
   auto* buffer = static_cast<unsigned char*>(av_malloc(kStreamBufferBytes));
   if (!buffer) return tl::unexpected(std::string("Unsupported audio container: out of memory"));

@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "audio_fixtures.h"
@@ -135,6 +137,38 @@ TEST(DecoderSource, BytesInMemoryDecodeAsTheFileDoes) {
     EXPECT_EQ(decode_all(**from_bytes), decode_all(**from_file));
   }
   EXPECT_FALSE(DecoderSource::open_bytes({}, "empty.flac"));
+}
+
+// A WAV whose info list declares an artist item of 1.75 GiB: opening it must not reserve it.
+TEST(DecoderSource, DeclaredSizesInAHeaderDoNotReserveMemory) {
+  auto le32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [](std::vector<std::uint8_t>& out, const char* fourcc) { out.insert(out.end(), fourcc, fourcc + 4); };
+  std::vector<std::uint8_t> wav;
+  tag(wav, "RIFF");
+  le32(wav, 0xFFFFFF00);
+  tag(wav, "WAVE");
+  tag(wav, "fmt ");
+  le32(wav, 16);
+  for (std::uint8_t b : {1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0}) wav.push_back(b);
+  tag(wav, "LIST");
+  le32(wav, 0xF0000000);
+  tag(wav, "INFO");
+  tag(wav, "IART");
+  le32(wav, 0x70000000);
+  tag(wav, "Fuzz");
+  tag(wav, "data");
+  le32(wav, 8);
+  wav.resize(wav.size() + 8);
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  auto source = DecoderSource::open_bytes(wav, "a.wav");
+  if (source) count_samples(**source);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 512 * 1024) << "peak resident KiB grew that much";
 }
 
 TEST(DecoderSource, SeekGoesToTheRequestedTime) {

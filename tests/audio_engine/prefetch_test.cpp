@@ -54,7 +54,9 @@ TEST(PrefetchStreamTest, ExtractsUnlessTheM4aCacheFileIsLargeEnough) {
     EXPECT_EQ(service.extractions.size(), c.extracts ? 1u : 0u) << c.m4a;
     EXPECT_TRUE(service.queries.empty());
     // Nothing is deleted by a prefetch.
-    if (c.m4a) EXPECT_EQ(fs::file_size(cache / "dQw4w9WgXcQ.m4a"), c.m4a);
+    if (c.m4a) {
+      EXPECT_EQ(fs::file_size(cache / "dQw4w9WgXcQ.m4a"), c.m4a);
+    }
   }
 }
 
