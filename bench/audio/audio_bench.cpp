@@ -200,6 +200,29 @@ void BM_EqualiserPerStereoFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EqualiserPerStereoFrame)->ArgName("eq")->Arg(0)->Arg(1)->Arg(2);
 
+// The same after the music stops: the filters ring out in silence.
+void BM_EqualiserInSilencePerStereoFrame(benchmark::State& state) {
+  constexpr std::size_t kFrames = 1024;
+  std::vector<float> samples(kFrames * 2);
+  std::mt19937 random(1);
+  std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+  EqSettings eq;
+  eq.store_gains(curve_for(2));
+  Equaliser equaliser(2, 48000, eq);
+  for (int i = 0; i < 100; ++i) {
+    for (float& s : samples) s = noise(random);
+    equaliser.process(samples);
+  }
+  const std::vector<float> silence(samples.size(), 0.0f);
+  for (auto _ : state) {
+    equaliser.process(silence, samples);
+    benchmark::DoNotOptimize(samples.data());
+  }
+  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kFrames),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EqualiserInSilencePerStereoFrame);
+
 }  // namespace
 }  // namespace morvanta
 

@@ -12,6 +12,21 @@ namespace {
 constexpr float kFlatBelowDb = 0.05f;
 constexpr float kIdentityFromRateShare = 0.45f;
 
+// While it lives, results and inputs below float's normal range count as zero. A
+// filter ringing out in silence would otherwise sink into subnormal values, which cost
+// several times as much to compute, and hover there instead of reaching zero.
+class FlushSubnormals {
+ public:
+  FlushSubnormals() { _mm_setcsr(saved_ | kFlushToZero | kSubnormalsAreZero); }
+  ~FlushSubnormals() { _mm_setcsr(saved_); }
+  FlushSubnormals(const FlushSubnormals&) = delete;
+  FlushSubnormals& operator=(const FlushSubnormals&) = delete;
+
+ private:
+  static constexpr unsigned kFlushToZero = 0x8000, kSubnormalsAreZero = 0x0040;
+  const unsigned saved_ = _mm_getcsr();
+};
+
 }  // namespace
 
 EqCoefficients peaking_coefficients(float frequency, float gainDb, float sampleRate) {
@@ -222,6 +237,7 @@ void Equaliser::filter_run(float* samples, std::size_t count) {
     nextChannel_ = (nextChannel_ + count) % channels_;
     return;
   }
+  const FlushSubnormals flush;
   std::size_t k = 0;
   auto one_by_one = [&](std::size_t until) {
     for (; k < until; ++k) {

@@ -2,7 +2,7 @@
 // The ten-band peaking equaliser: a processor of interleaved float samples. It rereads
 // the shared gains only when their generation has changed (tested every 256 samples);
 // a flat curve or the bit-perfect switch passes samples through as they are, without
-// filters or clamp.
+// filters or clamp. While filtering, values below float's normal range count as zero.
 
 #include <array>
 #include <cstdint>

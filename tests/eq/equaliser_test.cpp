@@ -309,6 +309,27 @@ TEST(EqFastPath, BandsCarryOnAcrossCurveChanges) {
     }
 }
 
+TEST(EqSilence, ACurveRingsOutToExactZerosWithoutSubnormalValues) {
+  // Subnormal values cost several times as much to filter; a filter that hovers among
+  // them after the music stops would cost that for as long as the silence lasts.
+  constexpr std::uint32_t kRate = 48000;
+  struct Row {
+    std::uint16_t channels;
+    EqStereoKernel kernel;
+  };
+  std::vector<Row> rows{{1, nullptr}, {6, nullptr}};
+  for (EqStereoKernel kernel : every_stereo_kernel()) rows.push_back({2, kernel});
+  for (const Row& row : rows) {
+    Equaliser eq(row.channels, kRate, settings_with({12, -12, 12, -12, 12, -12, 12, -12, 12, -12}), row.kernel);
+    run(eq, sine(40, kRate, kRate / 4, row.channels, 0.9f));
+    const std::vector<float> silence = run(eq, std::vector<float>(3 * kRate * row.channels, 0.0f), 4096);
+    for (std::size_t i = 0; i < silence.size(); ++i)
+      ASSERT_NE(std::fpclassify(silence[i]), FP_SUBNORMAL) << row.channels << " channels, sample " << i;
+    const std::vector<float> last(silence.end() - 1000, silence.end());
+    EXPECT_EQ(last, std::vector<float>(1000, 0.0f)) << row.channels << " channels";
+  }
+}
+
 TEST(EqGainsSnapshot, AReaderNeverSeesHalfOfOneStoreAndHalfOfAnother) {
   SharedEqGains gains;
   EqGains up{}, down{};
