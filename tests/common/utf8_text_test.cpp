@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/utf8_reader.h"
 #include "common/utf8_text.h"
 
 using namespace morvanta;

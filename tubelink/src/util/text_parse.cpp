@@ -8,6 +8,7 @@
 #include <charconv>
 #include <limits>
 
+#include "common/utf8_reader.h"
 #include "common/utf8_text.h"
 #include "tubelink/album_ref.h"
 #include "tubelink/artist_ref.h"
