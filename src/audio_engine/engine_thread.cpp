@@ -4,6 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include "audio_engine/command_channel.h"
+
 namespace morvanta {
 
 namespace {
