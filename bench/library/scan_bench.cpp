@@ -3,7 +3,9 @@
 // their ratio (scan_vs_bare: 2.0 means twice as fast as the bare loop). The scan reads on
 // several threads, so its process CPU time (scan_cpu_vs_bare_cpu, below 1.0 when it costs
 // more processor time in total) tells its cost apart from its speed. Wall time counts the
-// waits for the database file and for a busy machine.
+// waits for the database file and for a busy machine. The copy of the database's log into
+// its file runs in the background after the scan answers; copy_after_answer_ms is how long
+// it went on after the answer.
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +125,7 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
   auto kept = Database::open(data / "morvanta.db");
   if (!kept) return state.SkipWithError(kept.error().c_str());
   if (!fresh && !scan_local_music(**kept, music)) return state.SkipWithError("the first scan failed");
-  Clocks scan, bare;
+  Clocks scan, copy, bare;
   int round = 0;
   for (auto _ : state) {
     auto db = kept;
@@ -133,6 +135,10 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
     auto tracks = scan_local_music(**db, music);
     add_since(scan, start);
     if (!tracks || tracks->size() != files.size()) return state.SkipWithError("the scan missed files");
+    // The log's copy into the file runs after the answer: timed on its own, never beside the bare loop.
+    start = now();
+    (*db)->wait_for_checkpoint();
+    add_since(copy, start);
 
     start = now();
     if (read_tags_bare(files) != files.size()) return state.SkipWithError("the bare loop missed files");
@@ -143,6 +149,7 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
   state.counters["bare_files_per_s"] = total / bare.wall;
   state.counters["scan_vs_bare"] = bare.wall / scan.wall;
   state.counters["scan_cpu_vs_bare_cpu"] = bare.cpu / scan.cpu;
+  state.counters["copy_after_answer_ms"] = copy.wall * 1e3 / static_cast<double>(state.iterations());
 }
 
 void FirstScanAgainstBareTagLoop(benchmark::State& state) { scan_against_bare_loop(state, true); }

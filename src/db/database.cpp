@@ -20,9 +20,12 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
   if (!is_valid_utf8(text)) return tl::unexpected("Invalid path: " + text);
   auto connection = sql::Connection::open(text);
   if (!connection) return tl::unexpected(connection.error());
-  auto db = std::make_shared<Database>(std::move(*connection));
+  auto db = std::make_shared<Database>(std::move(*connection), text);
   auto conn = db->lock();
   sqlite3_busy_timeout(conn->raw(), 5000);
+  // A new file gets 16 KiB pages: rows carry covers inline, and a large row written in 4 KiB
+  // pages costs four times the log frames. A file that exists keeps the size it has.
+  if (auto r = conn->execute("PRAGMA page_size = 16384"); !r) return tl::unexpected(r.error());
   // Before the journal mode, which would rewrite the header of a file that cannot be brought up to date.
   if (auto r = bring_schema_up_to_date(*conn); !r) return tl::unexpected(r.error());
   // WAL with synchronous=NORMAL: crash-safe and far faster for one-statement writes.

@@ -11,6 +11,7 @@
 
 #include <tl/expected.hpp>
 
+#include "db/background_checkpoint.h"
 #include "db/sqlite.h"
 #include "db/track.h"
 
@@ -38,11 +39,18 @@ class Database {
   // Inserts the track, or merges it into the stored row without losing what is known.
   tl::expected<void, std::string> upsert_track(const Track& track);
 
-  explicit Database(sql::Connection connection) : connection_(std::move(connection)) {}
+  // After a commit made under AutoCheckpointsPaused: copies the log into the file in the
+  // background. wait_for_checkpoint returns when that copy is done.
+  void checkpoint_in_background() { checkpoint_.start(); }
+  void wait_for_checkpoint() { checkpoint_.wait(); }
+
+  Database(sql::Connection connection, std::string path)
+      : connection_(std::move(connection)), checkpoint_(std::move(path)) {}
 
  private:
   std::mutex mutex_;
   sql::Connection connection_;
+  BackgroundCheckpoint checkpoint_;  // after the connection: its copy ends before the connection closes
 };
 
 }  // namespace morvanta

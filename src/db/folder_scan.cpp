@@ -10,10 +10,10 @@
 #include <unordered_set>
 
 #include <fmt/format.h>
-#include <sodium.h>
 
 #include "common/ascii_text.h"
 #include "common/fnv1a.h"
+#include "db/auto_checkpoints_paused.h"
 #include "db/directory_walk.h"
 #include "db/local_path.h"
 #include "db/ordered_reads.h"
@@ -62,12 +62,28 @@ std::string quality_tier(const FormatRule& rule, const AudioFileInfo& info) {
   return hi_res ? "HI-RES" : "LOSSLESS";
 }
 
-std::string base64(std::string_view data) {
-  std::string out(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);  // the terminating NUL
-  return out;
+// Standard Base64 with padding, appended to `out`.
+void append_base64(std::string& out, std::string_view data) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+  const std::size_t whole = data.size() / 3 * 3;
+  std::size_t at = out.size();
+  out.resize(at + (data.size() + 2) / 3 * 4);
+  char* o = out.data() + at;
+  for (std::size_t i = 0; i < whole; i += 3) {
+    const std::uint32_t v = std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2];
+    *o++ = kDigits[v >> 18];
+    *o++ = kDigits[v >> 12 & 63];
+    *o++ = kDigits[v >> 6 & 63];
+    *o++ = kDigits[v & 63];
+  }
+  if (const std::size_t rest = data.size() - whole; rest > 0) {
+    const std::uint32_t v = std::uint32_t{in[whole]} << 16 | (rest == 2 ? std::uint32_t{in[whole + 1]} << 8 : 0);
+    *o++ = kDigits[v >> 18];
+    *o++ = kDigits[v >> 12 & 63];
+    *o++ = rest == 2 ? kDigits[v >> 6 & 63] : '=';
+    *o++ = '=';
+  }
 }
 
 // A path's file name split at its last "."; a name whose only "." leads has no extension.
@@ -115,13 +131,15 @@ std::optional<Track> read_local_track(const std::string& path) {
 // Tag reading waits on the disk as much as on the processor; more threads than this gain nothing.
 constexpr unsigned kMaxReaderThreads = 16;
 
-// A rescan must not answer a liked file as unliked: the stored flag survives the upsert.
-void apply_stored_likes(sql::Connection& conn, std::vector<Track>& tracks) {
+// A rescan must not answer a liked file as unliked. The upsert never clears a stored like
+// and a scanned track is never liked, so the flags read before the batch are the ones after
+// it; read before it, they cost nothing on a first scan (reading them means reading past
+// every stored cover).
+std::unordered_set<std::string> liked_local_ids(sql::Connection& conn) {
   auto liked = conn.query("SELECT id FROM tracks WHERE is_liked = 1 AND source = 'local'", {},
                           [](sql::Statement& s) { return s.column_text(0).value_or(""); });
-  if (!liked) return;
-  std::unordered_set<std::string> ids(liked->begin(), liked->end());
-  for (Track& t : tracks) t.isLiked = ids.contains(t.id);
+  if (!liked) return {};
+  return {liked->begin(), liked->end()};
 }
 
 // One commit for the whole batch (a commit per track costs more than reading its tags),
@@ -130,16 +148,20 @@ void apply_stored_likes(sql::Connection& conn, std::vector<Track>& tracks) {
 // were stored; a failed commit stores and answers nothing.
 tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, OrderedReads& reads) {
   auto conn = db.lock();
+  // Copying the batch from the log into the file costs as much as writing it: the copy runs after the answer.
+  AutoCheckpointsPaused paused(*conn);
   Savepoint batch("scan_store", [&conn](std::string_view sql) { return conn->execute(sql); });
   if (auto opened = batch.opened(); !opened) return tl::unexpected(opened.error());
   auto upsert = TrackUpsert::prepare(*conn);
   if (!upsert) return tl::unexpected(upsert.error());
+  const std::unordered_set<std::string> liked = liked_local_ids(*conn);
   std::vector<Track> stored;
   while (!reads.done()) {
     std::optional<Track> track = reads.next();
     if (!track) continue;
     auto r = upsert->run(*track);
     if (r) {
+      track->isLiked = liked.contains(track->id);
       stored.push_back(std::move(*track));
       continue;
     }
@@ -147,7 +169,7 @@ tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, Ordered
     if (sqlite3_get_autocommit(conn->raw())) return tl::unexpected(r.error());
   }
   if (auto released = batch.release(); !released) return tl::unexpected(released.error());
-  apply_stored_likes(*conn, stored);
+  db.checkpoint_in_background();
   return stored;
 }
 
@@ -160,7 +182,9 @@ std::string cover_data_url(std::string_view mime_type, std::string_view data) {
                                                                "image/bmp"};
   std::string mime = ascii_lower(mime_type);
   if (std::find(kImageTypes.begin(), kImageTypes.end(), mime) == kImageTypes.end()) mime = "image/jpeg";
-  return fmt::format("data:{};base64,{}", mime, base64(data));
+  std::string url = fmt::format("data:{};base64,", mime);
+  append_base64(url, data);
+  return url;
 }
 
 tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, const std::string& folder_path) {

@@ -29,13 +29,16 @@ void OrderedReads::read_files() {
       failure = std::current_exception();
       next_file_ = files_.size();
     }
+    bool awaited;
     {
       std::lock_guard lock(mutex_);
       results_[i] = std::move(track);
       ready_[i] = 1;
       if (failure && !failure_) failure_ = failure;
+      // The caller waits only for the next file in order; waking it for a later one costs a switch for nothing.
+      awaited = i == handed_ || failure;
     }
-    became_ready_.notify_one();
+    if (awaited) became_ready_.notify_one();
   }
 }
 

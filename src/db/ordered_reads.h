@@ -44,7 +44,7 @@ class OrderedReads {
   std::mutex mutex_;
   std::condition_variable became_ready_;
   std::atomic<std::size_t> next_file_{0};
-  std::size_t handed_ = 0;
+  std::size_t handed_ = 0;  // changed under mutex_ while readers run
   std::vector<std::jthread> readers_;  // last: joined before the rest goes
 };
 

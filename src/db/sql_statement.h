@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -17,13 +18,16 @@ struct sqlite3_stmt;
 
 namespace morvanta::sql {
 
-// A positional parameter: NULL, a 64-bit integer or a text.
-using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
+// A positional parameter: NULL, a 64-bit integer, a text, or a text read in place.
+using Param = std::variant<std::nullptr_t, std::int64_t, std::string, std::string_view>;
 
 Param param(bool b);
 Param param(std::string s);
 Param param(const char* s);
 Param param(std::int64_t n);
+// Bound without a copy: the text must outlive the statement's step.
+Param param_in_place(const std::string& s);
+Param param_in_place(const std::optional<std::string>& s);
 template <class T>
 Param param(const std::optional<T>& v) {
   if (!v) return nullptr;

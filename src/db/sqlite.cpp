@@ -8,6 +8,11 @@ Param param(bool b) { return static_cast<std::int64_t>(b ? 1 : 0); }
 Param param(std::string s) { return s; }
 Param param(const char* s) { return std::string(s); }
 Param param(std::int64_t n) { return n; }
+Param param_in_place(const std::string& s) { return std::string_view(s); }
+Param param_in_place(const std::optional<std::string>& s) {
+  if (!s) return nullptr;
+  return std::string_view(*s);
+}
 
 namespace {
 
@@ -45,9 +50,13 @@ tl::expected<void, std::string> Statement::bind_all(const std::vector<Param>& pa
       rc = sqlite3_bind_null(stmt_, i + 1);
     else if (auto* n = std::get_if<std::int64_t>(&p))
       rc = sqlite3_bind_int64(stmt_, i + 1, *n);
+    else if (auto* s = std::get_if<std::string>(&p))
+      rc = sqlite3_bind_text(stmt_, i + 1, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     else {
-      const auto& s = std::get<std::string>(p);
-      rc = sqlite3_bind_text(stmt_, i + 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      const auto& view = std::get<std::string_view>(p);
+      // A view that points nowhere is still a text, never NULL.
+      rc = sqlite3_bind_text(stmt_, i + 1, view.data() ? view.data() : "", static_cast<int>(view.size()),
+                             SQLITE_STATIC);
     }
     if (rc != SQLITE_OK) return tl::unexpected(error_text(db_, rc));
   }
@@ -83,12 +92,13 @@ std::optional<std::string> Statement::column_text(int col) const {
   return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
-tl::expected<Connection, std::string> Connection::open(const std::string& path) {
+tl::expected<Connection, std::string> Connection::open(const std::string& path, OpenMode mode) {
   if (path.find('\0') != std::string::npos)
     return tl::unexpected("nul byte found in provided data at position: " + std::to_string(path.find('\0')));
   if (sqlite3_threadsafe() == 0) return tl::unexpected(std::string("SQLite was compiled or configured for single-threaded use only"));
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
 #ifdef SQLITE_OPEN_EXRESCODE
   flags |= SQLITE_OPEN_EXRESCODE;
 #endif

@@ -18,7 +18,11 @@ namespace morvanta::sql {
 
 class Connection {
  public:
-  static tl::expected<Connection, std::string> open(const std::string& path);
+  // Whether opening creates a missing file.
+  enum class OpenMode { CreateIfMissing, ExistingOnly };
+
+  static tl::expected<Connection, std::string> open(const std::string& path,
+                                                    OpenMode mode = OpenMode::CreateIfMissing);
   Connection(Connection&& other) noexcept;
   Connection& operator=(Connection&&) = delete;
   ~Connection();

@@ -31,12 +31,14 @@ tl::expected<TrackUpsert, std::string> TrackUpsert::prepare(sql::Connection& con
 
 tl::expected<void, std::string> TrackUpsert::run(const Track& t) {
   std::string now = now_utc_rfc3339();
+  // The texts are read in place: the track outlives the step, and a cover can be a large text.
   auto bound = statement_.bind_all(
-      {sql::param(t.id), sql::param(t.title), sql::param(t.artist), sql::param(t.album),
-       sql::param(static_cast<std::int64_t>(t.durationMs)), sql::param(t.coverUrl), sql::param(t.source),
-       sql::param(t.qualityTier), sql::param(t.codec), sql::param(t.sampleRate), sql::param(t.bitDepth),
-       sql::param(t.bitrateKbps), sql::param(t.localPath), sql::param(t.isDownloaded), sql::param(t.isLiked),
-       sql::param(now)});
+      {sql::param_in_place(t.id), sql::param_in_place(t.title), sql::param_in_place(t.artist),
+       sql::param_in_place(t.album), sql::param(static_cast<std::int64_t>(t.durationMs)),
+       sql::param_in_place(t.coverUrl), sql::param_in_place(t.source), sql::param_in_place(t.qualityTier),
+       sql::param_in_place(t.codec), sql::param(t.sampleRate), sql::param(t.bitDepth), sql::param(t.bitrateKbps),
+       sql::param_in_place(t.localPath), sql::param(t.isDownloaded), sql::param(t.isLiked),
+       sql::param_in_place(now)});
   auto stepped = bound.and_then([&] { return statement_.step(); });
   statement_.reset();
   if (!stepped) return tl::unexpected(stepped.error());

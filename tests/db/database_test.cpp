@@ -37,6 +37,22 @@ TEST(DatabaseOpen, CreatesFoldersAndTheFiveTables) {
   EXPECT_EQ(text_column(*db, "PRAGMA journal_mode"), "wal");
 }
 
+TEST(DatabaseOpen, ANewFileHasLargePagesAndAnExistingOneKeepsItsOwn) {
+  TempDir dir;
+  EXPECT_EQ(text_column(*open_db(dir), "SELECT CAST(page_size AS TEXT) FROM pragma_page_size"), "16384");
+  const auto file = dir.path() / "older.db";
+  {
+    auto conn = sql::Connection::open(file.string());
+    ASSERT_TRUE(conn->execute("PRAGMA page_size = 4096"));
+    ASSERT_TRUE(conn->execute("CREATE TABLE kept (x)"));
+  }
+  auto db = Database::open(file);
+  ASSERT_TRUE(db) << db.error();
+  EXPECT_EQ(text_column(**db, "SELECT CAST(page_size AS TEXT) FROM pragma_page_size"), "4096");
+  ASSERT_TRUE((*db)->upsert_track(test_support::service_track("stored")));
+  EXPECT_TRUE((*db)->get_track_by_id("stored").value().has_value());
+}
+
 TEST(DatabaseOpen, FailsWhenAFolderStandsWhereTheFileGoes) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "morvanta.db");

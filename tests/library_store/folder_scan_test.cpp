@@ -342,6 +342,10 @@ TEST_F(FolderScanTest, AnswersAndStoresInWalkOrder) {
   std::vector<std::string> answered_ids;
   for (const Track& t : tracks) answered_ids.push_back(t.id);
   EXPECT_EQ(*ids, answered_ids);
+  // Each row holds exactly what was answered, the cover's whole text included.
+  auto rows = db_->lock()->query(std::string("SELECT ") + kTrackColumns + " FROM tracks ORDER BY rowid", {},
+                                 [](sql::Statement& s) { return track_from_row(s.raw()); });
+  EXPECT_EQ(rows.value(), tracks);
 }
 
 TEST_F(FolderScanTest, NamesThatAreNotUtf8KeepTheirBytesForPlaying) {
@@ -415,6 +419,22 @@ TEST_F(FolderScanTest, AFailedCommitAnswersItsErrorAndKeepsOtherWriters) {
   for (const std::string& id : written) EXPECT_TRUE(db_->get_track_by_id(id).value().has_value()) << id;
 }
 
+TEST_F(FolderScanTest, TheBatchReachesTheDatabaseFileAfterTheAnswer) {
+  const auto tracks = scan(root());
+  db_->wait_for_checkpoint();
+  // The file alone, without its log, holds every stored row.
+  const fs::path copy = dir_.path() / "copy.db";
+  fs::copy_file(dir_.path() / "morvanta.db", copy);
+  auto conn = sql::Connection::open(copy.string());
+  ASSERT_TRUE(conn) << conn.error();
+  auto rows = conn->query("SELECT COUNT(*) FROM tracks", {}, [](sql::Statement& s) { return *s.column_int(0); });
+  ASSERT_TRUE(rows) << rows.error();
+  EXPECT_EQ(rows->front(), static_cast<std::int64_t>(tracks.size()));
+  // Later commits copy the log at commit again.
+  auto pages = db_->lock()->query("PRAGMA wal_autocheckpoint", {}, [](sql::Statement& s) { return *s.column_int(0); });
+  EXPECT_EQ(pages.value().front(), 1000);
+}
+
 TEST_F(FolderScanTest, TrailingSeparatorIsNotDoubled) {
   auto tracks = scan(root() + "/sub/");
   ASSERT_EQ(tracks.size(), 1u);
@@ -451,6 +471,25 @@ TEST(CoverDataUrl, KeepsImageTypesAndSendsOthersAsJpeg) {
       {"image/bmp", "image/bmp"},   {"image/jpeg", "image/jpeg"}, {"IMAGE/PNG", "image/png"},
       {"", "image/jpeg"},           {"image/svg+xml", "image/jpeg"}, {"text/html;x", "image/jpeg"}};
   for (auto [mime, sent] : cases) EXPECT_EQ(cover_data_url(mime, "ab"), std::string("data:") + sent + ";base64,YWI=") << mime;
+}
+
+TEST(CoverDataUrl, ThePictureIsStandardBase64WithPadding) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foobar", "Zm9vYmFy"},
+      {every_byte,
+       "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0+P0BBQkNERUZHSElKS0xNTk9Q"
+       "UVJTVFVWV1hZWltcXV5fYGFiY2RlZmdoaWprbG1ub3BxcnN0dXZ3eHl6e3x9fn+AgYKDhIWGh4iJiouMjY6PkJGSk5SVlpeYmZqbnJ2en6Ch"
+       "oqOkpaanqKmqq6ytrq+wsbKztLW2t7i5uru8vb6/wMHCw8TFxsfIycrLzM3Oz9DR0tPU1dbX2Nna29zd3t/g4eLj5OXm5+jp6uvs7e7v8PHy"
+       "8/T19vf4+fr7/P3+/w=="},
+  };
+  for (const auto& [data, encoded] : cases)
+    EXPECT_EQ(cover_data_url("image/png", data), "data:image/png;base64," + encoded) << data.size() << " bytes";
 }
 
 }  // namespace
