@@ -29,7 +29,9 @@ class OrderedReads {
   // Stops the readers after the files they hold.
   ~OrderedReads();
 
-  // The next file's result in the list's order, waiting for it. Rethrows what a reader threw.
+  // The next file's result in the list's order. A file no reader has started yet, or whose
+  // reader is held up, is read on the caller's thread too, and the first result counts
+  // (both are the same). Rethrows what a reader threw.
   std::optional<Track> next();
   bool done() const { return handed_ == files_.size(); }
 

@@ -1,6 +1,10 @@
 #include "db/ordered_reads.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,42 @@ TEST(OrderedReads, HandsResultsBackInTheFilesOrder) {
     }
     EXPECT_EQ(i, files.size());
   }
+}
+
+TEST(OrderedReads, AFileWhoseReaderIsHeldUpIsReadByTheCallerToo) {
+  const auto files = numbered(50);
+  const auto caller = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool reader_started = false, caller_has_it = false;
+  OrderedReads reads(
+      files,
+      [&](const std::string& path) -> std::optional<Track> {
+        Track t;
+        t.id = path;
+        t.title = std::this_thread::get_id() == caller ? "caller" : "reader";
+        if (path == "0" && t.title == "reader") {
+          // Held up until the caller has the first result: a caller that only waits never gets it.
+          std::unique_lock lock(mutex);
+          reader_started = true;
+          changed.notify_all();
+          changed.wait_for(lock, std::chrono::seconds(10), [&] { return caller_has_it; });
+        }
+        return t;
+      },
+      4);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return reader_started; }));
+  }
+  auto first = reads.next();
+  {
+    std::lock_guard lock(mutex);
+    caller_has_it = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(first.value().title, "caller");
+  for (std::size_t i = 1; !reads.done(); ++i) EXPECT_EQ(reads.next().value().id, files[i]);
 }
 
 TEST(OrderedReads, AReadersExceptionReachesTheCaller) {
