@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # CPU of the desktop program while a local FLAC plays: the main process and each of its
-# WebKit processes with the window shown, then hidden to the tray (closed), shown again
-# and minimised, beside `ffplay -nodisp` playing the same file, all in one run on a
-# private Xvfb with openbox and a PulseAudio null sink. Goal: hidden or minimised, the web
-# processes cost nothing measurable. The track is played as a user plays it: a click on
-# its card on Home.
+# WebKit processes with the window shown (and before anything played), then hidden to the
+# tray (closed), shown again and minimised, beside `ffplay -nodisp` playing the same file,
+# all in one run on a private Xvfb with openbox and a PulseAudio null sink. Goal: hidden
+# or minimised, the web processes cost nothing measurable. The track is played as a user
+# plays it: a click on its card on Home.
 # Xvfb has no GPU, so WebKit composites with Mesa's llvmpipe; LP_NUM_THREADS (default 2)
 # bounds its threads so the run does not take the whole machine.
 # Usage: bench/desktop/hidden_cpu.sh [build dir] [seconds per phase]
@@ -44,32 +44,6 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi \
 database=$XDG_DATA_HOME/com.morvanta.app/morvanta.db
 "$build/bench/page/make_library" "$database" 1 "$flac" $((length_s * 1000))
 
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
-
-"${isolate[@]}" "$build/morvanta" >"$work/log" 2>&1 &
-pid=$!
-window_id() { xwininfo -root -tree | awk '/"Morvanta": \("morvanta" "Morvanta"\)/ && !found {print $1; found = 1}'; }
-map_state() { xwininfo -id "$win" | awk '/Map State:/ {print $3}'; }
-wait_for 30 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
-win=$(window_id)
-wait_for 10 bash -c "$(declare -f map_state); win=$win; [[ \$(map_state) == IsViewable ]]" || fail "window not shown"
-read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-
-# Home's "Local Files" shelf holds the one local track; its card shows once the page has loaded it.
-card_x=$((wx + 405)) card_y=$((wy + 342))
-card_shown() {
-  [[ $(import -window root -crop "1x1+$card_x+$card_y" \
-          -format '%[fx:round(255*r)],%[fx:round(255*g)],%[fx:round(255*b)]' info: 2>/dev/null) == 36,36,36 ]]
-}
-wait_for 30 card_shown || fail "the Local Files card did not show"
-played() { sqlite3 "$database" 'SELECT count(*) FROM play_history' 2>/dev/null | grep -q '^[1-9]'; }
-xdotool mousemove --sync "$card_x" "$card_y" click 1 mousemove 0 0
-# The output stream runs once the engine plays.
-playing() { pactl list sink-inputs 2>/dev/null | grep -q 'Corked: no'; }
-wait_for 20 playing || fail "nothing plays after the click"
-
 # The program and its WebKit processes, by name.
 processes() {
   echo "$pid morvanta"
@@ -94,7 +68,35 @@ measure() {
   echo "$phase: load average $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm=$!
+wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+
+"${isolate[@]}" "$build/morvanta" >"$work/log" 2>&1 &
+pid=$!
+window_id() { xwininfo -root -tree | awk '/"Morvanta": \("morvanta" "Morvanta"\)/ && !found {print $1; found = 1}'; }
+map_state() { xwininfo -id "$win" | awk '/Map State:/ {print $3}'; }
+wait_for 30 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
+win=$(window_id)
+wait_for 10 bash -c "$(declare -f map_state); win=$win; [[ \$(map_state) == IsViewable ]]" || fail "window not shown"
+read -r wx wy < <(xwininfo -id "$win" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+
+# Home's "Local Files" shelf holds the one local track; its card shows once the page has loaded it.
+card_x=$((wx + 405)) card_y=$((wy + 342))
+card_shown() {
+  [[ $(import -window root -crop "1x1+$card_x+$card_y" \
+          -format '%[fx:round(255*r)],%[fx:round(255*g)],%[fx:round(255*b)]' info: 2>/dev/null) == 36,36,36 ]]
+}
+wait_for 30 card_shown || fail "the Local Files card did not show"
+xdotool mousemove 0 0
 echo "percent of one core over $seconds s per phase (LP_NUM_THREADS=$LP_NUM_THREADS)"
+processes | measure "shown, nothing played"
+played() { sqlite3 "$database" 'SELECT count(*) FROM play_history' 2>/dev/null | grep -q '^[1-9]'; }
+xdotool mousemove --sync "$card_x" "$card_y" click 1 mousemove 0 0
+# The output stream runs once the engine plays.
+playing() { pactl list sink-inputs 2>/dev/null | grep -q 'Corked: no'; }
+wait_for 20 playing || fail "nothing plays after the click"
+
 sleep 2
 processes | measure "shown, playing"
 "$build/tests/desktop/x_close_window" "$win"
