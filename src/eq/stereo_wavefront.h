@@ -12,7 +12,8 @@
 namespace morvanta {
 
 // Runs `frames` interleaved stereo frames through the ten bands in place, each output
-// clamped to -1..1; the histories carry the stream on.
+// clamped to -1..1; the histories carry the stream on. The bands are peaking bands,
+// whose a1 equals their b1 (identity bands included).
 using EqStereoKernel = void (*)(const EqBands& bands, EqChannelHistory& left, EqChannelHistory& right,
                                 float* samples, std::size_t frames);
 
