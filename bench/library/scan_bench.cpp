@@ -154,7 +154,7 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
 
 void FirstScanAgainstBareTagLoop(benchmark::State& state) { scan_against_bare_loop(state, true); }
 void RescanAgainstBareTagLoop(benchmark::State& state) { scan_against_bare_loop(state, false); }
-BENCHMARK(FirstScanAgainstBareTagLoop)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(RescanAgainstBareTagLoop)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstScanAgainstBareTagLoop)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(RescanAgainstBareTagLoop)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

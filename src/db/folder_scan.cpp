@@ -156,8 +156,8 @@ tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, Ordered
   if (!upsert) return tl::unexpected(upsert.error());
   const std::unordered_set<std::string> liked = liked_local_ids(*conn);
   std::vector<Track> stored;
-  while (!reads.done()) {
-    std::optional<Track> track = reads.next();
+  while (std::optional<std::optional<Track>> read = reads.next()) {
+    std::optional<Track>& track = *read;
     if (!track) continue;
     auto r = upsert->run(*track);
     if (r) {
@@ -192,10 +192,10 @@ tl::expected<std::vector<Track>, std::string> scan_local_music(Database& db, con
   if (folder_path.find('\0') != std::string::npos || stat(folder_path.c_str(), &st) != 0)
     return tl::unexpected(fmt::format("Folder not found: {}", folder_path));
 
-  std::vector<std::string> files;
-  walk_regular_files(folder_path, [&](const std::string& path) { files.push_back(path); });
-  OrderedReads reads(files, read_local_track,
-                     std::min(std::max(1U, std::thread::hardware_concurrency()), kMaxReaderThreads));
+  // The walk goes on while the first files are read and stored.
+  OrderedReads reads(
+      [&folder_path](const auto& add) { walk_regular_files(folder_path, [&add](const std::string& path) { add(path); }); },
+      read_local_track, std::min(std::max(1U, std::thread::hardware_concurrency()), kMaxReaderThreads));
   return store_tracks(db, reads);
 }
 

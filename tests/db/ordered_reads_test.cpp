@@ -17,6 +17,12 @@ std::vector<std::string> numbered(int count) {
   return files;
 }
 
+OrderedReads::List listing(const std::vector<std::string>& files) {
+  return [&files](const auto& add) {
+    for (const std::string& file : files) add(file);
+  };
+}
+
 // Every seventh file is unreadable.
 std::optional<Track> read_number(const std::string& path) {
   if (std::stoi(path) % 7 == 0) return std::nullopt;
@@ -29,14 +35,13 @@ TEST(OrderedReads, HandsResultsBackInTheFilesOrder) {
   const auto files = numbered(3000);
   for (unsigned threads : {0U, 1U, 8U}) {
     SCOPED_TRACE(threads);
-    OrderedReads reads(files, read_number, threads);
+    OrderedReads reads(listing(files), read_number, threads);
     std::size_t i = 0;
-    for (; !reads.done(); ++i) {
-      auto track = reads.next();
+    for (; auto read = reads.next(); ++i) {
       if (i % 7 == 0)
-        EXPECT_FALSE(track);
+        EXPECT_FALSE(*read);
       else
-        EXPECT_EQ(track.value().id, files[i]);
+        EXPECT_EQ(read->value().id, files[i]);
     }
     EXPECT_EQ(i, files.size());
   }
@@ -49,7 +54,7 @@ TEST(OrderedReads, AFileWhoseReaderIsHeldUpIsReadByTheCallerToo) {
   std::condition_variable changed;
   bool reader_started = false, caller_has_it = false;
   OrderedReads reads(
-      files,
+      listing(files),
       [&](const std::string& path) -> std::optional<Track> {
         Track t;
         t.id = path;
@@ -74,14 +79,16 @@ TEST(OrderedReads, AFileWhoseReaderIsHeldUpIsReadByTheCallerToo) {
     caller_has_it = true;
   }
   changed.notify_all();
-  EXPECT_EQ(first.value().title, "caller");
-  for (std::size_t i = 1; !reads.done(); ++i) EXPECT_EQ(reads.next().value().id, files[i]);
+  EXPECT_EQ(first.value().value().title, "caller");
+  std::size_t i = 1;
+  for (; auto read = reads.next(); ++i) EXPECT_EQ(read->value().id, files[i]);
+  EXPECT_EQ(i, files.size());
 }
 
 TEST(OrderedReads, AReadersExceptionReachesTheCaller) {
   const auto files = numbered(500);
   OrderedReads reads(
-      files,
+      listing(files),
       [](const std::string& path) -> std::optional<Track> {
         if (path == "300") throw std::runtime_error("unreadable");
         return Track{};
@@ -89,16 +96,47 @@ TEST(OrderedReads, AReadersExceptionReachesTheCaller) {
       8);
   EXPECT_THROW(
       {
-        while (!reads.done()) reads.next();
+        while (reads.next()) {
+        }
+      },
+      std::runtime_error);
+}
+
+TEST(OrderedReads, AListingsExceptionReachesTheCallerAfterTheFilesBeforeIt) {
+  OrderedReads reads(
+      [](const auto& add) {
+        add("1");
+        add("2");
+        throw std::runtime_error("unlistable");
+      },
+      read_number, 4);
+  EXPECT_THROW(
+      {
+        while (reads.next()) {
+        }
       },
       std::runtime_error);
 }
 
 TEST(OrderedReads, StoppingEarlyEndsTheReaders) {
   const auto files = numbered(5000);
-  OrderedReads reads(files, read_number, 8);
+  OrderedReads reads(listing(files), read_number, 8);
   for (int i = 0; i < 10; ++i) reads.next();
 }  // the destructor stops and joins the readers holding files
+
+TEST(OrderedReads, StoppingEarlyEndsTheListing) {
+  constexpr int kMost = 1'000'000;
+  int listed = 0;
+  {
+    OrderedReads reads(
+        [&listed](const auto& add) {
+          while (listed < kMost) add(std::to_string(++listed));
+        },
+        read_number, 2);
+    for (int i = 0; i < 10; ++i) reads.next();
+  }
+  EXPECT_LT(listed, kMost);
+}
 
 }  // namespace
 }  // namespace morvanta
