@@ -221,6 +221,7 @@ export default function App() {
       return (
         <HomeView
           trendingTracks={discovery.trendingTracks}
+          trendingLoading={discovery.trendingLoading}
           indoTracks={discovery.indoTracks}
           chillTracks={discovery.chillTracks}
           recentTracks={library.recentTracks}

@@ -71,6 +71,17 @@ describe("home feeds and the smart mix", () => {
     expect(queries).toHaveLength(4);
     expect(queries).toContain("Tulus similar artists mix official audio");
   });
+
+  it("pulses the trending placeholders only while the feed is on its way", async () => {
+    const trending = deferred<Track[]>();
+    bridge.answer("search_music", () => trending.promise);
+    await start();
+    const pulsing = () =>
+      Array.from(screen.getByTestId("shelf-placeholders").children).filter((c) => c.classList.contains("animate-pulse")).length;
+    expect(pulsing()).toBe(6);
+    await act(async () => trending.reject("offline"));
+    expect(pulsing()).toBe(0);
+  });
 });
 
 describe("artist view", () => {

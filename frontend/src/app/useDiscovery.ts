@@ -19,6 +19,8 @@ export function useDiscovery({ currentView, navigate, showToast }: DiscoveryInpu
   const [searchResults, setSearchResults] = useState<Track[]>([]);
   const [searching, setSearching] = useState(false);
   const [trendingTracks, setTrendingTracks] = useState<Track[]>([]);
+  // Until the trending feed has answered; a failed or empty feed leaves nothing to wait for.
+  const [trendingLoading, setTrendingLoading] = useState(isShell);
   const [indoTracks, setIndoTracks] = useState<Track[]>([]);
   const [chillTracks, setChillTracks] = useState<Track[]>([]);
   const [artistViewTracks, setArtistViewTracks] = useState<Track[]>([]);
@@ -30,7 +32,7 @@ export function useDiscovery({ currentView, navigate, showToast }: DiscoveryInpu
     if (!isShell) return;
     const feed = (query: string, store: (tracks: Track[]) => void) =>
       searchMusic(query).then((tracks) => store(shuffled(tracks)), () => undefined);
-    void feed(pickOne(TRENDING_QUERIES), setTrendingTracks);
+    void feed(pickOne(TRENDING_QUERIES), setTrendingTracks).finally(() => setTrendingLoading(false));
     void feed(pickOne(INDO_QUERIES), setIndoTracks);
     void feed(chillQueryForHour(new Date().getHours()), setChillTracks);
   }, []);
@@ -106,6 +108,7 @@ export function useDiscovery({ currentView, navigate, showToast }: DiscoveryInpu
     runSearch,
     clearSearch,
     trendingTracks,
+    trendingLoading,
     indoTracks,
     chillTracks,
     artistViewTracks,

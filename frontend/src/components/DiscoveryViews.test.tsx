@@ -126,6 +126,7 @@ function renderHome(props: Partial<Parameters<typeof HomeView>[0]> = {}) {
   render(
     <HomeView
       trendingTracks={[]}
+      trendingLoading={false}
       indoTracks={[]}
       chillTracks={[]}
       recentTracks={[]}

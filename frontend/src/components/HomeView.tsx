@@ -7,6 +7,8 @@ import Shelf from "./Shelf";
 
 interface HomeViewProps {
   trendingTracks: Track[];
+  /** The trending feed is still being fetched: its placeholders pulse only then. */
+  trendingLoading: boolean;
   indoTracks: Track[];
   chillTracks: Track[];
   recentTracks: Track[];
@@ -103,7 +105,7 @@ export default function HomeView(props: HomeViewProps) {
         {trendingTracks.length === 0 && (
           <div data-testid="shelf-placeholders" className="flex gap-2 overflow-hidden">
             {Array.from({ length: PLACEHOLDER_CARDS }, (_, i) => (
-              <div key={i} className="w-[180px] shrink-0 animate-pulse rounded-lg p-3">
+              <div key={i} className={`w-[180px] shrink-0 rounded-lg p-3 ${props.trendingLoading ? "animate-pulse" : ""}`}>
                 <div className="mb-3 aspect-square rounded-md bg-ui-highlight" />
                 <div className="mb-2 h-3 w-3/4 rounded bg-ui-highlight" />
                 <div className="h-3 w-1/2 rounded bg-ui-highlight" />
