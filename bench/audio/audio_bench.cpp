@@ -2,6 +2,7 @@
 // of the same 10-minute file, timed in one run; and the equaliser alone.
 //   build/bench/audio/audio_bench
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cmath>
@@ -150,11 +151,15 @@ void BM_PlayingPathVsBareDecode(benchmark::State& state) {
   const auto device = static_cast<std::uint32_t>(state.range(3) != 0 ? state.range(3) : rate);
   const fs::path& file = flacs().get(rate, bits);
   if (file.empty()) return state.SkipWithError("ffmpeg could not make the file");
-  Seconds bare, playing;
+  // Each iteration times both, one after the other; the fastest of each counts, the
+  // one least disturbed by the rest of the machine.
+  Seconds bare{1e9, 1e9}, playing{1e9, 1e9};
   for (auto _ : state) {
-    bare = bare_decode_seconds(file);
-    playing = pipeline_seconds(file, curve, device);
-    state.SetIterationTime(playing.wall);
+    const Seconds bareNow = bare_decode_seconds(file);
+    const Seconds playingNow = pipeline_seconds(file, curve, device);
+    bare = {std::min(bare.wall, bareNow.wall), std::min(bare.cpu, bareNow.cpu)};
+    playing = {std::min(playing.wall, playingNow.wall), std::min(playing.cpu, playingNow.cpu)};
+    state.SetIterationTime(playingNow.wall);
   }
   // The benchmark's own CPU column covers both parts of the iteration.
   state.counters["bare_s"] = bare.wall;
@@ -177,7 +182,7 @@ BENCHMARK(BM_PlayingPathVsBareDecode)
     ->Args({44100, 16, 2, 0})
     ->Args({44100, 16, 1, 48000})
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 void BM_EqualiserPerStereoFrame(benchmark::State& state) {
