@@ -3,9 +3,10 @@
 // their ratio (scan_vs_bare: 2.0 means twice as fast as the bare loop). The scan reads on
 // several threads, so its process CPU time (scan_cpu_vs_bare_cpu, below 1.0 when it costs
 // more processor time in total) tells its cost apart from its speed. Wall time counts the
-// waits for the database file and for a busy machine. The copy of the database's log into
-// its file runs in the background after the scan answers; copy_after_answer_ms is how long
-// it went on after the answer.
+// waits for the database file and for a busy machine. The command also writes its answer,
+// every track with its cover as JSON (answer_json_ms; command_vs_bare counts it with the
+// scan). The copy of the database's log into its file runs in the background after the
+// scan answers; copy_after_answer_ms is how long it went on after the answer.
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +126,7 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
   auto kept = Database::open(data / "morvanta.db");
   if (!kept) return state.SkipWithError(kept.error().c_str());
   if (!fresh && !scan_local_music(**kept, music)) return state.SkipWithError("the first scan failed");
-  Clocks scan, copy, bare;
+  Clocks scan, json, copy, bare;
   int round = 0;
   for (auto _ : state) {
     auto db = kept;
@@ -135,6 +136,10 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
     auto tracks = scan_local_music(**db, music);
     add_since(scan, start);
     if (!tracks || tracks->size() != files.size()) return state.SkipWithError("the scan missed files");
+    start = now();
+    std::string answer = tracks_to_json(std::move(*tracks));
+    add_since(json, start);
+    benchmark::DoNotOptimize(answer);
     // The log's copy into the file runs after the answer: timed on its own, never beside the bare loop.
     start = now();
     (*db)->wait_for_checkpoint();
@@ -149,6 +154,8 @@ void scan_against_bare_loop(benchmark::State& state, bool fresh) {
   state.counters["bare_files_per_s"] = total / bare.wall;
   state.counters["scan_vs_bare"] = bare.wall / scan.wall;
   state.counters["scan_cpu_vs_bare_cpu"] = bare.cpu / scan.cpu;
+  state.counters["answer_json_ms"] = json.wall * 1e3 / static_cast<double>(state.iterations());
+  state.counters["command_vs_bare"] = bare.wall / (scan.wall + json.wall);
   state.counters["copy_after_answer_ms"] = copy.wall * 1e3 / static_cast<double>(state.iterations());
 }
 

@@ -2,12 +2,22 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace morvanta::json {
 
 namespace {
 
 constexpr bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Whether any of eight bytes needs escaping, tested on all eight at once: long texts (a
+// cover's Base64 in a data URL) are mostly plain.
+bool any_needs_escape(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const auto any_below = [&](std::uint64_t x, unsigned char n) { return (x - kOnes * n) & ~x & kHighs; };
+  return (any_below(bytes, 0x20) | any_below(bytes ^ (kOnes * '"'), 1) | any_below(bytes ^ (kOnes * '\\'), 1)) != 0;
+}
 
 }  // namespace
 
@@ -16,6 +26,11 @@ void write_string(std::string& out, std::string_view text) {
   out += '"';
   std::size_t plain_from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::uint64_t bytes; i + 8 <= text.size(); i += 8) {
+      std::memcpy(&bytes, text.data() + i, 8);
+      if (any_needs_escape(bytes)) break;
+    }
+    if (i == text.size()) break;
     auto c = static_cast<unsigned char>(text[i]);
     if (!needs_escape(c)) continue;
     out.append(text, plain_from, i - plain_from);

@@ -52,8 +52,28 @@ void write_track_array_json(std::string& out, const std::vector<Track>& tracks) 
   json::write_array(out, tracks, write_track_json);
 }
 
+namespace {
+
+// The keys, punctuation and numbers of one track's object, at their longest.
+constexpr std::size_t kTrackJsonFrame = 320;
+
+// Room for the whole answer in one allocation (texts that need escapes grow it further):
+// a list with covers inline runs to megabytes.
+std::size_t json_size_hint(const std::vector<Track>& tracks) {
+  std::size_t size = 2;
+  for (const Track& t : tracks)
+    size += kTrackJsonFrame + t.id.size() + t.title.size() + t.artist.size() + t.album.size() + t.coverUrl.size() +
+            t.source.size() + t.qualityTier.size() + t.codec.size() + (t.localPath ? t.localPath->size() : 0);
+  return size;
+}
+
+}  // namespace
+
 std::string tracks_to_json(std::vector<Track> tracks) {
-  return json::json_array_text(tracks, write_track_json);
+  std::string out;
+  out.reserve(json_size_hint(tracks));
+  write_track_array_json(out, tracks);
+  return out;
 }
 
 std::string track_to_json(const Track& track) {

@@ -91,6 +91,25 @@ TEST(JsonWrite, EscapesQuotesBackslashesAndControlCharactersOnly) {
   }
 }
 
+TEST(JsonWrite, FindsEscapesAnywhereInALongText) {
+  const std::pair<char, const char*> specials[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\0', "\\u0000"}};
+  for (auto [special, escaped] : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text[at] = special;
+      std::string out;
+      write_string(out, text);
+      EXPECT_EQ(out, "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'a') + "\"") << at;
+    }
+  }
+  // The neighbours of the escaped bytes, DEL and UTF-8 stay as they are.
+  const std::string plain = "\x20!#[]\x7f\x80\xff \xc3\xa9\xe2\x80\x94 and long enough for several words";
+  std::string out;
+  write_string(out, plain);
+  EXPECT_EQ(out, "\"" + plain + "\"");
+}
+
 TEST(JsonWrite, FloatsTakeTheirShortestText) {
   struct Case {
     float value;
