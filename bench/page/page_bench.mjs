@@ -1,6 +1,7 @@
 // The page with a real library: a view of N tracks (first rows after the click, rows kept in the
 // document, scrolling frame times, find-in-view), then the CPU of the page, the back end and
-// `ffplay -nodisp` playing the same file, all in one run in Debian's chromium at 1320x840.
+// `ffplay -nodisp` playing the same file, all in one run in Debian's chromium at 1320x840; beside
+// them the page with its playing bars held still and the event stream alone in a bare page.
 // Run through bench/page/run.sh (it provides the PulseAudio null sink).
 //   node bench/page/page_bench.mjs BUILD_DIR [TRACKS] [CPU_SECONDS]
 
@@ -8,13 +9,16 @@ import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { launchBrowser, newPageContext, startHeadless, stopHeadless } from "../../frontend/e2e/headless.mjs";
+import { invokeHeadless, launchBrowser, newPageContext, startHeadless, stopHeadless } from "../../frontend/e2e/headless.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
 const trackCount = Number(process.argv[3] ?? 100000);
 const cpuSeconds = Number(process.argv[4] ?? 15);
 const PLAY_SECONDS = 600;
 const CLOCK_TICKS = 100;
+const WARM_UP_SECONDS = 3;
+// After the views of 100,000 tracks above, V8 goes on collecting their garbage for about half a minute.
+const IDLE_WARM_UP_SECONDS = 30;
 
 // ---- processes and their CPU ---------------------------------------------------------------
 
@@ -51,8 +55,13 @@ function cpuTicks(pids) {
   return total;
 }
 
-/** Percent of one core that each group of processes used over the next `seconds`. */
-async function cpuPercent(groups, seconds) {
+/**
+ * Percent of one core that each group of processes used over `seconds`, after a warm-up: its first
+ * seconds belong to what led into the phase (a renderer starting, a view's last frames, the track
+ * starting, the collection of the garbage that opening the views left).
+ */
+async function cpuPercent(groups, seconds, warmUpSeconds = WARM_UP_SECONDS) {
+  await new Promise((r) => setTimeout(r, warmUpSeconds * 1000));
   const pids = Object.fromEntries(Object.entries(groups).map(([name, find]) => [name, find()]));
   const before = Object.fromEntries(Object.entries(pids).map(([name, list]) => [name, cpuTicks(list)]));
   const start = process.hrtime.bigint();
@@ -130,11 +139,6 @@ try {
   browser = await launchBrowser();
   const chromiumPids = () => tree(process.pid).filter((pid) => !tree(started.child.pid).includes(pid) && pid !== process.pid);
 
-  const blank = await (await newPageContext(browser, null)).newPage();
-  await blank.goto("about:blank");
-  const blankCpu = await cpuPercent({ page: chromiumPids }, cpuSeconds);
-  await blank.context().close();
-
   const context = await newPageContext(browser, started.ready);
   const page = await context.newPage();
   page.setDefaultTimeout(120000);
@@ -171,14 +175,44 @@ try {
 
   await page.locator('[data-testid="library-item-liked"]').click();
   await page.waitForFunction(() => document.querySelector('[data-testid="track-row"]'));
+  // The find field keeps the focus from the runs above; its blinking caret is no part of an idle page.
+  await page.evaluate(() => document.activeElement?.blur());
   const groups = { page: chromiumPids, backEnd: () => tree(started.child.pid) };
-  const idle = await cpuPercent(groups, cpuSeconds);
+  const idle = await cpuPercent(groups, cpuSeconds, IDLE_WARM_UP_SECONDS);
   await page.getByTestId("track-row").first().dblclick();
   await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Pause");
   const playing = await cpuPercent(groups, cpuSeconds);
+  // The playing row's bars move on the compositor, which this chromium runs in software.
+  const stillBars = await page.addStyleTag({ content: ".eq-bar { animation-play-state: paused !important; }" });
+  const playingStill = await cpuPercent(groups, cpuSeconds);
+  await stillBars.evaluate((element) => element.remove());
   await page.getByTestId("player-play").click();
   await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Play");
   const paused = await cpuPercent(groups, cpuSeconds);
+  await context.close();
+
+  // What the event stream itself costs chromium: a bare page on the bridge's origin that only
+  // parses each playback-state event, paused and playing.
+  const bareContext = await newPageContext(browser, null);
+  const bareUrl = `${started.ready.url}bench-bare-listener`;
+  await bareContext.route(bareUrl, (route) => route.fulfill({ contentType: "text/html", body: "<!doctype html><title>listener</title>" }));
+  const bare = await bareContext.newPage();
+  await bare.goto(bareUrl);
+  await bare.evaluate(async (key) => {
+    const source = new EventSource(`/events?key=${encodeURIComponent(key)}`);
+    await new Promise((resolve) => source.addEventListener("playback-state", (event) => resolve(JSON.parse(event.data)), { once: true }));
+    source.addEventListener("playback-state", (event) => JSON.parse(event.data));
+  }, started.ready.key);
+  const streamPaused = await cpuPercent({ page: chromiumPids }, cpuSeconds);
+  await invokeHeadless(started.ready, "resume_playback");
+  const streamPlaying = await cpuPercent({ page: chromiumPids }, cpuSeconds);
+  await invokeHeadless(started.ready, "pause_playback");
+  await bareContext.close();
+
+  const blank = await (await newPageContext(browser, null)).newPage();
+  await blank.goto("about:blank");
+  const blankCpu = await cpuPercent({ page: chromiumPids }, cpuSeconds);
+  await blank.context().close();
 
   const ffplay = spawn("ffplay", ["-nodisp", "-autoexit", "-loglevel", "quiet", "--", audio], { stdio: "ignore" });
   const ffplayCpu = await cpuPercent({ ffplay: () => tree(ffplay.pid) }, cpuSeconds);
@@ -188,10 +222,11 @@ try {
   console.log(`  blank page in chromium:           page ${fixed(blankCpu.page, 2)}`);
   console.log(`  library open, nothing played:     page ${fixed(idle.page, 2)}   back end ${fixed(idle.backEnd, 2)}`);
   console.log(`  playing the FLAC:                 page ${fixed(playing.page, 2)}   back end ${fixed(playing.backEnd, 2)}`);
+  console.log(`    the same, the row's bars still: page ${fixed(playingStill.page, 2)}   back end ${fixed(playingStill.backEnd, 2)}`);
   console.log(`  paused:                           page ${fixed(paused.page, 2)}   back end ${fixed(paused.backEnd, 2)}`);
+  console.log(`  the event stream alone, in a bare page: paused ${fixed(streamPaused.page, 2)}, playing ${fixed(streamPlaying.page, 2)}`);
   console.log(`  ffplay -nodisp, the same FLAC:    ${fixed(ffplayCpu.ffplay, 2)}`);
   console.log(`  playing, page + back end against ffplay: ${fixed((playing.page + playing.backEnd) / ffplayCpu.ffplay, 2)}x`);
-  await context.close();
 } finally {
   await browser?.close();
   if (headless) await stopHeadless(headless);

@@ -12,6 +12,7 @@ const DOWNLOAD_ALL_LIMIT = 12;
 const RECENT_LIMIT = 8;
 /** Rows enough to fill the tallest window, fetched before the rest of a long playlist. */
 export const PLAYLIST_FIRST_ROWS = 100;
+const NO_TRACKS: Track[] = [];
 
 /** Updates `isLiked` of every entry with the track's id. */
 const withLiked = (tracks: Track[], id: string, liked: boolean) =>
@@ -70,7 +71,13 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   // The open playlist's tracks, loaded whenever a playlist view becomes current: its first rows
   // at once, then, when there are more, the whole list.
   useEffect(() => {
-    if (!isShell || currentView.type !== "playlist") return;
+    if (!isShell) return;
+    if (currentView.type !== "playlist") {
+      // A long list left behind would only keep the memory and the collector busy.
+      setPlaylistViewTracks(NO_TRACKS);
+      setPlaylistViewPartial(false);
+      return;
+    }
     const playlistId = currentView.playlist.id;
     let current = true;
     shell.getPlaylistTracks(playlistId, PLAYLIST_FIRST_ROWS).then(
