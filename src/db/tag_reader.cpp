@@ -15,10 +15,10 @@
 #include <taglib/opusfile.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfilestream.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 
+#include "db/file_read_stream.h"
 #include "db/vorbis_comment.h"
 
 namespace morvanta {
@@ -283,7 +283,7 @@ std::optional<AudioFileInfo> read_stream(TagLib::IOStream* stream, AudioFormat f
 }  // namespace
 
 std::optional<AudioFileInfo> read_audio_file(const std::string& path, AudioFormat format) {
-  TagLib::FileStream stream(path.c_str(), /*openReadOnly=*/true);
+  FileReadStream stream(path);
   if (!stream.isOpen()) return std::nullopt;
   return read_stream(&stream, format);
 }
