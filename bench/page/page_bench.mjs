@@ -74,14 +74,21 @@ async function cpuPercent(groups, seconds, warmUpSeconds = WARM_UP_SECONDS) {
 
 // ---- in-page measurements ------------------------------------------------------------------
 
-/** Clicks the element and answers the milliseconds until the frame after the first track row exists. */
-const FIRST_ROWS = async (selector) => {
+/**
+ * Clicks the element; answers the milliseconds until the frame after the first track row exists
+ * and until the frame after the table holds all `rows`.
+ */
+const FIRST_ROWS = async ([selector, rows]) => {
   const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
   const start = performance.now();
   document.querySelector(selector).click();
   while (!document.querySelector('[data-testid="track-row"]')) await nextFrame();
   await nextFrame();
-  return performance.now() - start;
+  const first = performance.now() - start;
+  const rowCount = () => document.querySelector('[data-testid="track-table"]')?.getAttribute("aria-rowcount");
+  while (rowCount() !== String(rows)) await nextFrame();
+  await nextFrame();
+  return { first, all: performance.now() - start };
 };
 
 /** Scrolls the main area by `step` pixels every frame; answers the frame intervals and the rows in the document. */
@@ -149,13 +156,13 @@ try {
   console.log(`start-up: library of ${songs} in the sidebar ${Date.now() - opened} ms after the page was opened`);
 
   const views = [
-    ["Liked Songs", '[data-testid="library-item-liked"]'],
-    ["playlist (tracks fetched on the click)", '[data-testid^="library-item-pl:"]'],
+    ["Liked Songs", '[data-testid="library-item-liked"]', trackCount + 1],
+    ["playlist (tracks fetched on the click)", '[data-testid^="library-item-pl:"]', trackCount],
   ];
-  for (const [name, selector] of views) {
+  for (const [name, selector, rows] of views) {
     await page.getByTitle("Home", { exact: true }).click();
     await page.waitForFunction(() => !document.querySelector('[data-testid="track-row"]'));
-    const firstRows = await page.evaluate(FIRST_ROWS, selector);
+    const shown = await page.evaluate(FIRST_ROWS, [selector, rows]);
     await page.waitForFunction(() => document.querySelector('[data-testid="track-table"]'));
     const elements = await page.evaluate(() => document.querySelector('[data-testid="track-table"]').querySelectorAll("*").length);
     // A wheel scroll (120 px a frame, 7,200 px/s) and a fling (700 px a frame, about 750 rows a second).
@@ -165,7 +172,7 @@ try {
     const found = await page.evaluate(FIND, "track 4242 ");
     const cleared = await page.evaluate(FIND, "");
     console.log(
-      `${name}: first rows ${fixed(firstRows)} ms after the click; ${elements} elements in the table;` +
+      `${name}: first rows ${fixed(shown.first)} ms after the click, all ${rows} after ${fixed(shown.all)} ms; ${elements} elements in the table;` +
         ` scrolling by wheel: median ${fixed(median(wheel.intervals))} ms a frame, worst ${fixed(Math.max(...wheel.intervals))} ms;` +
         ` by fling: median ${fixed(median(fling.intervals))} ms, worst ${fixed(Math.max(...fling.intervals))} ms;` +
         ` at most ${Math.max(wheel.mostRows, fling.mostRows)} rows in the document; find "track 4242": ${fixed(found.ms)} ms (${found.rows} rows),` +
