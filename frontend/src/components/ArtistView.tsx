@@ -1,23 +1,14 @@
 import { BadgeCheck, Loader2, Pause, Play, Radio, Shuffle } from "lucide-react";
-import type { Playlist, Track } from "../lib/types";
-import TrackTable from "./TrackTable";
+import type { Track } from "../lib/types";
+import TrackTable, { trackListProps, type TrackListProps } from "./TrackTable";
 
-interface ArtistViewProps {
+interface ArtistViewProps extends TrackListProps {
   artistName: string;
   coverUrl: string;
   tracks: Track[];
   loading: boolean;
-  currentTrackId?: string;
-  isPlaying: boolean;
   shuffle: boolean;
-  downloadProgress: Record<string, number>;
-  playlists: Playlist[];
-  onPlay: (track: Track, tracks: Track[]) => void;
-  onTogglePause: () => void;
   onToggleShuffle: () => void;
-  onToggleLike: (track: Track) => void;
-  onDownload: (track: Track) => void;
-  onAddToPlaylist: (playlistId: string, track: Track) => void;
   onStartRadio: (artistName: string) => void;
 }
 
@@ -85,18 +76,7 @@ export default function ArtistView(props: ArtistViewProps) {
             <span>Loading {artistName} discography...</span>
           </div>
         ) : (
-          <TrackTable
-            tracks={tracks}
-            currentTrackId={currentTrackId}
-            isPlaying={isPlaying}
-            downloadProgress={props.downloadProgress}
-            playlists={props.playlists}
-            onPlay={props.onPlay}
-            onTogglePause={props.onTogglePause}
-            onToggleLike={props.onToggleLike}
-            onDownload={props.onDownload}
-            onAddToPlaylist={props.onAddToPlaylist}
-          />
+          <TrackTable tracks={tracks} {...trackListProps(props)} />
         )}
       </section>
     </div>

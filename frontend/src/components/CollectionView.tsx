@@ -16,7 +16,7 @@ import {
 } from "../lib/collection";
 import { extractAccentColor } from "../lib/accent";
 import { useDismiss } from "../lib/useDismiss";
-import TrackTable from "./TrackTable";
+import TrackTable, { trackListProps, type TrackListProps } from "./TrackTable";
 import PlaylistRecommendations from "./PlaylistRecommendations";
 import CoverArt from "./collection/CoverArt";
 import FindControl from "./collection/FindControl";
@@ -25,24 +25,16 @@ import MoreOptionsMenu from "./collection/MoreOptionsMenu";
 import AddSongsPanel from "./collection/AddSongsPanel";
 import RenameDialog from "./collection/RenameDialog";
 
-interface CollectionViewProps {
+interface CollectionViewProps extends Omit<TrackListProps, "onAddToPlaylist"> {
   kind: CollectionKind;
   playlist?: Playlist;
   allTracks: Track[];
   /** `allTracks` holds only the playlist's first rows; the rest is on its way. */
   partial?: boolean;
-  playlists: Playlist[];
   activeProfile: UserProfile;
   mainScrolled: boolean;
-  currentTrackId?: string;
-  isPlaying: boolean;
   shuffle: boolean;
-  downloadProgress: Record<string, number>;
   onToggleShuffle: () => void;
-  onPlay: (track: Track, tracks: Track[]) => void;
-  onTogglePause: () => void;
-  onToggleLike: (track: Track) => void;
-  onDownload: (track: Track) => void;
   onDownloadAll: (tracks: Track[]) => void;
   onAddQueueAll: (tracks: Track[]) => void;
   /** Answers whether the track was added. */
@@ -280,15 +272,7 @@ export default function CollectionView(props: CollectionViewProps) {
         <TrackTable
           tracks={visible}
           compact={compact}
-          currentTrackId={currentTrackId}
-          isPlaying={isPlaying}
-          downloadProgress={props.downloadProgress}
-          playlists={props.playlists}
-          onPlay={props.onPlay}
-          onTogglePause={props.onTogglePause}
-          onToggleLike={props.onToggleLike}
-          onDownload={props.onDownload}
-          onAddToPlaylist={(playlistId, track) => void props.onAddToPlaylist(playlistId, track)}
+          {...trackListProps({ ...props, onAddToPlaylist: (playlistId, track) => void props.onAddToPlaylist(playlistId, track) })}
           onOpenArtist={props.onOpenArtist}
           onTrackContextMenu={props.onTrackContextMenu}
         />

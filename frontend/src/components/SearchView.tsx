@@ -1,27 +1,18 @@
 import { Heart, Loader2, Music, Pause, Play } from "lucide-react";
-import type { Playlist, Track } from "../lib/types";
+import type { Track } from "../lib/types";
 import { BROWSE_GENRES } from "../lib/discovery";
 import { formatDuration, isOffline } from "../lib/format";
 import DownloadIndicator from "./DownloadIndicator";
 import PlayToggleButton from "./PlayToggleButton";
 import QualityBadge from "./QualityBadge";
-import TrackTable from "./TrackTable";
+import TrackTable, { trackListProps, type TrackListProps } from "./TrackTable";
 
 export const SEARCH_SONGS_SHOWN = 4;
 
-interface SearchViewProps {
+interface SearchViewProps extends TrackListProps {
   query: string;
   results: Track[];
   searching: boolean;
-  currentTrackId?: string;
-  isPlaying: boolean;
-  downloadProgress: Record<string, number>;
-  playlists: Playlist[];
-  onPlay: (track: Track, tracks: Track[]) => void;
-  onTogglePause: () => void;
-  onToggleLike: (track: Track) => void;
-  onDownload: (track: Track) => void;
-  onAddToPlaylist: (playlistId: string, track: Track) => void;
   onQuickSearch: (query: string) => void;
 }
 
@@ -162,18 +153,7 @@ export default function SearchView(props: SearchViewProps) {
       </div>
       <section>
         <h2 className="mb-3 text-2xl font-bold">All tracks</h2>
-        <TrackTable
-          tracks={results}
-          currentTrackId={currentTrackId}
-          isPlaying={isPlaying}
-          downloadProgress={props.downloadProgress}
-          playlists={props.playlists}
-          onPlay={props.onPlay}
-          onTogglePause={props.onTogglePause}
-          onToggleLike={props.onToggleLike}
-          onDownload={props.onDownload}
-          onAddToPlaylist={props.onAddToPlaylist}
-        />
+        <TrackTable tracks={results} {...trackListProps(props)} />
       </section>
     </div>
   );

@@ -20,8 +20,8 @@ const INITIAL_VIEW_HEIGHT = 840;
 const observeLaidOutRect = (instance: Virtualizer<HTMLElement, Element>, cb: (rect: { width: number; height: number }) => void) =>
   observeElementRect(instance, (rect) => cb(rect.height > 0 ? rect : { ...rect, height: INITIAL_VIEW_HEIGHT }));
 
-interface TrackTableProps {
-  tracks: Track[];
+/** What a view hands through to its track table: what plays, the lists a row offers and the row actions. */
+export interface TrackListProps {
   currentTrackId?: string;
   isPlaying: boolean;
   downloadProgress: Record<string, number>;
@@ -31,6 +31,23 @@ interface TrackTableProps {
   onToggleLike: (track: Track) => void;
   onDownload: (track: Track) => void;
   onAddToPlaylist: (playlistId: string, track: Track) => void;
+}
+
+/** The track list's share of a view's properties. */
+export const trackListProps = (props: TrackListProps): TrackListProps => ({
+  currentTrackId: props.currentTrackId,
+  isPlaying: props.isPlaying,
+  downloadProgress: props.downloadProgress,
+  playlists: props.playlists,
+  onPlay: props.onPlay,
+  onTogglePause: props.onTogglePause,
+  onToggleLike: props.onToggleLike,
+  onDownload: props.onDownload,
+  onAddToPlaylist: props.onAddToPlaylist,
+});
+
+interface TrackTableProps extends TrackListProps {
+  tracks: Track[];
   onOpenArtist?: (name: string, coverUrl: string) => void;
   onTrackContextMenu?: (event: MouseEvent, track: Track) => void;
   compact?: boolean;
