@@ -30,9 +30,17 @@ export const PositionContext = createContext<PositionStore | null>(null);
 
 const detached: PositionStore = createPositionStore();
 
-/** The current position from the page's store; outside one (a component shown on its own), `fallbackMs`. */
-export function usePositionMs(fallbackMs: number): number {
+/**
+ * What `derive` makes of the current position from the page's store (outside one, as for a
+ * component shown on its own, of `fallbackMs`). The caller re-renders only when that value
+ * changes, so `derive` answers a plain value such as a number or a text.
+ */
+export function usePositionValue<T>(fallbackMs: number, derive: (positionMs: number) => T): T {
   const store = useContext(PositionContext);
-  const stored = useSyncExternalStore((store ?? detached).subscribe, (store ?? detached).get);
-  return store ? stored : fallbackMs;
+  const source = store ?? detached;
+  const derived = useSyncExternalStore(source.subscribe, () => derive(source.get()));
+  return store ? derived : derive(fallbackMs);
 }
+
+/** The current position from the page's store; outside one, `fallbackMs`. */
+export const usePositionMs = (fallbackMs: number): number => usePositionValue(fallbackMs, (positionMs) => positionMs);

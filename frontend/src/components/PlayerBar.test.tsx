@@ -1,11 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
-import { fireEvent, render, screen } from "@testing-library/react";
+import { Profiler } from "react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import PlayerBar, { OPEN_AUDIO_EVENT, seekTarget, volumeTarget } from "./PlayerBar";
 import { INITIAL_PLAYBACK, type PlaybackState } from "../lib/types";
 import { track } from "../test/tracks";
+import { createPositionStore, PositionContext } from "../app/playbackPosition";
 
-function renderBar(playback: Partial<PlaybackState> = {}) {
-  const props = {
+function barProps(playback: Partial<PlaybackState> = {}) {
+  return {
     playback: { ...INITIAL_PLAYBACK, ...playback },
     shuffle: false,
     repeat: false,
@@ -25,6 +27,10 @@ function renderBar(playback: Partial<PlaybackState> = {}) {
     onToggleRightSidebar: vi.fn(),
     onOpenArtist: vi.fn(),
   };
+}
+
+function renderBar(playback: Partial<PlaybackState> = {}) {
+  const props = barProps(playback);
   const view = render(<PlayerBar {...props} />);
   const rerender = (next: Partial<PlaybackState>) =>
     view.rerender(<PlayerBar {...props} playback={{ ...props.playback, ...next }} />);
@@ -36,6 +42,28 @@ function clickBar(testId: string, clientX: number, width = 200) {
   bar.getBoundingClientRect = () => ({ left: 100, width, top: 0, height: 10, right: 100 + width, bottom: 10, x: 100, y: 0, toJSON: () => ({}) });
   fireEvent.click(bar, { clientX });
 }
+
+describe("the seek row", () => {
+  it("renders again only when the time it shows or its fill changes", () => {
+    const store = createPositionStore(1000);
+    let commits = 0;
+    render(
+      <PositionContext.Provider value={store}>
+        <Profiler id="bar" onRender={() => (commits += 1)}>
+          <PlayerBar {...barProps({ currentTrack: track("a"), durationMs: 600000, isPlaying: true })} />
+        </Profiler>
+      </PositionContext.Provider>,
+    );
+    const mounted = commits;
+    // A 600 s track fills a step of the bar every 1.2 s.
+    act(() => [1120, 1240, 1360].forEach((ms) => store.set(ms)));
+    expect(commits).toBe(mounted);
+    act(() => store.set(2000));
+    expect(commits).toBe(mounted + 1);
+    expect(screen.getByTestId("player-position").textContent).toBe("0:02");
+    expect(screen.getByTestId("seek-fill").style.transform).toBe("scaleX(0.004)");
+  });
+});
 
 describe("seek and volume targets", () => {
   it.each([

@@ -18,7 +18,7 @@ import {
 } from "lucide-react";
 import type { PlaybackState, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
-import { usePositionMs } from "../app/playbackPosition";
+import { usePositionValue } from "../app/playbackPosition";
 import DownloadIndicator from "./DownloadIndicator";
 import AudioEqPanel from "./AudioEqPanel";
 
@@ -87,11 +87,16 @@ function ToggleButton({ title, active, onClick, children }: { title: string; act
 
 const FILL_STEPS = 500;
 
-/** The position, the seek bar and the duration: the only part of the bar that follows every position change. */
+/**
+ * The position, the seek bar and the duration: the only part of the bar that follows the position,
+ * and only when the time it shows or its fill changes.
+ */
 function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean; positionMs: number; durationMs: number; onSeek: (positionMs: number) => void }) {
-  const position = usePositionMs(positionMs);
+  const shownTime = usePositionValue(positionMs, formatDuration);
   // In steps of about a pixel of the bar, so that most engine events change nothing on screen.
-  const filled = durationMs > 0 ? Math.round(Math.min(1, position / durationMs) * FILL_STEPS) / FILL_STEPS : 0;
+  const filled = usePositionValue(positionMs, (position) =>
+    durationMs > 0 ? Math.round(Math.min(1, position / durationMs) * FILL_STEPS) / FILL_STEPS : 0,
+  );
   const seek = (event: MouseEvent<HTMLDivElement>) => {
     if (durationMs <= 0) return;
     onSeek(seekTarget(clickFraction(event), durationMs));
@@ -99,7 +104,7 @@ function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean
   return (
     <div className="flex w-full items-center gap-2 text-[11px] text-ui-subdued">
       <span className="w-10 text-right tabular-nums" data-testid="player-position">
-        {playing ? formatDuration(position) : "-:--"}
+        {playing ? shownTime : "-:--"}
       </span>
       <div data-testid="seek-bar" onClick={seek} className="group relative h-3 flex-1 cursor-pointer py-1">
         <div className="h-1 w-full overflow-hidden rounded-full bg-white/20">
