@@ -147,6 +147,11 @@ std::unordered_set<std::string> liked_local_ids(sql::Connection& conn) {
 // are stored in the files' order as the readers hand them over. Answers the tracks that
 // were stored; a failed commit stores and answers nothing.
 tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, OrderedReads& reads) {
+  // The connection is taken with the first readable file: a walk through files that are no
+  // music holds no other user of the database up.
+  std::optional<std::optional<Track>> read = reads.next();
+  while (read && !*read) read = reads.next();
+  if (!read) return std::vector<Track>{};
   auto conn = db.lock();
   // Copying the batch from the log into the file costs as much as writing it: the copy runs after the answer.
   AutoCheckpointsPaused paused(*conn);
@@ -156,7 +161,7 @@ tl::expected<std::vector<Track>, std::string> store_tracks(Database& db, Ordered
   if (!upsert) return tl::unexpected(upsert.error());
   const std::unordered_set<std::string> liked = liked_local_ids(*conn);
   std::vector<Track> stored;
-  while (std::optional<std::optional<Track>> read = reads.next()) {
+  for (; read; read = reads.next()) {
     std::optional<Track>& track = *read;
     if (!track) continue;
     auto r = upsert->run(*track);

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <thread>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,40 @@ TEST_F(FolderScanTest, TheBatchReachesTheDatabaseFileAfterTheAnswer) {
   // Later commits copy the log at commit again.
   auto pages = db_->lock()->query("PRAGMA wal_autocheckpoint", {}, [](sql::Statement& s) { return *s.column_int(0); });
   EXPECT_EQ(pages.value().front(), 1000);
+}
+
+TEST_F(FolderScanTest, AFolderWithoutMusicNeverWaitsForTheDatabase) {
+  const fs::path folder = dir_.path() / "papers";
+  fs::create_directories(folder);
+  write_bytes(folder / "notes.txt", "not audio");
+  write_bytes(folder / "cut.flac", "fLaC");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false, scanned = false, released = false;
+  std::thread holder([&] {
+    auto conn = db_->lock();
+    std::unique_lock lock(mutex);
+    holding = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return scanned; });
+    released = true;
+  });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
+  }
+  auto tracks = scan_local_music(*db_, folder.string());
+  bool waited;
+  {
+    std::lock_guard lock(mutex);
+    waited = released;
+    scanned = true;
+  }
+  changed.notify_all();
+  holder.join();
+  EXPECT_FALSE(waited);
+  ASSERT_TRUE(tracks) << tracks.error();
+  EXPECT_TRUE(tracks->empty());
 }
 
 TEST_F(FolderScanTest, TrailingSeparatorIsNotDoubled) {
