@@ -257,8 +257,14 @@ describe("library actions", () => {
     expect(rowCount()).toBe(String(PLAYLIST_FIRST_ROWS));
     expect(screen.getByText(`${all.length} songs`)).toBeTruthy();
     expect(bridge.callsOf("get_smart_radio")).toHaveLength(0); // recommendations wait for the whole list
+    // Whole-list actions taken before the rest is in wait for it.
+    fireEvent.click(screen.getByTitle("More options"));
+    fireEvent.click(screen.getByRole("button", { name: "Add to queue" }));
+    await flush();
+    expect(screen.queryByText(/tracks to queue/)).toBeNull();
     rest.resolve(all);
     await flush();
+    expect(screen.getByText(`Added ${all.length} tracks to queue`)).toBeTruthy();
     expect(rowCount()).toBe(String(all.length));
     expect(screen.getByText(`${all.length} songs, about 2 hr 10 min`)).toBeTruthy();
     expect(bridge.callsOf("get_smart_radio")).toHaveLength(1);

@@ -302,12 +302,12 @@ export default function App() {
         shuffle={player.shuffle}
         downloadProgress={library.downloadProgress}
         onToggleShuffle={player.toggleShuffle}
-        onPlay={(track, tracks) => requestPlay(track, tracks)}
+        onPlay={(track, tracks) => library.withWholePlaylist(tracks, (list) => requestPlay(track, list))}
         onTogglePause={player.togglePlayPause}
         onToggleLike={library.toggleLike}
         onDownload={library.startDownload}
-        onDownloadAll={library.downloadAll}
-        onAddQueueAll={addQueueAll}
+        onDownloadAll={(tracks) => library.withWholePlaylist(tracks, library.downloadAll)}
+        onAddQueueAll={(tracks) => library.withWholePlaylist(tracks, addQueueAll)}
         onAddToPlaylist={library.addToPlaylistFromView}
         onImportLocal={library.importLocalFolder}
         onRenamePlaylist={library.renamePlaylist}

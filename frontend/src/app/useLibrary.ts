@@ -1,6 +1,6 @@
 // The library lists and the actions that change them; every view gets these as callbacks.
 
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { PlaybackState, Playlist, Track, UserProfile, View } from "../lib/types";
 import { DEFAULT_PROFILE } from "../lib/types";
 import * as shell from "../lib/shell";
@@ -37,6 +37,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   const [playlistViewTracks, setPlaylistViewTracks] = useState<Track[]>([]);
   /** True while the playlist view holds only the first rows of a longer playlist. */
   const [playlistViewPartial, setPlaylistViewPartial] = useState(false);
+  /** While the view holds only those first rows: the whole list, on its way. */
+  const wholePlaylist = useRef<Promise<Track[]> | null>(null);
   const [profiles, setProfiles] = useState<UserProfile[]>([DEFAULT_PROFILE]);
   const [downloadProgress, setDownloadProgress] = useState<Record<string, number>>({});
   const [libraryLoaded, setLibraryLoaded] = useState(false);
@@ -76,6 +78,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       // A long list left behind would only keep the memory and the collector busy.
       setPlaylistViewTracks(NO_TRACKS);
       setPlaylistViewPartial(false);
+      wholePlaylist.current = null;
       return;
     }
     const playlistId = currentView.playlist.id;
@@ -88,8 +91,9 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
         setPlaylistViewPartial(more);
         if (first.length > 0) void shell.prefetchTrack(first[0]);
         if (!more) return;
-        shell
-          .getPlaylistTracks(playlistId)
+        const whole = shell.getPlaylistTracks(playlistId);
+        wholePlaylist.current = whole;
+        whole
           .then(
             (all) => {
               if (current) setPlaylistViewTracks(all);
@@ -97,6 +101,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
             () => undefined,
           )
           .finally(() => {
+            if (wholePlaylist.current === whole) wholePlaylist.current = null;
             if (current) setPlaylistViewPartial(false);
           });
       },
@@ -286,8 +291,17 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     [libraryLoaded, likedIds],
   );
 
+  // Runs a whole-list action (play, queue, download) on `tracks`; while the playlist view holds
+  // only its first rows and `tracks` are all of them, on the whole list once it is in.
+  const withWholePlaylist = useCallback((tracks: Track[], run: (tracks: Track[]) => void) => {
+    const whole = wholePlaylist.current;
+    if (whole === null || tracks.length !== PLAYLIST_FIRST_ROWS) return run(tracks);
+    void whole.then(run, () => run(tracks));
+  }, []);
+
   return {
     withStoredLike,
+    withWholePlaylist,
     likedTracks,
     downloadedTracks,
     losslessTracks,
