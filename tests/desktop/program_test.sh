@@ -19,6 +19,8 @@ pid= wm=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   [[ -n "$wm" ]] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  # WebKit's helper processes leave a moment after the program and may still write there.
+  for _ in {1..50}; do rm -rf "$work" 2>/dev/null && return 0; sleep 0.1; done
   rm -rf "$work"
 }
 trap cleanup EXIT
