@@ -132,10 +132,9 @@ Seconds pipeline_seconds(const fs::path& file, const EqGains& curve, std::uint32
   Player player(std::move(*decoder), std::move(equaliser), OutputFormat{rate, 2});
   player.set_volume(0.85f);
   SampleRing ring(1 << 16);
-  std::vector<float> rendered(1024 * 2), pulled(1024 * 2);
+  std::vector<float> pulled(1024 * 2);
   double sink = 0;
-  for (std::size_t n; (n = player.render(rendered)) > 0;) {
-    ring.push(std::span<const float>(rendered.data(), n));
+  for (std::size_t n; (n = player.render(ring, pulled.size())) > 0;) {
     ring.pull(std::span<float>(pulled.data(), n));
     sink += pulled[0];
   }

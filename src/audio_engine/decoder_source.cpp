@@ -1,6 +1,6 @@
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/declared_length.h"
-#include "audio_engine/sample_loops.h"
+#include "eq/sample_loops.h"
 
 #include <algorithm>
 #include <cerrno>

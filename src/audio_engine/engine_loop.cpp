@@ -18,8 +18,6 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// Frames rendered at a time while filling the ring.
-constexpr std::size_t kScratchFrames = 2048;
 // Far beyond any track, and still a count of milliseconds that converts without overflow.
 constexpr std::uint64_t kLongestSeekMs = std::uint64_t{1} << 53;
 
@@ -34,9 +32,7 @@ SourceOpener decoder_source_opener() {
 }
 
 EngineLoop::EngineLoop(AudioOutput& output, EngineContext context)
-    : output_(output), ring_(output.ring()), context_(std::move(context)) {
-  scratch_.resize(kScratchFrames * output_.format().channels);
-}
+    : output_(output), ring_(output.ring()), context_(std::move(context)) {}
 
 bool EngineLoop::handle(AudioCommand command) {
   return std::visit(Overloaded{
@@ -195,11 +191,10 @@ void EngineLoop::fill() {
   const std::size_t channels = output_.format().channels;
   const std::size_t ahead = ring_.capacity() / 2;
   for (std::size_t queued; (queued = ring_.queued()) < ahead;) {
-    std::size_t want = std::min({ahead - queued, ring_.space(), scratch_.size()});
+    std::size_t want = std::min(ahead - queued, ring_.space());
     want -= want % channels;
     if (want == 0) break;
-    const std::size_t got = player_->render(std::span<float>(scratch_.data(), want));
-    ring_.push(std::span<const float>(scratch_.data(), got));
+    const std::size_t got = player_->render(ring_, want);
     if (got < want) {
       ring_.set_complete(true);  // the source has ended: the rest is the end, not a dropout
       return;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -89,7 +88,6 @@ class EngineLoop {
   std::uint64_t positionBaseMs_ = 0;
   std::optional<Track> historyTrack_;
   bool historyWritten_ = false;
-  std::vector<float> scratch_;
 };
 
 }  // namespace morvanta

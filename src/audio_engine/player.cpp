@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "audio_engine/sample_loops.h"
-
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -84,7 +82,7 @@ bool Player::fill_pending() {
     failure_ = source_->failure();
     return pendingEnd_ > 0;
   }
-  equaliser_.process(std::span<float>(input_.data(), n));
+  equaliser_.process(std::span<float>(input_.data(), n), volume_);
   const std::uint32_t rate = source_->sample_rate();
   const std::uint16_t channels = source_->channels();
   if (rate == format_.sampleRate && channels == format_.channels) {
@@ -96,16 +94,17 @@ bool Player::fill_pending() {
   return true;
 }
 
-std::size_t Player::render(std::span<float> out) {
-  std::size_t i = 0;
-  while (i < out.size()) {
+std::size_t Player::render(SampleRing& ring, std::size_t count) {
+  std::size_t pushed = 0;
+  while (pushed < count) {
     if (pendingPos_ >= pendingEnd_ && !fill_pending()) break;
-    const std::size_t n = std::min(out.size() - i, pendingEnd_ - pendingPos_);
-    scale_samples(pending_.data() + pendingPos_, out.data() + i, n, volume_);
-    pendingPos_ += n;
-    i += n;
+    const std::size_t n = std::min(count - pushed, pendingEnd_ - pendingPos_);
+    const std::size_t got = ring.push(std::span<const float>(pending_.data() + pendingPos_, n));
+    pendingPos_ += got;
+    pushed += got;
+    if (got < n) break;
   }
-  return i;
+  return pushed;
 }
 
 }  // namespace morvanta

@@ -1,7 +1,7 @@
 #pragma once
 // The loaded track on the engine's side: its source, the equaliser, the conversion to
-// the output's format and the volume. It renders what the device will play; it runs
-// on the engine thread only.
+// the output's format and the volume. It renders what the device will play into the
+// output's ring; it runs on the engine thread only.
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <tl/expected.hpp>
 
 #include "audio_engine/output_format.h"
+#include "audio_engine/sample_ring.h"
 #include "audio_engine/sample_source.h"
 #include "eq/equaliser.h"
 
@@ -29,12 +30,14 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
+  // The equaliser applies it as it goes: from the source's next block on.
   void set_volume(float volume) { volume_ = volume; }
   // The source's seek; what was decoded before it is dropped.
   tl::expected<void, std::string> seek(std::chrono::milliseconds position);
-  // Writes the next samples, in the output's format and times the volume, into `out`;
-  // answers the count, less than asked only once the source has ended.
-  std::size_t render(std::span<float> out);
+  // Pushes the next `count` samples, in the output's format and times the volume, into
+  // `ring`; answers the count, less than asked only once the source has ended or the
+  // ring is full.
+  std::size_t render(SampleRing& ring, std::size_t count);
   bool ended() const { return ended_ && pendingPos_ >= pendingEnd_; }
   // The source's failure once it has ended early.
   const std::optional<std::string>& failure() const { return failure_; }

@@ -5,6 +5,8 @@
 
 #include <emmintrin.h>
 
+#include "eq/sample_loops.h"
+
 namespace morvanta {
 
 namespace {
@@ -154,7 +156,7 @@ void active_lanes(std::size_t t, std::size_t frames, __m128* active) {
 }  // namespace
 
 template <std::size_t Channels>
-void Equaliser::filter_frames(float* samples, std::size_t frames) {
+void Equaliser::filter_frames(float* samples, std::size_t frames, float gain) {
   static_assert(Channels == 1 || Channels == 2);
   // Lane l of register k is band 2k + l / 2, channel l % 2. The right lanes of mono get
   // the coefficients too but only ever filter zeros.
@@ -191,10 +193,10 @@ void Equaliser::filter_frames(float* samples, std::size_t frames) {
     else
       return _mm_set_ss(samples[f]);
   };
-  const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f);
+  const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f), outputGain = _mm_set1_ps(gain);
   auto store = [&](std::size_t f, __m128 v) {
     // std::clamp(v, -1, 1) lane by lane, NaN included: min(1, v) is `1 < v ? 1 : v`.
-    v = _mm_max_ps(low, _mm_min_ps(high, v));
+    v = _mm_mul_ps(_mm_max_ps(low, _mm_min_ps(high, v)), outputGain);
     // Frame f was read steps ago, so writing it in place loses no input.
     if constexpr (Channels == 2)
       _mm_storel_pi(reinterpret_cast<__m64*>(samples + 2 * f), v);
@@ -231,17 +233,17 @@ void Equaliser::filter_frames(float* samples, std::size_t frames) {
   }
 }
 
-void Equaliser::filter_run(float* samples, std::size_t count) {
-  // The bit-perfect switch holds for the whole run: on, the run passes untouched.
+void Equaliser::filter_run(float* samples, std::size_t count, float gain) {
+  // The bit-perfect switch holds for the whole run: on, the run passes unfiltered.
   if (settings_.bitPerfect->load(std::memory_order_relaxed)) {
-    nextChannel_ = (nextChannel_ + count) % channels_;
+    pass_through(samples, count, gain);
     return;
   }
   const FlushSubnormals flush;
   std::size_t k = 0;
   auto one_by_one = [&](std::size_t until) {
     for (; k < until; ++k) {
-      samples[k] = filter(samples[k], nextChannel_);
+      samples[k] = filter(samples[k], nextChannel_) * gain;
       if (++nextChannel_ == channels_) nextChannel_ = 0;
     }
   };
@@ -250,17 +252,22 @@ void Equaliser::filter_run(float* samples, std::size_t count) {
     one_by_one(std::min(count, (channels_ - nextChannel_) % channels_));
     const std::size_t frames = (count - k) / channels_;
     if (stereoKernel_)
-      stereoKernel_(bands_, history_[0], history_[1], samples + k, frames);
+      stereoKernel_(bands_, history_[0], history_[1], samples + k, frames, gain);
     else if (channels_ == 1)
-      filter_frames<1>(samples + k, frames);
+      filter_frames<1>(samples + k, frames, gain);
     else
-      filter_frames<2>(samples + k, frames);
+      filter_frames<2>(samples + k, frames, gain);
     k += frames * channels_;
   }
   one_by_one(count);
 }
 
-void Equaliser::process(std::span<const float> in, std::span<float> out) {
+void Equaliser::pass_through(float* samples, std::size_t count, float gain) {
+  if (gain != 1.0f) scale_samples(samples, samples, count, gain);
+  nextChannel_ = (nextChannel_ + count) % channels_;
+}
+
+void Equaliser::process(std::span<const float> in, std::span<float> out, float gain) {
   if (in.data() != out.data()) std::copy(in.begin(), in.end(), out.begin());
   const std::size_t n = in.size();
   std::size_t i = 0;
@@ -277,9 +284,9 @@ void Equaliser::process(std::span<const float> in, std::span<float> out) {
     const bool unchanged = settings_.gains->generation() == cachedGeneration_;
     const std::size_t run = unchanged ? n - i : std::min(n - i, untilRefresh);
     if (flat_)
-      nextChannel_ = (nextChannel_ + run) % channels_;
+      pass_through(out.data() + i, run, gain);
     else
-      filter_run(out.data() + i, run);
+      filter_run(out.data() + i, run, gain);
     sampleCounter_ += run;
     i += run;
   }

@@ -3,6 +3,7 @@
 // the shared gains only when their generation has changed (tested every 256 samples);
 // a flat curve or the bit-perfect switch passes samples through as they are, without
 // filters or clamp. While filtering, values below float's normal range count as zero.
+// The output is times a gain, the player's volume, applied in the same pass.
 
 #include <array>
 #include <cstdint>
@@ -29,10 +30,10 @@ class Equaliser {
   Equaliser(std::uint16_t channels, std::uint32_t sampleRate, EqSettings settings,
             EqStereoKernel stereoKernel = fastest_eq_stereo_kernel());
 
-  // Writes the equalised `in` to `out` (at least as long; the two may be the same
-  // memory). Successive calls continue one stream: a call may end inside a frame.
-  void process(std::span<const float> in, std::span<float> out);
-  void process(std::span<float> samples) { process(samples, samples); }
+  // Writes the equalised `in`, times `gain`, to `out` (at least as long; the two may be
+  // the same memory). Successive calls continue one stream: a call may end inside a frame.
+  void process(std::span<const float> in, std::span<float> out, float gain = 1.0f);
+  void process(std::span<float> samples, float gain = 1.0f) { process(samples, samples, gain); }
 
   bool flat() const { return flat_; }
   const EqBands& coefficients() const { return bands_; }
@@ -43,10 +44,12 @@ class Equaliser {
   void refresh_coefficients();
   // One sample through the ten bands of its channel, clamped.
   float filter(float x, std::size_t channel);
-  // An active run of at most 256 samples.
-  void filter_run(float* samples, std::size_t count);
+  // A run that is not filtered: only times `gain`.
+  void pass_through(float* samples, std::size_t count, float gain);
+  // An active run of at most 256 samples, times `gain`.
+  void filter_run(float* samples, std::size_t count, float gain);
   template <std::size_t Channels>
-  void filter_frames(float* samples, std::size_t frames);
+  void filter_frames(float* samples, std::size_t frames, float gain);
 
   EqSettings settings_;
   EqBands bands_{};

@@ -12,10 +12,10 @@
 namespace morvanta {
 
 // Runs `frames` interleaved stereo frames through the ten bands in place, each output
-// clamped to -1..1; the histories carry the stream on. The bands are peaking bands,
+// clamped to -1..1, then times `gain`; the histories carry the stream on. The bands are peaking bands,
 // whose a1 equals their b1 (identity bands included).
 using EqStereoKernel = void (*)(const EqBands& bands, EqChannelHistory& left, EqChannelHistory& right,
-                                float* samples, std::size_t frames);
+                                float* samples, std::size_t frames, float gain);
 
 // The vector kernels this CPU runs, fastest first: AVX-512, AVX2 with FMA. Empty where it
 // has neither.

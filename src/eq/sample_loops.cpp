@@ -1,4 +1,4 @@
-#include "audio_engine/sample_loops.h"
+#include "eq/sample_loops.h"
 
 namespace morvanta {
 
