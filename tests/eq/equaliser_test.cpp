@@ -32,11 +32,11 @@ EqSettings settings_with(const EqGains& gains, bool bitPerfect = false) {
 }
 
 // Runs the input through in uneven pieces, as the engine would, into a separate buffer.
-std::vector<float> run(Equaliser& eq, const std::vector<float>& input, std::size_t piece = 1000) {
+std::vector<float> run(Equaliser& eq, const std::vector<float>& input, std::size_t piece = 1000, float gain = 1.0f) {
   std::vector<float> out(input.size());
   for (std::size_t i = 0; i < input.size(); i += piece) {
     const std::size_t n = std::min(piece, input.size() - i);
-    eq.process(std::span(input).subspan(i, n), std::span(out).subspan(i, n));
+    eq.process(std::span(input).subspan(i, n), std::span(out).subspan(i, n), gain);
   }
   return out;
 }
@@ -102,6 +102,37 @@ TEST(EqClamp, ActiveCurveClampsEvenWhenEveryBandIsIdentity) {
   Equaliser eq(2, 32000, settings_with(gains));
   EXPECT_FALSE(eq.flat());
   EXPECT_EQ(run(eq, {1.5f, -2.0f, 0.5f, -0.25f}), (std::vector<float>{1.0f, -1.0f, 0.5f, -0.25f}));
+}
+
+// The gain comes after the clamp, on every path: input beyond full scale shows the order.
+TEST(EqGain, OutputIsTheGainTimesWhatGainOneGives) {
+  struct Row {
+    const char* name;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    EqGains gains;
+    bool bitPerfect;
+  };
+  const EqGains curve{3, 2, 1, 0, -1, -2, 0, 1, 2, 3};
+  EqGains topOnly{};
+  topOnly[9] = 6.0f;  // identity at 32 kHz: an active curve without a working band
+  const Row rows[] = {
+      {"flat", 2, 44100, EqGains{}, false},         {"bit-perfect", 2, 44100, curve, true},
+      {"stereo curve", 2, 44100, curve, false},     {"no working band", 2, 32000, topOnly, false},
+      {"mono curve", 1, 48000, curve, false},       {"six channels", 6, 48000, curve, false},
+  };
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> noise(-1.5f, 1.5f);
+  for (const Row& row : rows)
+    for (EqStereoKernel kernel : every_stereo_kernel()) {
+      std::vector<float> input(2003 * row.channels);
+      for (float& s : input) s = noise(random);
+      Equaliser unity(row.channels, row.rate, settings_with(row.gains, row.bitPerfect), kernel);
+      Equaliser scaled(row.channels, row.rate, settings_with(row.gains, row.bitPerfect), kernel);
+      const std::vector<float> reference = run(unity, input, 333);
+      const std::vector<float> out = run(scaled, input, 333, 0.85f);
+      for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], reference[i] * 0.85f) << row.name << ", " << i;
+    }
 }
 
 TEST(EqBands, BandsAtOrAboveNearlyHalfTheRateAreIdentity) {
