@@ -11,6 +11,7 @@
 #include "app/command_registry.h"
 #include "audio_engine/audio_engine.h"
 #include "app/dispatcher.h"
+#include "dispatcher_call.h"
 #include "db/track.h"
 #include "recording_app.h"
 #include "recording_listener.h"
@@ -36,14 +37,8 @@ class Registry : public ::testing::Test {
     managed_.manage(state);
   }
 
-  // Runs a call and waits for its answer: the JSON text, or "error: " and the text.
   std::string call(const std::string& name, const std::string& args_json) {
-    std::promise<CommandResult> answer;
-    auto args = json::parse(args_json);
-    EXPECT_TRUE(args) << args_json;
-    dispatcher_.handle_call(name, *args, [&answer](CommandResult r) { answer.set_value(std::move(r)); });
-    CommandResult r = answer.get_future().get();
-    return r ? *r : "error: " + r.error();
+    return test_support::dispatch_call(dispatcher_, name, args_json);
   }
 
   test_support::TempDir dir_;

@@ -2,9 +2,9 @@
 // fake yt-dlp.
 #include <gtest/gtest.h>
 
-#include <future>
 
 #include "app/dispatcher.h"
+#include "dispatcher_call.h"
 #include "fake_site.h"
 #include "fake_ytdlp.h"
 #include "recording_app.h"
@@ -48,12 +48,7 @@ class OnlineCommands : public ::testing::Test {
   }
 
   std::string call(const std::string& name, const std::string& args_json) {
-    std::promise<CommandResult> answer;
-    auto args = json::parse(args_json);
-    EXPECT_TRUE(args) << args_json;
-    dispatcher_.handle_call(name, *args, [&answer](CommandResult r) { answer.set_value(std::move(r)); });
-    CommandResult r = answer.get_future().get();
-    return r ? *r : "error: " + r.error();
+    return test_support::dispatch_call(dispatcher_, name, args_json);
   }
 
   test_support::TempDir dir_;

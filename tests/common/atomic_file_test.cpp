@@ -6,17 +6,14 @@
 #include <iterator>
 
 #include "common/atomic_file.h"
+#include "fixture_text.h"
 #include "temp_dir.h"
 
 using namespace morvanta;
+using morvanta::test_support::read_file;
 using morvanta::test_support::TempDir;
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 mode_t mode_of(const std::filesystem::path& path) {
   struct stat info {};

@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "fixture_text.h"
 #include "headless_process.h"
 #include "raw_http.h"
 #include "db/track.h"
@@ -13,6 +14,7 @@
 
 using namespace morvanta;
 using morvanta::test_support::HeadlessProcess;
+using morvanta::test_support::read_file;
 using morvanta::test_support::RawConnection;
 using morvanta::test_support::TempDir;
 using namespace std::chrono_literals;
@@ -24,13 +26,6 @@ class Headless : public ::testing::Test {
   TempDir data_;
   HeadlessProcess app_{MORVANTA_HEADLESS, data_.path()};
 };
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace
 

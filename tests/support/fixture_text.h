@@ -1,5 +1,5 @@
 #pragma once
-// The whole text of a hand-written fixture file; a missing or empty one is a test fault.
+// Whole files as bytes, and hand-written fixture files.
 
 #include <filesystem>
 #include <fstream>
@@ -9,12 +9,19 @@
 
 namespace morvanta::test_support {
 
-inline std::string fixture_text(const std::filesystem::path& path) {
+// The file's bytes; empty when it is missing.
+inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  if (text.str().empty()) throw std::runtime_error("missing fixture " + path.string());
   return text.str();
+}
+
+// The whole text of a hand-written fixture file; a missing or empty one is a test fault.
+inline std::string fixture_text(const std::filesystem::path& path) {
+  std::string text = read_file(path);
+  if (text.empty()) throw std::runtime_error("missing fixture " + path.string());
+  return text;
 }
 
 }  // namespace morvanta::test_support

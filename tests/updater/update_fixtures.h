@@ -14,14 +14,9 @@
 #include <httplib.h>
 #include <sodium.h>
 
-namespace morvanta::test_support {
+#include "fixture_text.h"
 
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace morvanta::test_support {
 
 inline void write_file(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,5 @@
 // The audio extractor against a fake yt-dlp script and a fake release server.
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::eventually;
+using test_support::sha256_hex;
 using test_support::FakeYtDlp;
 using test_support::write_sized;
 using tubelink::testing::Answer;
@@ -28,14 +28,6 @@ using tubelink::testing::FakeSite;
 constexpr const char* kLatest = "/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux";
 constexpr const char* kTagged = "/yt-dlp/yt-dlp/releases/download/2099.01.01/yt-dlp_linux";
 constexpr const char* kSums = "/yt-dlp/yt-dlp/releases/download/2099.01.01/SHA2-256SUMS";
-
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char hex[sizeof digest * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
-}
 
 struct ExtractorRig {
   test_support::TempDir dir;
@@ -69,7 +61,7 @@ TEST(EnsureExtractorTest, FetchesTheTaggedAssetChecksItAndInstallsIt0755) {
   auto path = ensure_extractor(rig.music);
   ASSERT_TRUE(path) << path.error();
   EXPECT_EQ(*path, rig.music.engineDir / "yt-dlp");
-  EXPECT_EQ(test_support::read_text(*path), test_support::fake_ytdlp_script());
+  EXPECT_EQ(test_support::read_file(*path), test_support::fake_ytdlp_script());
   struct stat st {};
   ASSERT_EQ(::stat(path->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -151,7 +143,7 @@ TEST(EnsureExtractorTest, ASmallFileIsFetchedAgainALargerOneIsUsed) {
   write_sized(rig.music.engineDir / "yt-dlp", 1000000);
   ASSERT_TRUE(ensure_extractor(rig.music));
   EXPECT_EQ(rig.release.seen(kTagged).size(), 1u);
-  EXPECT_EQ(test_support::read_text(rig.music.engineDir / "yt-dlp"), test_support::fake_ytdlp_script());
+  EXPECT_EQ(test_support::read_file(rig.music.engineDir / "yt-dlp"), test_support::fake_ytdlp_script());
 }
 
 // The first caller's fetch is held until the second caller waits too.
@@ -236,7 +228,7 @@ TEST(ExtractAudioTest, TheFileAppearsUnderItsNameOnlyWhenComplete) {
   rig.ytdlp.scenario(1, "make webm 9000; make m4a 8000; ls -A \"$(dirname \"$out\")\" > \"$dir/during\"");
   auto audio = rig.extract();
   ASSERT_TRUE(audio) << audio.error();
-  std::string during = test_support::read_text(rig.music.engineDir / "during");
+  std::string during = test_support::read_file(rig.music.engineDir / "during");
   EXPECT_EQ(during.find("dQw4w9WgXcQ"), std::string::npos) << during;
   EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), 2) << during;
   EXPECT_EQ(audio->path, rig.out / "dQw4w9WgXcQ.webm");
@@ -327,7 +319,7 @@ TEST(ExtractAudioTest, SmallLeftoversOfTheCleanedKindsGoBeforeTheRun) {
   rig.ytdlp.scenario(2, "exit 1");
   auto audio = rig.extract();
   ASSERT_FALSE(audio);
-  EXPECT_EQ(test_support::read_text(rig.music.engineDir / "seen"), "dQw4w9WgXcQ.flac\ndQw4w9WgXcQ.webm\nother.m4a\n");
+  EXPECT_EQ(test_support::read_file(rig.music.engineDir / "seen"), "dQw4w9WgXcQ.flac\ndQw4w9WgXcQ.webm\nother.m4a\n");
 }
 
 TEST(ExtractAudioTest, AProgramThatCannotStartFailsAtOnce) {
@@ -347,12 +339,12 @@ TEST(ExtractAudioTest, AHungRunIsStoppedWithItsChildren) {
   ASSERT_FALSE(audio);
   EXPECT_EQ(audio.error(), "Audio extraction failed: yt-dlp did not finish within 0 seconds and was stopped");
   EXPECT_EQ(rig.ytdlp.runs(), 1);
-  std::string child = test_support::read_text(rig.music.engineDir / "child");
+  std::string child = test_support::read_file(rig.music.engineDir / "child");
   ASSERT_FALSE(child.empty());
   int pid = std::stoi(child);
   // The backgrounded sleep went with its group: gone, or a zombie waiting for its reaper.
   EXPECT_TRUE(eventually([&] {
-    std::string stat = test_support::read_text("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = test_support::read_file("/proc/" + std::to_string(pid) + "/stat");
     return stat.empty() || stat.find(") Z ") != std::string::npos;
   }));
 }

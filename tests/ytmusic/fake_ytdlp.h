@@ -5,6 +5,7 @@
 // scenario calls `make EXT SIZE` or `copy FILE EXT` to write the output file yt-dlp
 // would write.
 
+#include <sodium.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,8 +15,18 @@
 #include <vector>
 
 #include "fake_site.h"
+#include "fixture_text.h"
 
 namespace morvanta::test_support {
+
+// A release's published digest of `bytes`, as SHA2-256SUMS lists it.
+inline std::string sha256_hex(const std::string& bytes) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  char hex[sizeof digest * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
 
 inline std::string fake_ytdlp_script() {
   std::string script = R"SH(#!/bin/sh
@@ -45,13 +56,6 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
   std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 inline void write_sized(const std::filesystem::path& path, std::size_t size) { write_text(path, std::string(size, 'a')); }
 
 // The script installed as bin/yt-dlp, with scenarios for its runs.
@@ -67,12 +71,12 @@ struct FakeYtDlp {
   }
   void scenario(int run, const std::string& shell) const { write_text(bin / ("run" + std::to_string(run)), shell); }
   int runs() const {
-    auto text = read_text(bin / "runs");
+    auto text = read_file(bin / "runs");
     return text.empty() ? 0 : std::stoi(text);
   }
   std::vector<std::string> argv(int run) const {
     std::vector<std::string> lines;
-    std::istringstream in(read_text(bin / ("argv." + std::to_string(run))));
+    std::istringstream in(read_file(bin / ("argv." + std::to_string(run))));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }

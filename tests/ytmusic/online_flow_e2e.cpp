@@ -2,7 +2,6 @@
 // a loopback stand-in: search, play a service track (yt-dlp fetched and run, then the
 // stream cache on the second play), download it with its progress events.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <atomic>
 #include <mutex>
@@ -19,15 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::eventually;
+using test_support::sha256_hex;
 using tubelink::testing::Answer;
-
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char hex[sizeof digest * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
-}
 
 // The page's event stream, collected in the background.
 class EventStream {
@@ -68,7 +60,7 @@ TEST(OnlineFlow, SearchPlayTwiceAndDownload) {
   tubelink::testing::FakeSite site;
   site.on("/", Answer{200, "<html>\"visitorData\":\"CgtWSVNJVE9SMTIz\"</html>", "text/html"});
   site.on("/sw.js", Answer{200, "var x={\"INNERTUBE_CONTEXT_CLIENT_VERSION\":\"1.20250101.01.00\"};", "text/javascript"});
-  site.on("/youtubei/v1/search", Answer{200, test_support::read_text(std::string(ANSWER_FIXTURES) + "/search_composite.json")});
+  site.on("/youtubei/v1/search", Answer{200, test_support::read_file(std::string(ANSWER_FIXTURES) + "/search_composite.json")});
   const std::string script = test_support::fake_ytdlp_script();
   site.on("/yt-dlp/yt-dlp/releases/latest/download/yt-dlp_linux",
           Answer{302, "", "text/plain", {{"Location", "/yt-dlp/yt-dlp/releases/download/2099.01.01/yt-dlp_linux"}}});
