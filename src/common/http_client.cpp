@@ -176,9 +176,14 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
   if (exchange.tooLarge)
     return tl::unexpected(HttpError{HttpError::Kind::TooLarge,
                                     "more than " + std::to_string(*request.max_body_bytes) + " bytes", 0});
-  if (code != CURLE_OK) return tl::unexpected(error_from_curl(code, error_text));
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK) {
+    HttpError error = error_from_curl(code, error_text);
+    // A status line came, then the body broke off: the answer's body could not be read.
+    if (status > 0 && error.kind == HttpError::Kind::Transfer) error.kind = HttpError::Kind::Decode;
+    return tl::unexpected(std::move(error));
+  }
   exchange.response.status = static_cast<std::uint16_t>(status);
   char* redirect = nullptr;
   if (!request.follow_redirects && curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)

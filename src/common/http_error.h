@@ -13,7 +13,7 @@ struct HttpError {
     Connect,   // no connection could be made
     Transfer,  // the exchange broke off
     Status,    // an error status that a caller chose to treat as a failure
-    Decode,    // the body could not be decoded
+    Decode,    // the body could not be read to its end or decoded
     TooLarge,  // the body passed the request's limit
   };
   Kind kind = Kind::Transfer;

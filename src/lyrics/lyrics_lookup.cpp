@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/http_client.h"
+#include "common/service_id.h"
 #include "common/unicode_text.h"
 #include "lyrics/lrclib.h"
 #include "tubelink/client.h"
@@ -62,7 +63,8 @@ std::optional<Lyrics> search_lookup(const http::HttpClient& client, const Lyrics
 }
 
 std::optional<Lyrics> youtube_music_lookup(const tubelink::TubeLink& client, const std::optional<std::string>& track_id) {
-  if (!track_id || track_id->starts_with("local_")) return std::nullopt;
+  // A local file has no service page; an id of another shape never reaches the service.
+  if (!track_id || track_id->starts_with("local_") || !is_safe_service_id(*track_id)) return std::nullopt;
   auto details = tubelink::music_details(client.new_query(), *track_id);
   if (!details || !details->lyricsId) return std::nullopt;
   auto page = tubelink::music_lyrics(client.new_query(), *details->lyricsId);

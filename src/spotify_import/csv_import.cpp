@@ -24,9 +24,23 @@ const std::string* filled_field_at(const std::vector<std::string>& fields, std::
   return field && !field->empty() ? field : nullptr;
 }
 
+// "Artist URI(s)", "Album ID", "Spotify - id": a field whose words include a URI or an id.
+bool is_identifier_field(std::string_view lowered_field) {
+  auto in_word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c & 0x80) != 0; };
+  std::size_t at = 0;
+  while (at < lowered_field.size()) {
+    std::size_t end = at;
+    while (end < lowered_field.size() && in_word(lowered_field[end])) ++end;
+    std::string_view word = lowered_field.substr(at, end - at);
+    if (word == "uri" || word == "uris" || word == "id" || word == "ids") return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::vector<std::string> split_csv_line(std::string_view line) {
+std::vector<std::string> split_csv_line(std::string_view line, char separator) {
   std::vector<std::string> fields;
   std::string field;
   bool quoted = false;
@@ -45,7 +59,7 @@ std::vector<std::string> split_csv_line(std::string_view line) {
       } else {
         quoted = false;
       }
-    } else if (c == ',' && !quoted) {
+    } else if (c == separator && !quoted) {
       finish();
     } else {
       field += c;
@@ -55,9 +69,34 @@ std::vector<std::string> split_csv_line(std::string_view line) {
   return fields;
 }
 
+char detect_csv_separator(std::string_view header_line) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (char c : header_line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
 CsvColumns find_csv_columns(const std::vector<std::string>& header_fields) {
   CsvColumns columns;
-  bool title = false, artist = false;
+  bool title = false;
+  // The first field of a kind, or the first of them that holds "name".
+  struct Pick {
+    std::optional<std::size_t> column;
+    bool named = false;
+    void offer(std::size_t i, bool has_name) {
+      if (named || (column && !has_name)) return;
+      column = i;
+      named = has_name;
+    }
+  } artist, album;
   for (std::size_t i = 0; i < header_fields.size(); ++i) {
     std::string field = to_lower_unicode(header_fields[i]);
     auto contains = [&](std::string_view word) { return field.find(word) != std::string::npos; };
@@ -65,28 +104,31 @@ CsvColumns find_csv_columns(const std::vector<std::string>& header_fields) {
       columns.title = i;
       title = true;
     }
-    if (!artist && contains("artist")) {
-      columns.artist = i;
-      artist = true;
-    }
-    if (!columns.album && contains("album")) columns.album = i;
+    bool names_something = !is_identifier_field(field);
+    bool has_name = contains("name");
+    if (names_something && contains("artist") && !contains("album")) artist.offer(i, has_name);
+    if (names_something && contains("album") && !contains("artist")) album.offer(i, has_name);
     if (!columns.duration && contains("duration")) columns.duration = i;
   }
+  if (artist.column) columns.artist = *artist.column;
+  columns.album = album.column;
   return columns;
 }
 
 tl::expected<std::vector<Track>, std::string> read_csv_tracks(std::string_view csv_text, std::string_view playlist_name,
                                                               std::string_view import_key) {
   std::optional<CsvColumns> columns;
+  char separator = ',';
   std::vector<Track> tracks;
   std::uint64_t row = 0;
   for_each_line(csv_text, [&](std::string_view line) {
     if (is_blank(line)) return;
-    std::vector<std::string> fields = split_csv_line(line);
     if (!columns) {
-      columns = find_csv_columns(fields);
+      separator = detect_csv_separator(line);
+      columns = find_csv_columns(split_csv_line(line, separator));
       return;
     }
+    std::vector<std::string> fields = split_csv_line(line, separator);
     std::uint64_t number = row++;
     const std::string* title = filled_field_at(fields, columns->title);
     if (!title) return;

@@ -15,10 +15,16 @@
 
 namespace morvanta::spotify_import {
 
-// The fields of one line, each trimmed; quotes group commas, "" is a quote inside quotes.
-std::vector<std::string> split_csv_line(std::string_view line);
+// The fields of one line, each trimmed; quotes group separators, "" is a quote inside quotes.
+std::vector<std::string> split_csv_line(std::string_view line, char separator = ',');
 
-// The 0-based column of each field, found by the header's words.
+// The separator a header line uses: the most frequent of comma, semicolon and tab
+// outside quotes (spreadsheets in many locales write semicolons); a comma when none.
+char detect_csv_separator(std::string_view header_line);
+
+// The 0-based column of each field, found by the header's words. Artist and album
+// prefer a field holding "name"; a URI or id column never names either, nor does an
+// album-artist column the artist or the album.
 struct CsvColumns {
   std::size_t title = 1;
   std::size_t artist = 3;

@@ -130,7 +130,7 @@ TEST_F(LyricsLookupTest, UnusableFirstSearchRecordFallsThroughToYouTubeMusic) {
   EXPECT_NE(browse[0].body.find(R"("browseId":"MPLYt_lucky")"), std::string::npos);
 }
 
-TEST_F(LyricsLookupTest, LocalTracksSkipYouTubeMusic) {
+TEST_F(LyricsLookupTest, LocalTracksAndIdsOfAnotherShapeSkipYouTubeMusic) {
   rig_.site.on(kGet, Answer{200, "not json"});
   rig_.site.on(kSearch, Answer{200, R"({"not":"an array"})"});
   serve_youtube_lyrics(tubelink_fixture("lyrics.json"));
@@ -138,6 +138,12 @@ TEST_F(LyricsLookupTest, LocalTracksSkipYouTubeMusic) {
   EXPECT_TRUE(targets(kNext).empty());
   EXPECT_EQ(find({"Song", "Band", std::nullopt, 215000}), Lyrics{});
   EXPECT_TRUE(targets(kNext).empty());
+  // Ids outside the service's id shape never reach it either.
+  for (const char* id : {"", "a/b", "vid\"},\"x", "id with spaces", "\u00e9t\u00e9",
+                         "0123456789012345678901234567890123456789012345678901234567890123x"}) {
+    EXPECT_EQ(find({"Song", "Band", id, 215000}), Lyrics{}) << id;
+    EXPECT_TRUE(targets(kNext).empty()) << id;
+  }
 
   Lyrics lyrics = find({"Song", "Band", "local", 215000});
   EXPECT_EQ(targets(kNext).size(), 1u);

@@ -39,9 +39,18 @@ TEST(FindCsvColumnsTest, MatchesTheHeadersWords) {
       {{"Track URI", "Track Name", "Artist Name(s)", "Album Name", "Duration (ms)"}, 1, 2, 3, 4},
       {{"TITLE", "ARTIST", "x"}, 0, 1, std::nullopt, std::nullopt},
       {{"Title (original)", "Performer", "x", "y"}, 1, 3, std::nullopt, std::nullopt},
-      {{"Album Artist", "Name", "Artist", "Track Duration"}, 1, 0, 0, 3},
+      {{"Album Artist", "Name", "Artist", "Track Duration"}, 1, 2, std::nullopt, 3},
       {{"\u00c4LBUM", "name"}, 1, 3, std::nullopt, std::nullopt},
       {{}, 1, 3, std::nullopt, std::nullopt},
+      // Exportify's classic layout: URI columns come before the names.
+      {{"Track URI", "Track Name", "Artist URI(s)", "Artist Name(s)", "Album URI", "Album Name",
+        "Album Artist URI(s)", "Album Artist Name(s)", "Album Release Date", "Track Duration (ms)"},
+       1, 3, 5, 9},
+      // TuneMyMusic's layout.
+      {{"Track name", "Artist name", "Album", "Playlist name", "Type", "ISRC", "Spotify - id"}, 0, 1, 2, std::nullopt},
+      {{"Artist ID", "Album Id", "Title", "Artist", "Album"}, 2, 3, 4, std::nullopt},
+      {{"Title", "Album URI", "Album Artist Name(s)"}, 0, 3, std::nullopt, std::nullopt},
+      {{"Artistid", "Title", "Artist"}, 1, 0, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header.empty() ? std::string("(empty)") : c.header[0]);
@@ -50,6 +59,34 @@ TEST(FindCsvColumnsTest, MatchesTheHeadersWords) {
     EXPECT_EQ(columns.artist, c.artist);
     EXPECT_EQ(columns.album, c.album);
     EXPECT_EQ(columns.duration, c.duration);
+  }
+}
+
+TEST(SplitCsvLineTest, TheHeaderLineNamesTheSeparator) {
+  const std::pair<const char*, char> cases[] = {
+      {"Track Name,Artist", ','},   {"Track Name;Artist;Album", ';'}, {"Track Name\tArtist", '\t'},
+      {"Title", ','},               {"\"a;b;c\",Artist", ','},       {"Name;Artist, Featured;Album", ';'},
+      {"Name,Artist;Album", ','},   {"a\tb\tc;d", '\t'},
+  };
+  for (const auto& [line, separator] : cases) EXPECT_EQ(detect_csv_separator(line), separator) << line;
+  EXPECT_EQ(split_csv_line(R"(a;"b;c";d,e)", ';'), (std::vector<std::string>{"a", "b;c", "d,e"}));
+  EXPECT_EQ(split_csv_line("a\t b \t\t", '\t'), (std::vector<std::string>{"a", "b", "", ""}));
+}
+
+TEST(ReadCsvTracksTest, ReadsExportifysClassicLayoutInEverySeparator) {
+  for (const char* name : {"exportify_classic.csv", "exportify_classic_semicolon.csv", "exportify_classic.tsv"}) {
+    SCOPED_TRACE(name);
+    auto tracks = read_csv_tracks(fixture(name), "Mix", "k");
+    ASSERT_TRUE(tracks) << tracks.error();
+    ASSERT_EQ(tracks->size(), 2u);
+    EXPECT_EQ(tracks->at(0).title, "Never Gonna Give You Up");
+    EXPECT_EQ(tracks->at(0).artist, "Rick Astley");
+    EXPECT_EQ(tracks->at(0).album, "Whenever You Need Somebody");
+    EXPECT_EQ(tracks->at(0).durationMs, 213573u);
+    EXPECT_EQ(tracks->at(1).title, "Get Lucky (feat. Pharrell Williams and Nile Rodgers)");
+    EXPECT_EQ(tracks->at(1).artist, "Daft Punk,Pharrell Williams");
+    EXPECT_EQ(tracks->at(1).album, "Random Access Memories");
+    EXPECT_EQ(tracks->at(1).durationMs, 369626u);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "fake_site.h"
 #include "fixture_text.h"
+#include "raw_answer_server.h"
 #include "spotify_import/embed_playlist.h"
 #include "spotify_import/spotify_link.h"
 #include "test_support.h"
@@ -195,6 +196,23 @@ TEST_F(SpotifyImportTest, FailuresStoreNothing) {
   auto unreachable = import_spotify_playlist(*db_, {"http://127.0.0.1:1"}, "spotify:playlist:abc");
   ASSERT_FALSE(unreachable);
   EXPECT_TRUE(unreachable.error().starts_with("Gagal mengakses Spotify: error connecting: ")) << unreachable.error();
+}
+
+TEST_F(SpotifyImportTest, APageCutShortAfterItsStatusLineIsABodyThatCannotBeRead) {
+  const char* answers[] = {
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 5000\r\n\r\n<html><script id=",
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n<html><script id",
+      "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 8\r\n\r\nnot gzip",
+  };
+  for (const char* answer : answers) {
+    SCOPED_TRACE(answer);
+    test_support::RawAnswerServer server(answer);
+    auto imported = import_spotify_playlist(*db_, {server.base()}, "spotify:playlist:abc");
+    ASSERT_FALSE(imported);
+    EXPECT_TRUE(imported.error().starts_with("Gagal membaca respons Spotify: error decoding response body: "))
+        << imported.error();
+  }
+  EXPECT_EQ(get_playlists(*db_)->size(), 0u);
 }
 
 }  // namespace
