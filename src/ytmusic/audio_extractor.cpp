@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/fnv1a.h"
 #include "common/service_id.h"
 #include "common/utf8_text.h"
 #include "platform/child_process.h"
@@ -56,7 +57,7 @@ std::optional<ExtractedAudio> find_result(const fs::path& outDir, std::string_vi
 
 // A base name is one file name: no separators, no control characters, not "." or "..".
 bool is_plain_file_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name == "." || name == ".." || name.size() > kMaxBaseNameBytes) return false;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
   return true;
@@ -76,38 +77,29 @@ std::string seconds_text(std::chrono::milliseconds limit) {
   return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
-// A run writes under a hidden staging name and its result is renamed into place, so
-// that nothing reading the folder meanwhile (a play probing the stream cache) takes a
-// file that is still being written. The name is short and fixed in length (FNV-1a of
-// the base name), so it fits wherever the real name fits.
-std::string staging_name(std::string_view baseName) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : baseName) hash = (hash ^ c) * 1099511628211ull;
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return ".incomplete-" + std::string(hex);
-}
-
+// Everything a run under this staging name wrote: its output files and the pieces
+// yt-dlp keeps beside them (fragments, its .ytdl state), also those of a killed run.
 void remove_staged(const fs::path& outDir, std::string_view baseName) {
-  for (auto ext : kResultExtensions) {
-    std::error_code ec;
-    fs::remove(output_file(outDir, staging_name(baseName), ext), ec);
-  }
+  const std::string prefix = staging_name(baseName) + ".";
+  std::error_code ec;
+  std::vector<fs::path> staged;
+  for (fs::directory_iterator it(outDir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(prefix)) staged.push_back(it->path());
+  for (const auto& file : staged) fs::remove(file, ec);
 }
 
-// This run's result moved to its real name, else a complete file an earlier call left.
+// This run's result moved to its real name.
 tl::expected<std::optional<ExtractedAudio>, std::string> take_result(const fs::path& outDir,
                                                                      std::string_view baseName) {
-  if (auto staged = find_result(outDir, staging_name(baseName))) {
-    fs::path final_path = output_file(outDir, baseName, staged->ext);
-    std::error_code ec;
-    fs::rename(staged->path, final_path, ec);
-    if (ec) return tl::unexpected(std::string(kDefaultFailure) + ": " + ec.message());
-    remove_staged(outDir, baseName);
-    staged->path = final_path;
-    return staged;
-  }
-  return find_result(outDir, baseName);
+  auto staged = find_result(outDir, staging_name(baseName));
+  if (!staged) return std::nullopt;
+  fs::path final_path = output_file(outDir, baseName, staged->ext);
+  std::error_code ec;
+  fs::rename(staged->path, final_path, ec);
+  if (ec) return tl::unexpected(std::string(kDefaultFailure) + ": " + ec.message());
+  remove_staged(outDir, baseName);
+  staged->path = final_path;
+  return staged;
 }
 
 tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, const fs::path& program,
@@ -118,6 +110,9 @@ tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, co
   std::string message(kDefaultFailure);
   for (std::span<const std::string_view> set : {std::span<const std::string_view>(kPrimaryArgs),
                                                 std::span<const std::string_view>(kFallbackArgs)}) {
+    // yt-dlp keeps an output file that exists as already downloaded: what a failed run
+    // left must not become the next run's result.
+    remove_staged(outDir, baseName);
     auto run = platform::run_child(program, command_line(set, outputTemplate, watchUrl), music.extractor.runLimit);
     if (!run) {
       if (run.error().kind == platform::ChildError::Kind::TimedOut)
@@ -140,8 +135,6 @@ tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, co
 tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& music, const fs::path& program,
                                                         std::string_view videoId, const fs::path& outDir,
                                                         std::string_view baseName) {
-  remove_leftovers(outDir, baseName);
-  remove_staged(outDir, baseName);
   auto result = run_sets(music, program, videoId, outDir, baseName);
   // A failed or stopped run leaves no partial file behind.
   if (!result) remove_staged(outDir, baseName);
@@ -149,6 +142,16 @@ tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& musi
 }
 
 }  // namespace
+
+// A run writes under a hidden staging name and its result is renamed into place, so
+// that nothing reading the folder meanwhile (a play probing the stream cache) takes a
+// file that is still being written. The name is short and fixed in length (FNV-1a of
+// the base name), so it fits wherever the real name fits.
+std::string staging_name(std::string_view baseName) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a_64(baseName)));
+  return ".incomplete-" + std::string(hex);
+}
 
 std::string output_template(const fs::path& outDir, std::string_view baseName) {
   std::string escaped;
@@ -183,13 +186,17 @@ tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& musi
   fs::create_directories(outDir, ec);
   if (ec) return tl::unexpected(ec.message());
   fs::create_directories(music.engineDir, ec);
-  auto program = ensure_extractor(music);
-  if (!program) return tl::unexpected(program.error());
 
   std::string key = (fs::weakly_canonical(outDir, ec) / std::string(baseName)).string();
   if (ec) key = (outDir / std::string(baseName)).lexically_normal().string();
-  return music.extractions.run(
-      key, [&] { return run_extractor(music, *program, videoId, outDir, baseName); });
+  return music.extractions.run(key, [&]() -> tl::expected<ExtractedAudio, std::string> {
+    remove_leftovers(outDir, baseName);
+    // A finished file of an earlier call is the answer without a run.
+    if (auto done = find_result(outDir, baseName)) return *done;
+    auto program = ensure_extractor(music);
+    if (!program) return tl::unexpected(program.error());
+    return run_extractor(music, *program, videoId, outDir, baseName);
+  });
 }
 
 }  // namespace morvanta

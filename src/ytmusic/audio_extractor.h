@@ -6,6 +6,7 @@
 //   // audio->path, audio->ext ("m4a"), audio->kbps (140)
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,9 @@ namespace morvanta {
 inline constexpr std::uintmax_t kExtractorMinBytes = 1000000;
 // An output file of this size or less is a leftover of a failed run.
 inline constexpr std::uintmax_t kLeftoverMaxBytes = 8192;
+// The longest base name whose output file (".opus" and the like appended) still fits
+// the file systems' 255-byte name limit. Staging names are short and fixed in length.
+inline constexpr std::size_t kMaxBaseNameBytes = 255 - std::string_view(".opus").size();
 
 // The release asset saved as bin/yt-dlp, and the digest list published beside it.
 #if defined(__aarch64__)
@@ -41,11 +45,15 @@ std::optional<std::string> listed_digest(std::string_view list, std::string_view
 tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music);
 
 // Runs yt-dlp for the video (its id checked first) into outDir/baseName.<ext>: written
-// under a hidden staging name (.incomplete-<hash>.<ext>), renamed when complete. A call
-// for an output that another call is extracting waits for it and shares its result.
+// under a hidden staging name (.incomplete-<hash>.<ext>), renamed when complete. A
+// finished file already there is answered without a run. A call for an output that
+// another call is extracting waits for it and shares its result.
 tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
                                                         const std::filesystem::path& outDir,
                                                         std::string_view baseName);
+
+// The hidden name, without extension, under which a run for this base name writes.
+std::string staging_name(std::string_view baseName);
 
 // yt-dlp's -o value: outDir/baseName.%(ext)s with every other "%" doubled.
 std::string output_template(const std::filesystem::path& outDir, std::string_view baseName);

@@ -4,6 +4,7 @@
 
 #include "common/json_write.h"
 #include "common/utf8_text.h"
+#include "db/local_path.h"
 #include "ytmusic/audio_extractor.h"
 #include "ytmusic/track_search.h"
 
@@ -73,12 +74,12 @@ std::string download_base_name(const Track& track) {
   std::size_t pos = 0;
   for (std::size_t count = 0; pos < name.size() && count < kBaseNameChars; ++count) {
     Utf8Step step = decode_utf8_at(name, pos);
-    if (is_reserved_in_file_names(step.codePoint))
-      out += '_';
-    else if (!step.valid)
-      out += "\xEF\xBF\xBD";
-    else
-      out.append(name, pos, step.length);
+    std::string_view piece = is_reserved_in_file_names(step.codePoint) ? std::string_view("_")
+                             : !step.valid                             ? std::string_view("\xEF\xBF\xBD")
+                                                                       : std::string_view(name).substr(pos, step.length);
+    // Whole characters only, and never past what one file name can hold.
+    if (out.size() + piece.size() > kMaxBaseNameBytes) break;
+    out += piece;
     pos += step.length;
   }
   return out;
@@ -92,7 +93,8 @@ tl::expected<std::string, std::string> download_track(const MusicService& music,
   if (!video_id) return tl::unexpected(video_id.error());
   auto audio = extract_audio(music, *video_id, downloadDir, download_base_name(track));
   if (!audio) return tl::unexpected(audio.error());
-  std::string path = utf8_lossy(audio->path.string());
+  // Stored as the folder scan stores paths, so a folder name that is not UTF-8 still opens.
+  std::string path = local_path_text(audio->path.string());
   if (auto stored = store_downloaded(db, track, path, *audio); !stored) return tl::unexpected(stored.error());
   announce(DownloadProgress{track.id, 100.0f, "completed", path, std::nullopt});
   return path;

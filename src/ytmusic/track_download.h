@@ -28,7 +28,8 @@ struct DownloadProgress {
 std::string download_progress_to_json(const DownloadProgress& progress);
 
 // "{artist} - {title}_{id}" with the characters a file name cannot hold (the nine
-// reserved ones, control characters) as "_", cut after 64 characters.
+// reserved ones, control characters) as "_", cut after 64 characters, or earlier on a
+// character boundary where the bytes would pass kMaxBaseNameBytes.
 std::string download_base_name(const Track& track);
 
 using ProgressSink = std::function<void(const DownloadProgress&)>;

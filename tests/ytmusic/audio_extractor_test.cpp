@@ -237,6 +237,49 @@ TEST(ExtractAudioTest, TheFileAppearsUnderItsNameOnlyWhenComplete) {
   EXPECT_EQ(left, std::vector<std::string>{"dQw4w9WgXcQ.webm"});
 }
 
+// yt-dlp keeps an output file that exists: the second run must not find the first's.
+TEST(ExtractAudioTest, AFailedRunsPartialFileIsNeverTheNextRunsResult) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, "make m4a 20000; exit 1");
+  rig.ytdlp.scenario(2, "make m4a 50000");
+  auto audio = rig.extract();
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(rig.ytdlp.runs(), 2);
+  EXPECT_EQ(fs::file_size(audio->path), 50000u);
+}
+
+// What a killed program left under the staging name: its output and yt-dlp's pieces.
+TEST(ExtractAudioTest, WhatAKilledRunLeftGoesBeforeTheNextRunOfThatName) {
+  InstalledRig rig;
+  fs::create_directories(rig.out);
+  const std::string staged = staging_name("dQw4w9WgXcQ");
+  for (std::string name : {staged + ".m4a", staged + ".m4a.ytdl", staged + ".m4a.part-Frag3", staged + ".webm"})
+    write_sized(rig.out / name, 20000);
+  write_sized(rig.out / (staging_name("other") + ".m4a"), 20000);
+  rig.ytdlp.scenario(1, "make m4a 30000");
+  auto audio = rig.extract();
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(fs::file_size(audio->path), 30000u);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(rig.out)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{staging_name("other") + ".m4a", "dQw4w9WgXcQ.m4a"}));
+}
+
+// No run, and no fetch of the extractor either: nothing is installed or served here.
+TEST(ExtractAudioTest, AFinishedFileIsAnsweredWithoutARun) {
+  ExtractorRig rig;
+  fs::create_directories(rig.out);
+  write_sized(rig.out / "dQw4w9WgXcQ.webm", 8193);
+  write_sized(rig.out / "dQw4w9WgXcQ.opus", 9000);
+  write_sized(rig.out / "dQw4w9WgXcQ.m4a", 8192);  // a leftover, deleted
+  auto audio = extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ");
+  ASSERT_TRUE(audio) << audio.error();
+  EXPECT_EQ(*audio, (ExtractedAudio{rig.out / "dQw4w9WgXcQ.webm", "webm", 160}));
+  EXPECT_FALSE(fs::exists(rig.out / "dQw4w9WgXcQ.m4a"));
+  EXPECT_TRUE(rig.release.seen().empty());
+}
+
 TEST(ExtractAudioTest, AFailedRunLeavesNoPartialFile) {
   InstalledRig rig;
   rig.ytdlp.scenario(1, "make m4a 20000; exit 1");
@@ -297,9 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"both_silent", {"exit 1", "exit 1"}, nullptr, 2, std::nullopt, "Audio extraction failed"},
         RunCase{"first_run_leaves_nothing", {"exit 0", "make opus 50000"}, nullptr, 2,
                 ExtractedAudio{"abc_DEF-123.opus", "opus", 160}, ""},
-        RunCase{"larger_m4a_stays_and_answers",
-                {"exit 0"},
-                [](const fs::path& out) { write_sized(out / "abc_DEF-123.m4a", 8193); }, 1,
+        RunCase{"larger_m4a_stays_and_answers_without_a_run",
+                {"exit 1"},
+                [](const fs::path& out) { write_sized(out / "abc_DEF-123.m4a", 8193); }, 0,
                 ExtractedAudio{"abc_DEF-123.m4a", "m4a", 140}, ""},
         RunCase{"small_flac_is_kept_but_never_a_result", {"exit 0", "exit 0"},
                 [](const fs::path& out) { write_sized(out / "abc_DEF-123.flac", 4000); }, 2, std::nullopt,
@@ -311,7 +354,7 @@ TEST(ExtractAudioTest, SmallLeftoversOfTheCleanedKindsGoBeforeTheRun) {
   fs::create_directories(rig.out);
   write_sized(rig.out / "dQw4w9WgXcQ.m4a", 8192);
   write_sized(rig.out / "dQw4w9WgXcQ.ogg", 10);
-  write_sized(rig.out / "dQw4w9WgXcQ.webm", 8193);
+  write_sized(rig.out / "dQw4w9WgXcQ.webm", 10);
   write_sized(rig.out / "dQw4w9WgXcQ.flac", 4000);
   write_sized(rig.out / "other.m4a", 100);
   // The run sees what the clean-up left.
@@ -319,7 +362,7 @@ TEST(ExtractAudioTest, SmallLeftoversOfTheCleanedKindsGoBeforeTheRun) {
   rig.ytdlp.scenario(2, "exit 1");
   auto audio = rig.extract();
   ASSERT_FALSE(audio);
-  EXPECT_EQ(test_support::read_file(rig.music.engineDir / "seen"), "dQw4w9WgXcQ.flac\ndQw4w9WgXcQ.webm\nother.m4a\n");
+  EXPECT_EQ(test_support::read_file(rig.music.engineDir / "seen"), "dQw4w9WgXcQ.flac\nother.m4a\n");
 }
 
 TEST(ExtractAudioTest, AProgramThatCannotStartFailsAtOnce) {
@@ -356,7 +399,8 @@ TEST(ExtractAudioTest, UnsafeIdsAndFileNamesNeverRun) {
     ASSERT_FALSE(audio);
     EXPECT_EQ(audio.error(), "Invalid YouTube Music video id: " + id);
   }
-  for (std::string base : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\x01") + "b"}) {
+  for (std::string base : std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\x01") + "b",
+                                                   std::string(kMaxBaseNameBytes + 1, 'a')}) {
     auto audio = extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, base);
     ASSERT_FALSE(audio);
     EXPECT_EQ(audio.error(), "Invalid file name: " + base);

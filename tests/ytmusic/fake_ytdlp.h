@@ -3,7 +3,8 @@
 // must have) that logs each run's arguments to argv.<n> beside itself, runs the
 // scenario file run<n> if there is one, and otherwise exits 0 without output. A
 // scenario calls `make EXT SIZE` or `copy FILE EXT` to write the output file yt-dlp
-// would write.
+// would write. Like yt-dlp with --no-part, an output file that already exists counts
+// as downloaded: the run ends there with exit code 0 and leaves the file as it is.
 
 #include <sodium.h>
 #include <sys/stat.h>
@@ -41,8 +42,9 @@ for a in "$@"; do
   prev=$a
 done
 target() { printf '%s' "$out" | sed "s/%(ext)s\$/$1/; s/%%/%/g"; }
-make() { head -c "$2" /dev/zero > "$(target "$1")"; }
-copy() { cp "$1" "$(target "$2")"; }
+kept() { [ -e "$(target "$1")" ] && exit 0; }
+make() { kept "$1"; head -c "$2" /dev/zero > "$(target "$1")"; }
+copy() { kept "$2"; cp "$1" "$(target "$2")"; }
 [ -f "$dir/run$n" ] && . "$dir/run$n"
 exit 0
 )SH";

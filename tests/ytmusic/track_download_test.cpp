@@ -3,6 +3,7 @@
 
 #include "fake_ytdlp.h"
 #include "music_fake.h"
+#include "db/local_path.h"
 #include "test_tracks.h"
 #include "ytmusic/track_download.h"
 
@@ -55,6 +56,19 @@ TEST(DownloadBaseNameTest, CutsAfter64LettersNotBytes) {
   EXPECT_EQ(download_base_name(named("A", title, "vid")), expected);
 }
 
+// An artist alone can fill the 64 characters; four-byte letters would pass the
+// 255-byte file-name limit once the extension is added.
+TEST(DownloadBaseNameTest, CutsOnACharacterBoundaryBeforeTheFileNameLimit) {
+  std::string face = "\xF0\x9F\x98\x80";  // U+1F600
+  std::string artist;
+  for (int i = 0; i < 64; ++i) artist += face;
+  std::string name = download_base_name(named(artist, "T", "vid"));
+  std::string expected;
+  for (int i = 0; i < 62; ++i) expected += face;
+  EXPECT_EQ(name, expected);
+  EXPECT_LE(name.size() + std::string_view(".opus").size(), 255u);
+}
+
 struct DownloadRig : MusicFake {
   test_support::FakeYtDlp ytdlp{music.engineDir};
   fs::path downloads = dir.path() / "Morvanta Downloads";
@@ -90,6 +104,32 @@ TEST(DownloadTrackTest, ExtractsStoresAndAnnouncesStartAndCompletion) {
   expected.bitrateKbps = 160;
   EXPECT_EQ(**stored, expected);
   EXPECT_EQ(rig.ytdlp.argv(1)[16], "https://music.youtube.com/watch?v=v1d_TNT");
+}
+
+// Stored as the folder scan stores local paths: the stored text gives back the bytes.
+TEST(DownloadTrackTest, AFolderNameThatIsNotUtf8IsStoredSoThatItOpens) {
+  DownloadRig rig;
+  rig.downloads = rig.dir.path() / "Musik \xE4 Downloads";  // Latin-1, not UTF-8
+  rig.ytdlp.scenario(1, "make m4a 20000");
+  auto path = rig.download(named("A", "B", "vid"));
+  ASSERT_TRUE(path) << path.error();
+  const fs::path file = rig.downloads / "A - B_vid.m4a";
+  EXPECT_EQ(*path, local_path_text(file.string()));
+  EXPECT_EQ(local_path_file(*path), file.string());
+  EXPECT_TRUE(fs::exists(local_path_file(*path)));
+  auto stored = rig.db->get_track_by_id("vid");
+  EXPECT_EQ((*stored)->localPath, *path);
+  EXPECT_NE(rig.events.back().find(*path), std::string::npos) << rig.events.back();
+}
+
+TEST(DownloadTrackTest, AFourByteArtistNameFillingTheBaseNameIsStored) {
+  DownloadRig rig;
+  std::string artist;
+  for (int i = 0; i < 64; ++i) artist += "\xF0\x9F\x98\x80";
+  rig.ytdlp.scenario(1, "make opus 20000");
+  auto path = rig.download(named(artist, "T", "vid"));
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_TRUE(fs::exists(*path));
 }
 
 TEST(DownloadTrackTest, AnM4aIsStoredAsM4aAt140) {
