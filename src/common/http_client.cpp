@@ -178,6 +178,8 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
                                     "more than " + std::to_string(*request.max_body_bytes) + " bytes", 0});
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (code == CURLE_UNSUPPORTED_PROTOCOL && request.https_redirects_only && status >= 300 && status <= 399)
+    return tl::unexpected(HttpError{HttpError::Kind::Transfer, "refused a redirect to a plain-http address", 0});
   if (code != CURLE_OK) {
     HttpError error = error_from_curl(code, error_text);
     // A status line came, then the body broke off: the answer's body could not be read.

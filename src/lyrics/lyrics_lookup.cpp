@@ -5,6 +5,7 @@
 #include "common/http_client.h"
 #include "common/service_id.h"
 #include "common/unicode_text.h"
+#include "common/warning_log.h"
 #include "lyrics/lrclib.h"
 #include "tubelink/client.h"
 #include "tubelink/music_details.h"
@@ -26,11 +27,18 @@ std::string remove_all(std::string_view text, std::string_view piece) {
   return out;
 }
 
+// Far above any real answer (a search lists at most twenty records). Counted on the
+// decoded bytes, so a small compressed answer cannot unpack into memory without end.
+constexpr std::size_t kLrclibMaxBodyBytes = 4 << 20;
+
 // The body of a 2xx answer, or nothing.
 std::optional<std::string> fetch(const http::HttpClient& client, const std::string& url) {
   http::Request request;
   request.url = url;
+  request.max_body_bytes = kLrclibMaxBodyBytes;
   auto response = client.send(request);
+  if (!response && response.error().kind == http::HttpError::Kind::TooLarge)
+    warn_once("lyrics", "an LRCLIB answer was refused", response.error().display());
   if (!response || response->status < 200 || response->status > 299) return std::nullopt;
   return std::move(response->body);
 }

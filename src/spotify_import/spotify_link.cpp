@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::string_view kUriPrefix = "spotify:playlist:";
 constexpr std::string_view kDescription = "Imported from Spotify \u2022 Ad-Free C++ Playback";
+// An embed page is some hundred kilobytes. Counted on the decoded bytes, so a small
+// compressed answer cannot unpack into memory without end.
+constexpr std::size_t kEmbedPageMaxBytes = 8 << 20;
 
 bool is_service_id(std::string_view id) {
   return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
@@ -50,10 +53,13 @@ tl::expected<PlaylistImport, std::string> import_spotify_playlist(Database& db, 
   if (!client) return tl::unexpected("HTTP client error: " + client.error().display());
   http::Request request;
   request.url = source.webBase + "/embed/playlist/" + *playlist_id;
+  request.max_body_bytes = kEmbedPageMaxBytes;
   auto response = (*client)->send(request);
   if (!response) {
-    std::string_view prefix = response.error().kind == http::HttpError::Kind::Decode ? "Gagal membaca respons Spotify: "
-                                                                                      : "Gagal mengakses Spotify: ";
+    const auto kind = response.error().kind;
+    std::string_view prefix = kind == http::HttpError::Kind::Decode || kind == http::HttpError::Kind::TooLarge
+                                  ? "Gagal membaca respons Spotify: "
+                                  : "Gagal mengakses Spotify: ";
     return tl::unexpected(std::string(prefix) + response.error().display());
   }
 

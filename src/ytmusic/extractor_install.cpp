@@ -9,6 +9,7 @@
 #include "common/atomic_file.h"
 #include "common/http_client.h"
 #include "common/version.h"
+#include "common/web_address.h"
 #include "ytmusic/audio_extractor.h"
 
 namespace morvanta {
@@ -20,6 +21,9 @@ bool is_usable_extractor(const std::filesystem::path& path) {
   auto size = std::filesystem::file_size(path, ec);
   return !ec && size > kExtractorMinBytes;
 }
+
+// A digest list names a few dozen files.
+constexpr std::size_t kChecksumListMaxBytes = 1 << 20;
 
 bool is_success(std::uint16_t status) { return status >= 200 && status <= 299; }
 
@@ -48,6 +52,8 @@ tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, 
   };
   http::Request request;
   request.url = folder + std::string(kExtractorChecksums);
+  request.https_redirects_only = true;
+  request.max_body_bytes = kChecksumListMaxBytes;
   auto list = client.send(request);
   if (!list) return mismatch("the checksum list could not be fetched: " + list.error().display());
   if (!is_success(list->status)) return mismatch("the checksum list answered HTTP " + status_text(list->status));
@@ -87,16 +93,24 @@ tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicSer
   if (sodium_init() < 0) return tl::unexpected(std::string("libsodium could not be initialised"));
 
   // The latest release's asset redirects to its tagged address; the digest list is
-  // taken from the same tag.
+  // taken from the same tag. Only https addresses are followed: the program is run.
   http::Request request;
   request.url = music.extractor.releaseSite + "/yt-dlp/yt-dlp/releases/latest/download/" + std::string(kExtractorAsset);
   request.follow_redirects = false;
+  request.https_redirects_only = true;
+  request.max_body_bytes = music.extractor.maxDownloadBytes;
   auto answer = (*client)->send(request);
   if (answer && answer->status >= 300 && answer->status <= 399 && !answer->redirect.empty()) {
+    if (!is_https_or_loopback_http(answer->redirect))
+      return tl::unexpected("Failed to download yt-dlp engine: refusing the redirect to " + answer->redirect +
+                            ": not an https address");
     request.url = answer->redirect;
     request.follow_redirects = true;
     answer = (*client)->send(request);
   }
+  if (!answer && answer.error().kind == http::HttpError::Kind::TooLarge)
+    return tl::unexpected("Failed to download yt-dlp engine: the download is larger than " +
+                          std::to_string(music.extractor.maxDownloadBytes) + " bytes");
   if (!answer) return tl::unexpected("Failed to download yt-dlp engine: " + answer.error().display());
   if (!is_success(answer->status)) return tl::unexpected("yt-dlp download HTTP " + status_text(answer->status));
 

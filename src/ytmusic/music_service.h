@@ -3,6 +3,7 @@
 // holds the yt-dlp executable, and what keeps its fetches and runs apart.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,7 @@ struct ExtractorSettings {
   std::string releaseSite = "https://github.com";       // yt-dlp's releases
   std::chrono::milliseconds runLimit = std::chrono::minutes(10);    // one yt-dlp run
   std::chrono::milliseconds fetchLimit = std::chrono::minutes(10);  // one download of yt-dlp
+  std::size_t maxDownloadBytes = 128 << 20;  // the release asset is about 35 MB
 };
 
 struct MusicService {

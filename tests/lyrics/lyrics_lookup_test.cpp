@@ -3,6 +3,7 @@
 
 #include "fake_site.h"
 #include "fixture_text.h"
+#include "gzip_body.h"
 #include "lyrics/lyrics_lookup.h"
 
 namespace morvanta::lyrics {
@@ -10,6 +11,7 @@ namespace {
 
 using tubelink::testing::Answer;
 using tubelink::testing::TestRig;
+using tubelink::testing::gzip;
 
 std::string lyrics_fixture(const std::string& name) {
   return test_support::fixture_text(std::string(LYRICS_FIXTURES) + "/" + name);
@@ -102,6 +104,17 @@ TEST_F(LyricsLookupTest, PlainExactAnswerGoesOnToTheSearchsBestRecord) {
   EXPECT_EQ(lyrics.lines, (std::vector<LyricLine>{{2000, "Near by"}, {4500, "Still near"}}));
   EXPECT_EQ(lyrics.plain, "Near");
   EXPECT_EQ(targets(kSearch), std::vector<std::string>{"/api/search?q=Song%20Band"});
+}
+
+// A small gzip answer that unpacks to a good record followed by megabytes of white
+// space (which the record reader accepts) is refused on its decoded size.
+TEST_F(LyricsLookupTest, AnAnswerThatUnpacksPastTheLimitCountsAsNone) {
+  const std::string bomb = gzip(lyrics_fixture("lrclib_get_synced.json") + std::string(8 << 20, ' '));
+  ASSERT_LT(bomb.size(), 64u << 10);
+  rig_.site.on(kGet, Answer{200, bomb, "application/json", {{"Content-Encoding", "gzip"}}});
+  rig_.site.on(kSearch, Answer{200, lyrics_fixture("lrclib_search.json")});
+  Lyrics lyrics = find({"Song", "Band", std::nullopt, 215000});
+  EXPECT_EQ(lyrics.lines, (std::vector<LyricLine>{{2000, "Near by"}, {4500, "Still near"}}));
 }
 
 TEST_F(LyricsLookupTest, SearchMaySendThePlainTextOfTheExactAnswer) {

@@ -4,6 +4,7 @@
 
 #include "fake_site.h"
 #include "fixture_text.h"
+#include "gzip_body.h"
 #include "raw_answer_server.h"
 #include "spotify_import/embed_playlist.h"
 #include "spotify_import/spotify_link.h"
@@ -14,6 +15,7 @@ namespace {
 
 using tubelink::testing::Answer;
 using tubelink::testing::FakeSite;
+using tubelink::testing::gzip;
 
 std::string fixture(const std::string& name) {
   return test_support::fixture_text(std::string(IMPORT_FIXTURES) + "/" + name);
@@ -196,6 +198,17 @@ TEST_F(SpotifyImportTest, FailuresStoreNothing) {
   auto unreachable = import_spotify_playlist(*db_, {"http://127.0.0.1:1"}, "spotify:playlist:abc");
   ASSERT_FALSE(unreachable);
   EXPECT_TRUE(unreachable.error().starts_with("Gagal mengakses Spotify: error connecting: ")) << unreachable.error();
+}
+
+// A small gzip answer that unpacks to a good page and megabytes of padding.
+TEST_F(SpotifyImportTest, APageThatUnpacksPastTheLimitIsABodyThatCannotBeRead) {
+  const std::string bomb = gzip(fixture("embed_playlist.html") + std::string(16 << 20, ' '));
+  ASSERT_LT(bomb.size(), 64u << 10);
+  site_.on("/embed/playlist/37i9dQZF1DXcBWIGoYBM5M", Answer{200, bomb, "text/html", {{"Content-Encoding", "gzip"}}});
+  auto imported = import_spotify_playlist(*db_, source(), "spotify:playlist:37i9dQZF1DXcBWIGoYBM5M");
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error(), "Gagal membaca respons Spotify: response body too large: more than 8388608 bytes");
+  EXPECT_EQ(get_playlists(*db_)->size(), 0u);
 }
 
 TEST_F(SpotifyImportTest, APageCutShortAfterItsStatusLineIsABodyThatCannotBeRead) {

@@ -124,6 +124,34 @@ INSTANTIATE_TEST_SUITE_P(
                            r.serve_release(sha256_hex("something else") + "  yt-dlp_linux\n");
                          },
                          "Downloaded yt-dlp engine does not match its published checksum: its SHA-256 differs"},
+        FetchFailureCase{"redirect_to_plain_http",
+                         [](ExtractorRig& r) {
+                           r.serve_release(r.good_sums());
+                           r.release.on(kLatest, Answer{302, "", "text/plain",
+                                                        {{"Location", "http://release.example/yt-dlp_linux"}}});
+                         },
+                         "Failed to download yt-dlp engine: refusing the redirect to "
+                         "http://release.example/yt-dlp_linux: not an https address"},
+        FetchFailureCase{"tagged_asset_redirects_to_plain_http",
+                         [](ExtractorRig& r) {
+                           r.serve_release(r.good_sums());
+                           r.release.on(kTagged, Answer{302, "", "text/plain", {{"Location", r.release.base() + kSums}}});
+                         },
+                         "Failed to download yt-dlp engine: error sending request: refused a redirect to a "
+                         "plain-http address"},
+        FetchFailureCase{"checksum_list_redirects_to_plain_http",
+                         [](ExtractorRig& r) {
+                           r.serve_release(r.good_sums());
+                           r.release.on(kSums, Answer{302, "", "text/plain", {{"Location", r.release.base() + kTagged}}});
+                         },
+                         "Downloaded yt-dlp engine does not match its published checksum: the checksum list could "
+                         "not be fetched: error sending request: refused a redirect to a plain-http address"},
+        FetchFailureCase{"asset_larger_than_allowed",
+                         [](ExtractorRig& r) {
+                           r.serve_release(r.good_sums());
+                           r.music.extractor.maxDownloadBytes = 1000000;
+                         },
+                         "Failed to download yt-dlp engine: the download is larger than 1000000 bytes"},
         FetchFailureCase{"checksum_list_404",
                          [](ExtractorRig& r) {
                            r.serve_release("");

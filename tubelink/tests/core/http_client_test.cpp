@@ -1,29 +1,16 @@
 #include "common/http_client.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "fake_site.h"
+#include "gzip_body.h"
 
 namespace morvanta::http {
 namespace {
 
 using tubelink::testing::Answer;
 using tubelink::testing::FakeSite;
-
-std::string gzip(const std::string& text) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(text.size() + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+using tubelink::testing::gzip;
 
 TEST(HttpClientTest, DecodesByCharsetAndByteOrderMark) {
   struct Case {
