@@ -101,6 +101,34 @@ describe("artist view", () => {
     await flush();
     expect(screen.getByTestId("player-title").textContent).toBe("Title r1");
   });
+  it("shows no tracks of the previous artist while the next one loads", async () => {
+    const tulus = deferred<Track[]>();
+    bridge.answer("search_music", ({ query }: Record<string, unknown>) =>
+      query === "Hindia official audio" ? [track("h1"), track("h2")] : query === "Tulus official audio" ? tulus.promise : [],
+    );
+    bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) =>
+      filter === "liked" ? [track("x", { artist: "Hindia" }), track("y", { artist: "Tulus" })] : [],
+    );
+    await start();
+    fireEvent.click(screen.getByTestId("library-item-liked"));
+    await flush(500);
+    fireEvent.click(screen.getByRole("button", { name: "Hindia" }));
+    await flush(500);
+    expect(screen.getByText("Ad-Free YouTube Music • 2 popular tracks loaded")).toBeTruthy();
+    fireEvent.click(screen.getByTestId("library-item-liked"));
+    await flush(500);
+    fireEvent.click(screen.getByRole("button", { name: "Tulus" }));
+    const playArtist = () => screen.getByTitle("Play Artist") as HTMLButtonElement;
+    await flush(500);
+    expect(screen.getByText("Ad-Free YouTube Music • 0 popular tracks loaded")).toBeTruthy();
+    expect(screen.getByText("Loading Tulus discography...")).toBeTruthy();
+    expect(playArtist().disabled).toBe(true);
+    await act(async () => tulus.resolve([track("t1")]));
+    expect(screen.getByText("Ad-Free YouTube Music • 1 popular tracks loaded")).toBeTruthy();
+    fireEvent.click(playArtist());
+    await flush();
+    expect(bridge.callsOf("play_track").map((c) => (c.args.track as Track).id)).toEqual(["t1"]);
+  });
 });
 
 describe("lyrics", () => {

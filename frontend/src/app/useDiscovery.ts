@@ -11,6 +11,15 @@ interface DiscoveryInputs {
   showToast: (text: string) => void;
 }
 
+/** The artist view's tracks and the view they were asked for. */
+interface ArtistLoad {
+  view: View;
+  tracks: Track[];
+  loading: boolean;
+}
+
+const NO_TRACKS: Track[] = [];
+
 const mapTracks = (tracks: Track[], id: string, change: (t: Track) => Track) =>
   tracks.map((t) => (t.id === id ? change(t) : t));
 
@@ -23,8 +32,7 @@ export function useDiscovery({ currentView, navigate, showToast }: DiscoveryInpu
   const [trendingLoading, setTrendingLoading] = useState(isShell);
   const [indoTracks, setIndoTracks] = useState<Track[]>([]);
   const [chillTracks, setChillTracks] = useState<Track[]>([]);
-  const [artistViewTracks, setArtistViewTracks] = useState<Track[]>([]);
-  const [artistLoading, setArtistLoading] = useState(false);
+  const [artistLoad, setArtistLoad] = useState<ArtistLoad | null>(null);
   const searchRequest = useRef(0);
 
   // Home feeds: once per start of the page.
@@ -65,30 +73,30 @@ export function useDiscovery({ currentView, navigate, showToast }: DiscoveryInpu
     setSearchResults([]);
   }, []);
 
-  // Artist view loader.
-  const artistName = currentView.type === "artist" ? currentView.name : null;
+  // Artist view loader. The answer belongs to the view it was asked for: until a view's own
+  // answer arrives it shows no tracks, never the previous artist's.
   useEffect(() => {
-    if (!isShell || artistName === null) return;
+    if (!isShell || currentView.type !== "artist") return;
+    const view = currentView;
     let current = true;
-    setArtistLoading(true);
-    searchMusic(`${artistName} official audio`)
-      .then(
-        (tracks) => {
-          if (!current) return;
-          setArtistViewTracks(tracks);
-          if (tracks.length > 0) void prefetchTrack(tracks[0]);
-        },
-        () => {
-          if (current) setArtistViewTracks([]);
-        },
-      )
-      .finally(() => {
-        if (current) setArtistLoading(false);
-      });
+    setArtistLoad({ view, tracks: NO_TRACKS, loading: true });
+    searchMusic(`${view.name} official audio`).then(
+      (tracks) => {
+        if (!current) return;
+        setArtistLoad({ view, tracks, loading: false });
+        if (tracks.length > 0) void prefetchTrack(tracks[0]);
+      },
+      () => {
+        if (current) setArtistLoad({ view, tracks: NO_TRACKS, loading: false });
+      },
+    );
     return () => {
       current = false;
     };
   }, [currentView]);
+  const artistLoadHere = artistLoad !== null && artistLoad.view === currentView ? artistLoad : null;
+  const artistViewTracks = artistLoadHere?.tracks ?? NO_TRACKS;
+  const artistLoading = isShell && currentView.type === "artist" && (artistLoadHere?.loading ?? true);
 
   const markLiked = useCallback((id: string, liked: boolean) => {
     const change = (t: Track) => ({ ...t, isLiked: liked });
