@@ -16,6 +16,28 @@ function renderDialog() {
   return props;
 }
 
+/**
+ * A file input as a browser runs it: it holds the chosen file's path until the page clears its
+ * value, and choosing the path it holds again fires no change.
+ */
+function browserFileInput(input: HTMLInputElement) {
+  let held: string | null = null;
+  Object.defineProperty(input, "value", {
+    configurable: true,
+    get: () => (held === null ? "" : `C:\\fakepath\\${held}`),
+    set: (value: string) => {
+      if (value === "") held = null;
+    },
+  });
+  return async (file: File) => {
+    if (held === file.name) return;
+    held = file.name;
+    await act(async () => {
+      fireEvent.change(input, { target: { files: [file] } });
+    });
+  };
+}
+
 async function chooseFile(name: string, text: string) {
   const file = new File([text], name, { type: "text/csv" });
   await act(async () => {
@@ -86,12 +108,47 @@ describe("SpotifyImportDialog", () => {
     expect(nameInput().value).toBe("Road");
   });
 
-  it("closes by the backdrop and the close button, not by a click inside", () => {
+  it("closes by a press on the backdrop, the close button and Esc, not by a selection dragged out of the card", () => {
     const props = renderDialog();
+    const backdrop = screen.getByTestId("import-backdrop");
     fireEvent.click(screen.getByRole("dialog"));
+    // A drag from the link field to the backdrop: the browser clicks their common ancestor.
+    fireEvent.mouseDown(linkInput());
+    fireEvent.mouseUp(backdrop);
+    fireEvent.click(backdrop);
     expect(props.onClose).not.toHaveBeenCalled();
+    fireEvent.mouseDown(backdrop);
+    fireEvent.click(backdrop);
     fireEvent.click(screen.getByTitle("Close"));
-    fireEvent.click(screen.getByRole("dialog").parentElement!);
-    expect(props.onClose).toHaveBeenCalledTimes(2);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(props.onClose).toHaveBeenCalledTimes(3);
+  });
+
+  it("keeps the text of the latest file when an earlier one is read later, and reads the same file again", async () => {
+    bridge.answer("import_spotify_csv", [playlist("p"), []]);
+    renderDialog();
+    csvTab();
+    const choose = browserFileInput(screen.getByTestId("csv-file") as HTMLInputElement);
+    const slowRead = deferred<string>();
+    await choose(Object.assign(new File([], "slow.csv"), { text: () => slowRead.promise }));
+    await choose(new File(["Track Name\nlater\n"], "later.csv"));
+    await act(async () => slowRead.resolve("Track Name\nslow\n"));
+    expect(screen.getByText("later.csv")).toBeTruthy();
+    await choose(new File(["Track Name\nedited\n"], "later.csv"));
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Import CSV ke Morvanta" })));
+    expect(bridge.callsOf("import_spotify_csv").map((c) => c.args.csvText)).toEqual(["Track Name\nedited\n"]);
+  });
+
+  it("offers the import only once the chosen file has been read", async () => {
+    renderDialog();
+    csvTab();
+    const choose = browserFileInput(screen.getByTestId("csv-file") as HTMLInputElement);
+    await choose(new File(["Track Name\nfirst\n"], "first.csv"));
+    const read = deferred<string>();
+    await choose(Object.assign(new File([], "second.csv"), { text: () => read.promise }));
+    const submit = () => screen.getByRole("button", { name: "Import CSV ke Morvanta" }) as HTMLButtonElement;
+    expect(submit().disabled).toBe(true);
+    await act(async () => read.resolve("Track Name\nsecond\n"));
+    expect(submit().disabled).toBe(false);
   });
 });

@@ -1,8 +1,9 @@
-import { useEffect, useRef, useState, type ChangeEvent, type FormEvent } from "react";
+import { useEffect, useRef, useState, type ChangeEvent, type FormEvent, type MouseEvent } from "react";
 import { CheckCircle2, Link2, Sparkles, Upload, X } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
 import { importSpotifyCsv, importSpotifyPlaylist } from "../lib/shell";
 import { DEFAULT_IMPORT_PLAYLIST_NAME, playlistNameAfterFile } from "../lib/spotifyImport";
+import { useEscape } from "../lib/useDismiss";
 
 /** The service's public web host, shown in the link example. */
 export const SPOTIFY_WEB_HOST = "open.spotify.com";
@@ -29,6 +30,11 @@ export default function SpotifyImportDialog({ onClose, onImported }: SpotifyImpo
     },
     [],
   );
+  // Only the latest chosen file's text is kept: an earlier, slower read is dropped.
+  const fileRead = useRef(0);
+  // A press that began inside the card (a text selection dragged out) does not close the dialog.
+  const pressOnBackdrop = useRef(false);
+  useEscape(true, onClose);
 
   const chooseTab = (next: Tab) => {
     setTab(next);
@@ -62,13 +68,29 @@ export default function SpotifyImportDialog({ onClose, onImported }: SpotifyImpo
   };
 
   const chooseFile = (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
+    const input = event.target;
+    const file = input.files?.[0];
+    // Cleared, so that choosing the same file again is a change and reads it anew.
+    input.value = "";
     if (!file) return;
+    const read = ++fileRead.current;
     setFileName(file.name);
     setPlaylistName((name) => playlistNameAfterFile(name, file.name));
-    void file.text().then((text) => {
-      if (mounted.current) setCsvText(text ?? "");
-    });
+    setCsvText("");
+    void file.text().then(
+      (text) => {
+        if (mounted.current && read === fileRead.current) setCsvText(text ?? "");
+      },
+      () => undefined,
+    );
+  };
+
+  const backdropPress = (event: MouseEvent) => {
+    pressOnBackdrop.current = event.target === event.currentTarget;
+  };
+  const backdropClick = (event: MouseEvent) => {
+    if (pressOnBackdrop.current && event.target === event.currentTarget) onClose();
+    pressOnBackdrop.current = false;
   };
 
   const tabButton = (id: Tab, icon: JSX.Element, label: string) => (
@@ -93,11 +115,15 @@ export default function SpotifyImportDialog({ onClose, onImported }: SpotifyImpo
   );
 
   return (
-    <div className="fixed inset-0 z-[110] flex items-center justify-center bg-black/75 p-4 backdrop-blur-sm" onClick={onClose}>
+    <div
+      data-testid="import-backdrop"
+      className="fixed inset-0 z-[110] flex items-center justify-center bg-black/75 p-4 backdrop-blur-sm"
+      onMouseDown={backdropPress}
+      onClick={backdropClick}
+    >
       <div
         role="dialog"
         aria-label="Sync & Import dari Spotify"
-        onClick={(event) => event.stopPropagation()}
         className="w-full max-w-[480px] rounded-2xl border border-white/10 bg-[#1f1f1f] shadow-2xl"
       >
         <div className="flex items-center gap-3 border-b border-white/10 p-5">
