@@ -5,6 +5,7 @@ import ArtistView from "./ArtistView";
 import HomeView from "./HomeView";
 import { track } from "../test/tracks";
 import type { Track } from "../lib/types";
+import { keysReachingWindow } from "../test/keys";
 
 const tracks = (prefix: string, n: number, fields: Partial<Track> = {}) =>
   Array.from({ length: n }, (_, i) => track(`${prefix}${i}`, fields));
@@ -195,5 +196,28 @@ describe("HomeView", () => {
     expect(handlers.onPlay).toHaveBeenCalledWith(recent[1], recent);
     fireEvent.click(within(tiles[3]).getByTitle("Pause"));
     expect(handlers.onTogglePause).toHaveBeenCalledOnce();
+  });
+});
+
+describe("cards, tiles and rows from the keyboard", () => {
+  const list = tracks("k", 3);
+  it.each([
+    ["quick tile", () => renderHome({ recentTracks: list }), () => screen.getAllByTestId("quick-tile")[3], [list[1], list]],
+    ["shelf card", () => renderHome({ trendingTracks: list }), () => within(shelf("Trending songs")!).getAllByTestId("shelf-card")[2], [list[2], list]],
+    ["top result", () => renderSearch({ query: "k", results: list }), () => screen.getByTestId("top-result"), [list[0], list]],
+    ["song row", () => renderSearch({ query: "k", results: list }), () => screen.getAllByTestId("search-song")[1], [list[1], list]],
+  ])("a %s plays on Enter and Space, keeps Space from the window, and leaves the keys of its inner buttons alone", (_name, renderView, element, played) => {
+    const handlers = renderView();
+    expect(element().tabIndex).toBe(0);
+    expect(keysReachingWindow(element(), [{ key: "Enter" }, { key: " " }, { key: "x" }])).toEqual(["x"]);
+    expect(handlers.onPlay.mock.calls).toEqual([played, played]);
+    for (const inner of within(element()).getAllByRole("button")) keysReachingWindow(inner, [{ key: "Enter" }, { key: " " }]);
+    expect(handlers.onPlay).toHaveBeenCalledTimes(2);
+  });
+
+  it("a library tile navigates on Enter", () => {
+    const handlers = renderHome();
+    keysReachingWindow(screen.getAllByTestId("quick-tile")[1], [{ key: "Enter" }]);
+    expect(handlers.onNavigate).toHaveBeenCalledWith({ type: "downloaded" });
   });
 });

@@ -2,6 +2,7 @@ import { useState } from "react";
 import { ArrowDownToLine, Heart, Music } from "lucide-react";
 import type { Track, View } from "../lib/types";
 import { buildQuickTiles, HOME_CHIPS, type HomeChip, type QuickTile } from "../lib/discovery";
+import { pressable } from "../lib/pressable";
 import PlayToggleButton from "./PlayToggleButton";
 import Shelf from "./Shelf";
 
@@ -138,10 +139,8 @@ function QuickTileButton(props: {
   };
   return (
     <div
-      role="button"
-      tabIndex={0}
+      {...pressable(open)}
       data-testid="quick-tile"
-      onClick={open}
       onMouseEnter={() => props.onHover(tile.tint)}
       onMouseLeave={() => props.onHover(null)}
       className="group flex h-14 cursor-pointer items-center gap-3 overflow-hidden rounded bg-white/10 pr-2 hover:bg-white/20"

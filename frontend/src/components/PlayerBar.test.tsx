@@ -5,6 +5,7 @@ import PlayerBar, { OPEN_AUDIO_EVENT, seekTarget, volumeTarget } from "./PlayerB
 import { INITIAL_PLAYBACK, type PlaybackState } from "../lib/types";
 import { track } from "../test/tracks";
 import { createPositionStore, PositionContext } from "../app/playbackPosition";
+import { keysReachingWindow } from "../test/keys";
 
 function barProps(playback: Partial<PlaybackState> = {}) {
   return {
@@ -153,5 +154,50 @@ describe("PlayerBar", () => {
     expect(screen.getByText("10-Band Live Equalizer")).toBeTruthy();
     expect(screen.getByText("Idle")).toBeTruthy();
     expect(screen.getByText("No track playing")).toBeTruthy();
+  });
+});
+
+describe("the seek and volume sliders from the keyboard", () => {
+  it("seeks 5 s per arrow from the playing position, to the ends by Home and End, and tells its value", () => {
+    const store = createPositionStore(60400);
+    const props = barProps({ currentTrack: track("a"), durationMs: 200000, isPlaying: true });
+    render(
+      <PositionContext.Provider value={store}>
+        <PlayerBar {...props} />
+      </PositionContext.Provider>,
+    );
+    const seek = screen.getByRole("slider", { name: "Seek" });
+    expect([seek.getAttribute("aria-valuemin"), seek.getAttribute("aria-valuemax"), seek.getAttribute("aria-valuenow")]).toEqual(["0", "200", "60"]);
+    expect(seek.getAttribute("aria-valuetext")).toBe("1:00 of 3:20");
+    const passed = keysReachingWindow(seek, [{ key: "ArrowRight" }, { key: "ArrowLeft" }, { key: "ArrowUp" }, { key: "Home" }, { key: "End" }, { key: "ArrowRight", ctrlKey: true }, { key: "a" }]);
+    expect(props.onSeek.mock.calls.map((c) => c[0])).toEqual([65400, 55400, 65400, 0, 200000]);
+    expect(passed).toEqual(["ArrowRight", "a"]);
+    act(() => store.set(198000));
+    keysReachingWindow(seek, [{ key: "ArrowRight" }]);
+    expect(props.onSeek).toHaveBeenLastCalledWith(200000);
+    expect(seek.getAttribute("aria-valuenow")).toBe("198");
+  });
+
+  it("takes no key without a track", () => {
+    const { props } = renderBar();
+    expect(keysReachingWindow(screen.getByRole("slider", { name: "Seek" }), [{ key: "ArrowRight" }])).toEqual(["ArrowRight"]);
+    expect(props.onSeek).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [0.57, "ArrowUp", 0.62],
+    [0.57, "ArrowRight", 0.62],
+    [0.57, "ArrowDown", 0.52],
+    [0.98, "ArrowUp", 1],
+    [0.03, "ArrowLeft", 0],
+    [0.4, "End", 1],
+    [0.4, "Home", 0],
+  ])("moves the volume from %s by %s to %s", (volume, key, expected) => {
+    const { props } = renderBar({ volume });
+    const slider = screen.getByRole("slider", { name: "Volume" });
+    expect(slider.getAttribute("aria-valuenow")).toBe(String(Math.round(volume * 100)));
+    expect(slider.getAttribute("aria-valuetext")).toBe(`${Math.round(volume * 100)}%`);
+    expect(keysReachingWindow(slider, [{ key }])).toEqual([]);
+    expect(props.onVolumeChange).toHaveBeenCalledWith(expected);
   });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState, type MouseEvent } from "react";
+import { useContext, useEffect, useState, type KeyboardEvent, type MouseEvent } from "react";
 import {
   Heart,
   ListMusic,
@@ -18,7 +18,9 @@ import {
 } from "lucide-react";
 import type { PlaybackState, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
-import { usePositionValue } from "../app/playbackPosition";
+import { PositionContext, usePositionValue } from "../app/playbackPosition";
+import { SEEK_STEP_MS } from "../app/useGlobalKeys";
+import { sliderKeyTarget } from "../lib/slider";
 import DownloadIndicator from "./DownloadIndicator";
 import AudioEqPanel from "./AudioEqPanel";
 
@@ -86,6 +88,8 @@ function ToggleButton({ title, active, onClick, children }: { title: string; act
 }
 
 const FILL_STEPS = 500;
+/** Volume percent per arrow key on the volume bar. */
+const VOLUME_KEY_STEP = 5;
 
 /**
  * The position, the seek bar and the duration: the only part of the bar that follows the position,
@@ -97,16 +101,39 @@ function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean
   const filled = usePositionValue(positionMs, (position) =>
     durationMs > 0 ? Math.round(Math.min(1, position / durationMs) * FILL_STEPS) / FILL_STEPS : 0,
   );
+  const shownSeconds = usePositionValue(positionMs, (position) => Math.floor(Math.min(position, durationMs) / 1000));
+  const store = useContext(PositionContext);
   const seek = (event: MouseEvent<HTMLDivElement>) => {
     if (durationMs <= 0) return;
     onSeek(seekTarget(clickFraction(event), durationMs));
+  };
+  const seekByKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (durationMs <= 0) return;
+    const target = sliderKeyTarget(event, store?.get() ?? positionMs, 0, durationMs, SEEK_STEP_MS);
+    if (target === null) return;
+    event.preventDefault();
+    event.stopPropagation();
+    onSeek(Math.floor(target));
   };
   return (
     <div className="flex w-full items-center gap-2 text-[11px] text-ui-subdued">
       <span className="w-10 text-right tabular-nums" data-testid="player-position">
         {playing ? shownTime : "-:--"}
       </span>
-      <div data-testid="seek-bar" onClick={seek} className="group relative h-3 flex-1 cursor-pointer py-1">
+      <div
+        role="slider"
+        tabIndex={0}
+        aria-label="Seek"
+        aria-valuemin={0}
+        aria-valuemax={Math.floor(durationMs / 1000)}
+        aria-valuenow={playing ? shownSeconds : 0}
+        aria-valuetext={playing ? `${shownTime} of ${formatDuration(durationMs)}` : "No track"}
+        aria-disabled={durationMs <= 0 || undefined}
+        data-testid="seek-bar"
+        onClick={seek}
+        onKeyDown={seekByKey}
+        className="group relative h-3 flex-1 cursor-pointer rounded-full py-1 outline-none focus-visible:ring-2 focus-visible:ring-white/70"
+      >
         <div className="h-1 w-full overflow-hidden rounded-full bg-white/20">
           <div
             data-testid="seek-fill"
@@ -144,6 +171,14 @@ export default function PlayerBar(props: PlayerBarProps) {
     } else {
       props.onVolumeChange(restoreVolume === 0 ? 0.8 : restoreVolume);
     }
+  };
+
+  const changeVolumeByKey = (event: KeyboardEvent<HTMLDivElement>) => {
+    const target = sliderKeyTarget(event, volumePercent, 0, 100, VOLUME_KEY_STEP);
+    if (target === null) return;
+    event.preventDefault();
+    event.stopPropagation();
+    props.onVolumeChange(target / 100);
   };
 
   const VolumeIcon = playback.volume <= 0 ? VolumeX : playback.volume < 0.5 ? Volume1 : Volume2;
@@ -248,10 +283,18 @@ export default function PlayerBar(props: PlayerBarProps) {
           <VolumeIcon size={16} />
         </button>
         <div
+          role="slider"
+          tabIndex={0}
+          aria-label="Volume"
+          aria-valuemin={0}
+          aria-valuemax={100}
+          aria-valuenow={volumePercent}
+          aria-valuetext={`${volumePercent}%`}
           title={`Volume ${volumePercent}%`}
           data-testid="volume-bar"
           onClick={(event) => props.onVolumeChange(volumeTarget(clickFraction(event)))}
-          className="group relative h-3 w-24 cursor-pointer py-1"
+          onKeyDown={changeVolumeByKey}
+          className="group relative h-3 w-24 cursor-pointer rounded-full py-1 outline-none focus-visible:ring-2 focus-visible:ring-white/70"
         >
           <div className="h-1 w-full overflow-hidden rounded-full bg-white/20">
             <div className="h-full rounded-full bg-white group-hover:bg-accent" style={{ width: `${volumePercent}%` }} />

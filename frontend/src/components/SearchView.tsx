@@ -3,6 +3,7 @@ import type { Track } from "../lib/types";
 import { BROWSE_GENRES } from "../lib/discovery";
 import { formatDuration, isOffline } from "../lib/format";
 import DownloadIndicator from "./DownloadIndicator";
+import { pressable } from "../lib/pressable";
 import PlayToggleButton from "./PlayToggleButton";
 import QualityBadge from "./QualityBadge";
 import TrackTable, { trackListProps, type TrackListProps } from "./TrackTable";
@@ -69,10 +70,8 @@ export default function SearchView(props: SearchViewProps) {
         <section>
           <h2 className="mb-3 text-2xl font-bold">Top result</h2>
           <div
-            role="button"
-            tabIndex={0}
+            {...pressable(() => toggleOrPlay(top))}
             data-testid="top-result"
-            onClick={() => toggleOrPlay(top)}
             className="group relative cursor-pointer rounded-lg bg-ui-elevated p-5 hover:bg-ui-highlight"
           >
             {top.coverUrl ? (
@@ -108,10 +107,8 @@ export default function SearchView(props: SearchViewProps) {
               return (
                 <li key={`${track.id}:${index}`}>
                   <div
-                    role="button"
-                    tabIndex={0}
+                    {...pressable(() => props.onPlay(track, results))}
                     data-testid="search-song"
-                    onClick={() => props.onPlay(track, results)}
                     className="group flex h-14 cursor-pointer items-center gap-3 rounded-md px-2 hover:bg-white/10"
                   >
                     <span className="relative h-10 w-10 shrink-0 overflow-hidden rounded bg-ui-highlight">

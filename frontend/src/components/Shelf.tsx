@@ -2,6 +2,7 @@ import { useRef } from "react";
 import { ChevronLeft, ChevronRight, Music } from "lucide-react";
 import type { Track } from "../lib/types";
 import { shelfCards, type ShelfVariant } from "../lib/discovery";
+import { pressable } from "../lib/pressable";
 import PlayToggleButton from "./PlayToggleButton";
 
 export const SHELF_SCROLL_PX = 560;
@@ -63,10 +64,8 @@ export default function Shelf(props: ShelfProps) {
             return (
               <div
                 key={card.key}
-                role="button"
-                tabIndex={0}
+                {...pressable(open)}
                 data-testid="shelf-card"
-                onClick={open}
                 className="group/card w-[180px] shrink-0 cursor-pointer rounded-lg p-3 hover:bg-ui-highlight"
               >
                 <div className="relative mb-3 aspect-square">

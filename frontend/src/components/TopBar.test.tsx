@@ -7,6 +7,7 @@ import { OPEN_AUDIO_EVENT } from "./PlayerBar";
 import { bridge, deferred } from "../test/scriptedBridge";
 import { track } from "../test/tracks";
 import { DEFAULT_PROFILE, type Track } from "../lib/types";
+import { keysReachingWindow } from "../test/keys";
 
 const flush = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
 
@@ -108,6 +109,17 @@ describe("quick results", () => {
     fireEvent.click(screen.getAllByTestId("quick-result")[1]);
     // The list as the panel shows it, with the flipped heart.
     expect(handlers.onQuickPlay).toHaveBeenCalledWith(results[1], [{ ...results[0], isLiked: true }, results[1]]);
+    expect(screen.queryByTestId("quick-results")).toBeNull();
+  });
+
+  it.each(["Enter", " "])("plays a focused row on %j and closes, the key kept from the window", async (key) => {
+    const results = [track("x"), track("y")];
+    bridge.answer("search_music", results);
+    const handlers = renderBar();
+    type("xy");
+    await flush(300);
+    expect(keysReachingWindow(screen.getAllByTestId("quick-result")[1], [{ key }])).toEqual([]);
+    expect(handlers.onQuickPlay).toHaveBeenCalledWith(results[1], results);
     expect(screen.queryByTestId("quick-results")).toBeNull();
   });
 

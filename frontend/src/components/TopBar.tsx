@@ -17,6 +17,7 @@ import {
 import type { Track, UserProfile } from "../lib/types";
 import { closeWindow, isShell, minimizeWindow, searchMusic, toggleMaximizeWindow } from "../lib/shell";
 import { OPEN_AUDIO_EVENT } from "./PlayerBar";
+import { pressable } from "../lib/pressable";
 import AppLogo from "./AppLogo";
 import MenuEntry from "./MenuEntry";
 
@@ -231,13 +232,11 @@ export default function TopBar(props: TopBarProps) {
                   {quick.results.map((track, index) => (
                     <li key={`${track.id}:${index}`}>
                       <div
-                        role="button"
-                        tabIndex={0}
-                        data-testid="quick-result"
-                        onClick={() => {
+                        {...pressable(() => {
                           setQuickOpen(false);
                           props.onQuickPlay(track, quick.results);
-                        }}
+                        })}
+                        data-testid="quick-result"
                         className="group/row flex cursor-pointer items-center gap-3 px-4 py-2 hover:bg-white/10"
                       >
                         <span className="relative h-10 w-10 shrink-0 overflow-hidden rounded bg-ui-highlight">

@@ -34,6 +34,16 @@ describe("WrappedStory", () => {
     expect(onClose).toHaveBeenCalledOnce();
   });
 
+  it("closes on Esc and takes no other key", () => {
+    const onClose = vi.fn();
+    render(<WrappedStory stats={stats()} onClose={onClose} />);
+    for (const key of ["ArrowRight", " ", "Enter"]) fireEvent.keyDown(window, { key });
+    expect(story().textContent).toContain("1 / 5");
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledOnce();
+  });
+
   it("groups the minutes but not the plays, and writes the hour and the share", async () => {
     render(
       <WrappedStory stats={stats({ totalMinutes: 12345, totalPlays: 12345, topHour: 7, losslessPercentage: 66.6 })} onClose={vi.fn()} />,

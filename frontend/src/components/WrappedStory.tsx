@@ -2,6 +2,7 @@ import { useState } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { ChevronLeft, ChevronRight, Clock, Disc3, Sparkles, Trophy, X } from "lucide-react";
 import type { WrappedStats } from "../lib/types";
+import { useEscape } from "../lib/useDismiss";
 import {
   downloadShareCard,
   formatLosslessShare,
@@ -27,6 +28,7 @@ interface WrappedStoryProps {
 
 export default function WrappedStory({ stats, onClose }: WrappedStoryProps) {
   const [slide, setSlide] = useState(0);
+  useEscape(stats !== null, onClose);
   if (!stats) return null;
   const last = slide === WRAPPED_SLIDE_COUNT - 1;
 
