@@ -252,12 +252,19 @@ describe("Wrapped", () => {
       () => getComputedStyle(document.querySelector("[data-testid=wrapped-story]")!.parentElement!).opacity === "1",
     );
     await page.screenshot({ path: join(SHOTS, "wrapped.png") });
+    // As drawn, capitals included: only the story's title is set in capitals.
+    const drawn = await story.innerText();
+    expect(drawn).toContain(`MORVANTA WRAPPED ${year}`);
+    expect(drawn).toContain("Monthly Listening Pulse");
     const expected = ["Your Listening Persona", `Top Songs of ${year}`, `Top Artists of ${year}`, `WRAPPED ${year}`];
     for (const [i, text] of expected.entries()) {
       await story.getByRole("button", { name: "Next" }).click();
       await expect.poll(() => story.textContent()).toContain(text);
       expect(await story.textContent()).toContain(`${i + 2} / 5`);
     }
+    const summary = (await story.innerText()).split("\n");
+    expect(summary).toEqual(expect.arrayContaining(["Top Artists", "Top Songs", "Minutes Listened", "Persona", `WRAPPED ${year}`]));
+    await page.screenshot({ path: join(SHOTS, "wrapped-summary.png") });
     const [download] = await Promise.all([
       page.waitForEvent("download"),
       story.getByRole("button", { name: "Download Share Card (1080×1920 PNG)" }).click(),

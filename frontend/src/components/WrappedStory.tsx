@@ -127,7 +127,7 @@ function YearSlide({ stats }: { stats: WrappedStats }) {
         tracked locally in SQLite with zero ads.
       </p>
       <div className="mt-8">
-        <div className="mb-2 text-xs font-bold uppercase tracking-wider text-white/70">Monthly Listening Pulse</div>
+        <div className="mb-2 text-xs font-bold tracking-wider text-white/70">Monthly Listening Pulse</div>
         <div className="flex h-24 items-end gap-1.5">
           {heights.map((height, i) => (
             <div key={i} className="flex flex-1 flex-col items-center justify-end gap-1">
@@ -228,7 +228,7 @@ function TopArtistsSlide({ stats }: { stats: WrappedStats }) {
 function SummarySlide({ stats }: { stats: WrappedStats }) {
   const column = (title: string, names: string[]) => (
     <div className="min-w-0">
-      <div className="mb-1 text-xs font-bold uppercase text-white/60">{title}</div>
+      <div className="mb-1 text-xs font-bold text-white/60">{title}</div>
       {names.slice(0, 3).map((name, i) => (
         <div key={`${name}:${i}`} className="truncate text-sm font-semibold">{`${i + 1}. ${name}`}</div>
       ))}
@@ -246,11 +246,11 @@ function SummarySlide({ stats }: { stats: WrappedStats }) {
       </div>
       <div className="mt-5 grid grid-cols-2 gap-4">
         <div>
-          <div className="text-xs font-bold uppercase text-white/60">Minutes Listened</div>
+          <div className="text-xs font-bold text-white/60">Minutes Listened</div>
           <div className="text-2xl font-black">{formatMinutes(stats.totalMinutes)}</div>
         </div>
         <div className="min-w-0">
-          <div className="text-xs font-bold uppercase text-white/60">Persona</div>
+          <div className="text-xs font-bold text-white/60">Persona</div>
           <div className="truncate text-sm font-black text-accent">{stats.listeningPersona}</div>
         </div>
       </div>

@@ -22,6 +22,21 @@ export function firstArtist(artist: string): string {
   return artist.split(",")[0].trim();
 }
 
+const graphemes = typeof Intl.Segmenter === "function" ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+
+/** The first `count` characters of `text` as a reader counts them: an emoji or an accented letter is one, never split. */
+export function firstCharacters(text: string, count: number): string {
+  if (!graphemes) return Array.from(text).slice(0, count).join("");
+  let cut = "";
+  let taken = 0;
+  for (const { segment } of graphemes.segment(text)) {
+    if (taken === count) break;
+    cut += segment;
+    taken += 1;
+  }
+  return cut;
+}
+
 export function isOffline(track: Track): boolean {
   return track.isDownloaded || track.source === "local";
 }

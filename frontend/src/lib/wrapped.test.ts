@@ -96,6 +96,17 @@ describe("drawShareCard", () => {
     ]);
   });
 
+  it.each([
+    ["emoji", "🎸".repeat(20), "🎸".repeat(18)],
+    ["joined emoji and flags", "👩‍👩‍👧🇮🇩".repeat(10), "👩‍👩‍👧🇮🇩".repeat(9)],
+    ["letters with combining marks", "Sigur Ro\u0301s og Bjo\u0308rk Go\u0301\u0301", "Sigur Ro\u0301s og Bjo\u0308rk"],
+  ])("cuts a name of %s after 18 characters, not inside one", (_name, name, shown) => {
+    const { ctx, steps } = recordingContext();
+    drawShareCard(ctx, stats({ topArtists: [item(name)], topTracks: [item(name)] }));
+    const lines = steps.filter((s) => s[0] === "text" && /^1\. /.test(s[3] as string)).map((s) => s[3]);
+    expect(lines).toEqual([`1. ${shown}`, `1. ${shown}`]);
+  });
+
   it("leaves the columns empty under their headings for empty top lists", () => {
     const { ctx, steps } = recordingContext();
     drawShareCard(ctx, stats());

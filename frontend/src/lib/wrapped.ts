@@ -1,6 +1,7 @@
 // The Wrapped story's formatting and the 1080x1920 share card.
 
 import type { WrappedStats } from "./types";
+import { firstCharacters } from "./format";
 
 export const MONTH_LETTERS = ["J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"];
 export const WRAPPED_SLIDE_COUNT = 5;
@@ -88,7 +89,7 @@ export function drawShareCard(ctx: CardContext, stats: WrappedStats): void {
   ctx.font = "600 30px sans-serif";
   const column = (names: string[], x: number) =>
     names.slice(0, CARD_LIST_LENGTH).forEach((name, k) => {
-      ctx.fillText(`${k + 1}. ${name.slice(0, CARD_NAME_LENGTH)}`, x, 800 + 64 * k);
+      ctx.fillText(`${k + 1}. ${firstCharacters(name, CARD_NAME_LENGTH)}`, x, 800 + 64 * k);
     });
   column(stats.topArtists.map((a) => a.name), 80);
   column(stats.topTracks.map((t) => t.name), 560);
