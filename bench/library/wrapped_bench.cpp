@@ -1,7 +1,13 @@
-// get_wrapped_stats over a year of 100,000 play-history rows.
+// get_wrapped_stats over a year of 100,000 play-history rows against a bare SQLite count
+// of the same rows (one COUNT and SUM over play_history for the year, on the raw library
+// handle), both in each round of one run: wrapped_ms and bare_count_ms per round, and
+// wrapped_vs_bare_count (2.0: the command takes twice as long as the bare count).
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <string>
 
 #include "db/database.h"
@@ -12,35 +18,66 @@ using namespace morvanta;
 
 namespace {
 
+constexpr int kPlays = 100000;
+constexpr int kYear = 2026;
+
+// 3,000 tracks by 400 artists, every tier, every month and hour.
+tl::expected<void, std::string> add_plays(Database& db) {
+  auto conn = db.lock();
+  if (auto r = conn->execute("BEGIN"); !r) return tl::unexpected(r.error());
+  const char* tiers[] = {"HIGH", "LOSSLESS", "HI-RES"};
+  for (int i = 0; i < kPlays; ++i) {
+    int track = (i * 7919) % 3000;
+    auto r = conn->execute(
+        "INSERT INTO play_history (track_id, title, artist, album, cover_url, quality_tier, duration_ms, "
+        "played_at, year, month, hour) VALUES (?1, ?2, ?3, 'Album', ?4, ?5, ?6, '', ?7, ?8, ?9)",
+        {sql::param("t" + std::to_string(track)), sql::param("Title " + std::to_string(track)),
+         sql::param("Artist " + std::to_string(track % 400)), sql::param("https://img/" + std::to_string(track)),
+         sql::param(tiers[track % 3]), sql::param(std::int64_t{120000 + track * 10}), sql::param(std::int64_t{kYear}),
+         sql::param(std::int64_t{i % 12 + 1}), sql::param(std::int64_t{(i / 12) % 24})});
+    if (!r) return tl::unexpected(r.error());
+  }
+  return conn->execute("COMMIT").map([](std::int64_t) {});
+}
+
+// The anchor: the least any summary of the year's rows costs when it reads them.
+bool bare_count(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT COUNT(*), SUM(duration_ms) FROM play_history WHERE year = ?1", -1, &stmt,
+                         nullptr) != SQLITE_OK)
+    return false;
+  sqlite3_bind_int(stmt, 1, kYear);
+  bool counted = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int64(stmt, 0) == kPlays;
+  sqlite3_finalize(stmt);
+  return counted;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void WrappedStatsOf100kPlays(benchmark::State& state) {
   test_support::TempDir dir;
   auto db = Database::open(dir.path() / "morvanta.db");
   if (!db) return state.SkipWithError(db.error().c_str());
-  {
-    auto conn = (*db)->lock();
-    (void)conn->execute("BEGIN");
-    const char* tiers[] = {"HIGH", "LOSSLESS", "HI-RES"};
-    for (int i = 0; i < 100000; ++i) {
-      int track = (i * 7919) % 3000;
-      auto r = conn->execute(
-          "INSERT INTO play_history (track_id, title, artist, album, cover_url, quality_tier, duration_ms, "
-          "played_at, year, month, hour) VALUES (?1, ?2, ?3, 'Album', ?4, ?5, ?6, '', 2026, ?7, ?8)",
-          {sql::param("t" + std::to_string(track)), sql::param("Title " + std::to_string(track)),
-           sql::param("Artist " + std::to_string(track % 400)),
-           sql::param("https://img/" + std::to_string(track)), sql::param(tiers[track % 3]),
-           sql::param(std::int64_t{120000 + track * 10}), sql::param(std::int64_t{i % 12 + 1}),
-           sql::param(std::int64_t{(i / 12) % 24})});
-      if (!r) return state.SkipWithError(r.error().c_str());
-    }
-    (void)conn->execute("COMMIT");
-  }
+  if (auto added = add_plays(**db); !added) return state.SkipWithError(added.error().c_str());
+  double wrapped = 0, bare = 0;
   for (auto _ : state) {
-    auto stats = get_wrapped_stats(**db, 2026);
+    auto start = std::chrono::steady_clock::now();
+    auto stats = get_wrapped_stats(**db, kYear);
     if (!stats) return state.SkipWithError(stats.error().c_str());
     auto text = wrapped_stats_to_json(*stats);
     benchmark::DoNotOptimize(text);
+    wrapped += seconds_since(start);
+
+    start = std::chrono::steady_clock::now();
+    if (!bare_count((*db)->lock()->raw())) return state.SkipWithError("the bare count missed rows");
+    bare += seconds_since(start);
   }
-  state.SetItemsProcessed(state.iterations() * 100000);
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["wrapped_ms"] = wrapped * 1e3 / rounds;
+  state.counters["bare_count_ms"] = bare * 1e3 / rounds;
+  state.counters["wrapped_vs_bare_count"] = wrapped / bare;
 }
 BENCHMARK(WrappedStatsOf100kPlays)->Unit(benchmark::kMillisecond);
 
