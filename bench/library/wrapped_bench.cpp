@@ -1,13 +1,16 @@
 // get_wrapped_stats over a year of 100,000 play-history rows against a bare SQLite count
 // of the same rows (one COUNT and SUM over play_history for the year, on the raw library
 // handle), both in each round of one run: wrapped_ms and bare_count_ms per round, and
-// wrapped_vs_bare_count (2.0: the command takes twice as long as the bare count).
+// wrapped_vs_bare_count (2.0: the command takes twice as long as the bare count). The
+// figures are kept as plays are written; a file from before that gets them from its rows
+// on its first open: upgrade_ms is that open, beside the same bare count.
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "db/database.h"
@@ -80,5 +83,44 @@ void WrappedStatsOf100kPlays(benchmark::State& state) {
   state.counters["wrapped_vs_bare_count"] = wrapped / bare;
 }
 BENCHMARK(WrappedStatsOf100kPlays)->Unit(benchmark::kMillisecond);
+
+// The layout before the figures were kept.
+tl::expected<void, std::string> undo_kept_figures(Database& db) {
+  auto conn = db.lock();
+  for (const char* undo : {"DROP TRIGGER play_history_counts_for_wrapped", "DROP TABLE wrapped_track_plays",
+                           "DROP TABLE wrapped_artist_plays", "DROP TABLE wrapped_hour_plays", "PRAGMA user_version = 2"})
+    if (auto r = conn->execute(undo); !r) return tl::unexpected(r.error());
+  return {};
+}
+
+void UpgradeOf100kPlays(benchmark::State& state) {
+  test_support::TempDir dir;
+  const auto older = dir.path() / "older.db";
+  {
+    auto db = Database::open(older);
+    if (!db) return state.SkipWithError(db.error().c_str());
+    auto made = add_plays(**db).and_then([&] { return undo_kept_figures(**db); });
+    if (!made) return state.SkipWithError(made.error().c_str());
+  }
+  double upgrade = 0, bare = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const auto file = dir.path() / ("upgraded" + std::to_string(round++) + ".db");
+    std::filesystem::copy_file(older, file);
+    auto start = std::chrono::steady_clock::now();
+    auto db = Database::open(file);
+    if (!db) return state.SkipWithError(db.error().c_str());
+    upgrade += seconds_since(start);
+
+    start = std::chrono::steady_clock::now();
+    if (!bare_count((*db)->lock()->raw())) return state.SkipWithError("the bare count missed rows");
+    bare += seconds_since(start);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["upgrade_ms"] = upgrade * 1e3 / rounds;
+  state.counters["bare_count_ms"] = bare * 1e3 / rounds;
+  state.counters["upgrade_vs_bare_count"] = upgrade / bare;
+}
+BENCHMARK(UpgradeOf100kPlays)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,6 +76,82 @@ constexpr const char* kPlaylistPositionIndex[] = {
     "CREATE INDEX IF NOT EXISTS playlist_tracks_by_position ON playlist_tracks (playlist_id, position)",
 };
 
+// Wrapped's figures kept as plays are written, so a year's summary reads a few thousand
+// rows instead of every play. Per year: each track (its first play's title, artist and
+// cover, as a group of plays shows them), each artist text, and each month and hour.
+// Derived from the rows alone, so the step builds them anew whatever a file holds.
+constexpr const char* kWrappedSummary[] = {
+    "DROP TRIGGER IF EXISTS play_history_counts_for_wrapped",
+    "DROP TABLE IF EXISTS wrapped_track_plays",
+    "DROP TABLE IF EXISTS wrapped_artist_plays",
+    "DROP TABLE IF EXISTS wrapped_hour_plays",
+    R"(CREATE TABLE wrapped_track_plays (
+    year INTEGER NOT NULL,
+    track_id TEXT NOT NULL,
+    plays INTEGER NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    first_play INTEGER NOT NULL,
+    title TEXT NOT NULL,
+    artist TEXT NOT NULL,
+    cover_url TEXT NOT NULL,
+    PRIMARY KEY (year, track_id)
+))",
+    R"(CREATE TABLE wrapped_artist_plays (
+    year INTEGER NOT NULL,
+    artist TEXT NOT NULL,
+    plays INTEGER NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    first_play INTEGER NOT NULL,
+    cover_url TEXT NOT NULL,
+    PRIMARY KEY (year, artist)
+))",
+    R"(CREATE TABLE wrapped_hour_plays (
+    year INTEGER NOT NULL,
+    month INTEGER NOT NULL,
+    hour INTEGER NOT NULL,
+    plays INTEGER NOT NULL,
+    lossless_plays INTEGER NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    PRIMARY KEY (year, month, hour)
+))",
+    // The plays already in the file. With MIN(id) the only aggregate of its kind, the bare
+    // columns come from the row that holds it: the track's first play.
+    R"(INSERT INTO wrapped_track_plays (year, track_id, plays, duration_ms, first_play, title, artist, cover_url)
+SELECT year, track_id, COUNT(*), SUM(duration_ms), MIN(id), title, artist, cover_url
+FROM play_history GROUP BY year, track_id)",
+    R"(INSERT INTO wrapped_artist_plays (year, artist, plays, duration_ms, first_play, cover_url)
+SELECT year, artist, COUNT(*), SUM(duration_ms), MIN(id), MAX(cover_url)
+FROM play_history GROUP BY year, artist)",
+    R"(INSERT INTO wrapped_hour_plays (year, month, hour, plays, lossless_plays, duration_ms)
+SELECT year, month, hour, COUNT(*), SUM(quality_tier IN ('LOSSLESS', 'HI-RES')), SUM(duration_ms)
+FROM play_history GROUP BY year, month, hour)",
+    // Every later play, in the statement that writes it.
+    R"(CREATE TRIGGER play_history_counts_for_wrapped AFTER INSERT ON play_history BEGIN
+INSERT INTO wrapped_track_plays (year, track_id, plays, duration_ms, first_play, title, artist, cover_url)
+VALUES (NEW.year, NEW.track_id, 1, NEW.duration_ms, NEW.id, NEW.title, NEW.artist, NEW.cover_url)
+ON CONFLICT (year, track_id) DO UPDATE SET
+    plays = plays + 1,
+    duration_ms = duration_ms + excluded.duration_ms,
+    first_play = MIN(first_play, excluded.first_play),
+    title = CASE WHEN excluded.first_play < first_play THEN excluded.title ELSE title END,
+    artist = CASE WHEN excluded.first_play < first_play THEN excluded.artist ELSE artist END,
+    cover_url = CASE WHEN excluded.first_play < first_play THEN excluded.cover_url ELSE cover_url END;
+INSERT INTO wrapped_artist_plays (year, artist, plays, duration_ms, first_play, cover_url)
+VALUES (NEW.year, NEW.artist, 1, NEW.duration_ms, NEW.id, NEW.cover_url)
+ON CONFLICT (year, artist) DO UPDATE SET
+    plays = plays + 1,
+    duration_ms = duration_ms + excluded.duration_ms,
+    first_play = MIN(first_play, excluded.first_play),
+    cover_url = MAX(cover_url, excluded.cover_url);
+INSERT INTO wrapped_hour_plays (year, month, hour, plays, lossless_plays, duration_ms)
+VALUES (NEW.year, NEW.month, NEW.hour, 1, NEW.quality_tier IN ('LOSSLESS', 'HI-RES'), NEW.duration_ms)
+ON CONFLICT (year, month, hour) DO UPDATE SET
+    plays = plays + 1,
+    lossless_plays = lossless_plays + excluded.lossless_plays,
+    duration_ms = duration_ms + excluded.duration_ms;
+END)",
+};
+
 struct MigrationStep {
   int version;  // the version the step brings the layout to
   std::span<const char* const> statements;
@@ -85,6 +161,7 @@ struct MigrationStep {
 constexpr MigrationStep kSteps[] = {
     {1, kFirstLayout},
     {2, kPlaylistPositionIndex},
+    {3, kWrappedSummary},
 };
 static_assert(std::size(kSteps) == kSchemaVersion);
 

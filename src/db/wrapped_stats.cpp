@@ -20,8 +20,10 @@ struct Totals {
 // Any failure reads as an empty year.
 Totals read_totals(sql::Connection& conn, const sql::Param& year) {
   auto rows = conn.query(
-      "SELECT COALESCE(SUM(duration_ms), 0), COUNT(*), COUNT(DISTINCT track_id), COUNT(DISTINCT artist) "
-      "FROM play_history WHERE year = ?1",
+      "SELECT COALESCE(SUM(duration_ms), 0), COALESCE(SUM(plays), 0), "
+      "(SELECT COUNT(*) FROM wrapped_track_plays WHERE year = ?1), "
+      "(SELECT COUNT(*) FROM wrapped_artist_plays WHERE year = ?1) "
+      "FROM wrapped_hour_plays WHERE year = ?1",
       {year}, [](sql::Statement& s) -> std::optional<Totals> {
         auto ms = s.column_int(0), plays = s.column_int(1), tracks = s.column_int(2), artists = s.column_int(3);
         if (!ms || !plays || !tracks || !artists) return std::nullopt;
@@ -33,7 +35,7 @@ Totals read_totals(sql::Connection& conn, const sql::Param& year) {
 
 std::int64_t read_lossless_plays(sql::Connection& conn, const sql::Param& year) {
   auto rows = conn.query(
-      "SELECT COUNT(*) FROM play_history WHERE year = ?1 AND quality_tier IN ('LOSSLESS', 'HI-RES')", {year},
+      "SELECT COALESCE(SUM(lossless_plays), 0) FROM wrapped_hour_plays WHERE year = ?1", {year},
       [](sql::Statement& s) { return s.column_int(0); });
   if (!rows || rows->empty() || !rows->front()) return 0;
   return *rows->front();
@@ -78,22 +80,20 @@ tl::expected<std::vector<WrappedTopItem>, std::string> read_top_items(sql::Conne
 
 // Ties on the play count go to the larger duration sum, then to the one played first.
 constexpr const char* kTopTracks =
-    "SELECT title, artist, cover_url, COUNT(*) as cnt, COALESCE(SUM(duration_ms), 0) "
-    "FROM play_history WHERE year = ?1 "
-    "GROUP BY track_id "
-    "ORDER BY cnt DESC, SUM(duration_ms) DESC, MIN(id) ASC "
+    "SELECT title, artist, cover_url, plays, duration_ms "
+    "FROM wrapped_track_plays WHERE year = ?1 "
+    "ORDER BY plays DESC, duration_ms DESC, first_play ASC "
     "LIMIT 5";
 
 constexpr const char* kTopArtists =
-    "SELECT artist, MAX(cover_url), COUNT(*) as cnt, COALESCE(SUM(duration_ms), 0) "
-    "FROM play_history WHERE year = ?1 "
-    "GROUP BY artist "
-    "ORDER BY cnt DESC, SUM(duration_ms) DESC, MIN(id) ASC "
+    "SELECT artist, cover_url, plays, duration_ms "
+    "FROM wrapped_artist_plays WHERE year = ?1 "
+    "ORDER BY plays DESC, duration_ms DESC, first_play ASC "
     "LIMIT 5";
 
 // Among equally busy hours the earliest wins; 21 for a year without plays.
 std::uint32_t read_top_hour(sql::Connection& conn, const sql::Param& year) {
-  auto rows = conn.query("SELECT hour FROM play_history WHERE year = ?1 GROUP BY hour ORDER BY COUNT(*) DESC, hour ASC LIMIT 1",
+  auto rows = conn.query("SELECT hour FROM wrapped_hour_plays WHERE year = ?1 GROUP BY hour ORDER BY SUM(plays) DESC, hour ASC LIMIT 1",
                          {year}, [](sql::Statement& s) { return s.column_int(0); });
   if (!rows || rows->empty() || !rows->front()) return 21;
   return static_cast<std::uint32_t>(*rows->front());
@@ -103,8 +103,8 @@ tl::expected<std::array<std::uint64_t, 12>, std::string> read_monthly_minutes(sq
                                                                              const sql::Param& year) {
   std::array<std::uint64_t, 12> months{};
   auto query = conn.prepare(
-      "SELECT month, COALESCE(SUM(duration_ms), 0) "
-      "FROM play_history WHERE year = ?1 "
+      "SELECT month, SUM(duration_ms) "
+      "FROM wrapped_hour_plays WHERE year = ?1 "
       "GROUP BY month");
   if (!query) return tl::unexpected(query.error());
   if (auto bound = query->bind_all({year}); !bound) return tl::unexpected(bound.error());

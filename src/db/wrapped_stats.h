@@ -1,5 +1,6 @@
 #pragma once
-// The yearly listening summary computed from play_history.
+// The yearly listening summary, read from the per-year figures the schema keeps as
+// play_history rows are written.
 
 #include <array>
 #include <cstdint>

@@ -27,13 +27,14 @@ std::string text_column(Database& db, const std::string& sql) {
 
 }  // namespace
 
-TEST(DatabaseOpen, CreatesFoldersAndTheFiveTables) {
+TEST(DatabaseOpen, CreatesFoldersAndTheTables) {
   TempDir dir;
   auto db = open_db(dir);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "nested" / "deeper" / "morvanta.db"));
   EXPECT_EQ(text_column(*db, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                              "WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name)"),
-            "play_history,playlist_tracks,playlists,tracks,user_profiles");
+            "play_history,playlist_tracks,playlists,tracks,user_profiles,wrapped_artist_plays,wrapped_hour_plays,"
+            "wrapped_track_plays");
   EXPECT_EQ(text_column(*db, "PRAGMA journal_mode"), "wal");
 }
 
@@ -69,7 +70,7 @@ std::string file_bytes(const std::filesystem::path& file) {
 TEST(DatabaseSchema, ANewFileGetsTheCurrentVersion) {
   TempDir dir;
   auto db = open_db(dir);
-  EXPECT_EQ(text_column(*db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "2");
+  EXPECT_EQ(text_column(*db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "3");
 }
 
 TEST(DatabaseSchema, AFileFromBeforeVersionsIsStampedAndKeepsItsRows) {
@@ -82,7 +83,7 @@ TEST(DatabaseSchema, AFileFromBeforeVersionsIsStampedAndKeepsItsRows) {
   }
   auto db = Database::open(file);
   ASSERT_TRUE(db) << db.error();
-  EXPECT_EQ(text_column(**db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "2");
+  EXPECT_EQ(text_column(**db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "3");
   EXPECT_TRUE((*db)->get_track_by_id("kept").value().has_value());
   EXPECT_EQ(text_column(**db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'playlist_tracks' "
                               "AND name NOT LIKE 'sqlite_%'"),
@@ -102,7 +103,7 @@ TEST(DatabaseSchema, AFileItCannotBringUpToDateIsLeftUntouched) {
        "the file was left as it was"},
       {"newer version",
        {"CREATE TABLE later (x)", "PRAGMA user_version = 7"},
-       "The library database was written by a newer version of Morvanta (layout version 7, this one knows up to 2); "
+       "The library database was written by a newer version of Morvanta (layout version 7, this one knows up to 3); "
        "the file was left as it was"},
   };
   for (const auto& c : cases) {

@@ -34,7 +34,7 @@ TEST(MissingTable, CommandsAnswerTheStoreError) {
     std::function<std::string(Database&)> run;
   };
   for (const Case& c : std::vector<Case>{
-           {"play_history", "get_wrapped_stats", [](Database& db) { return error_of(get_wrapped_stats(db, 2026)); }},
+           {"wrapped_track_plays", "get_wrapped_stats", [](Database& db) { return error_of(get_wrapped_stats(db, 2026)); }},
            {"user_profiles", "get_profiles", [](Database& db) { return error_of(get_profiles(db)); }},
            {"user_profiles", "upsert_profile",
             [](Database& db) { return error_of(upsert_profile(db, std::nullopt, "a", "b", "c")); }},

@@ -1,5 +1,8 @@
 #include "db/wrapped_stats.h"
 
+#include <sqlite3.h>
+
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,134 @@ TEST_F(WrappedTest, UnreadableTopRowFailsTheCommand) {
   auto s = get_wrapped_stats(*db_, 2026);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error(), "Invalid column type Blob at index: 0, name: title");
+}
+
+// The summary straight from the rows, one statement per figure over play_history: what the
+// kept figures must always agree with.
+WrappedStats wrapped_from_rows(Database& db, int year) {
+  WrappedStats s;
+  s.year = year;
+  auto conn = db.lock();
+  const std::vector<sql::Param> y = {sql::param(std::int64_t{year})};
+  auto ints = [&](const char* sql) {
+    auto rows = conn->query(sql, y, [](sql::Statement& r) {
+      std::vector<std::int64_t> row;
+      for (int c = 0; c < sqlite3_column_count(r.raw()); ++c) row.push_back(r.column_int(c).value_or(-1));
+      return row;
+    });
+    EXPECT_TRUE(rows) << rows.error();
+    return rows.value_or(std::vector<std::vector<std::int64_t>>{});
+  };
+  auto totals = ints("SELECT COALESCE(SUM(duration_ms), 0), COUNT(*), COUNT(DISTINCT track_id), "
+                     "COUNT(DISTINCT artist), SUM(quality_tier IN ('LOSSLESS', 'HI-RES')) "
+                     "FROM play_history WHERE year = ?1")
+                    .at(0);
+  s.totalMinutes = static_cast<std::uint64_t>(totals[0] / 60000);
+  s.totalPlays = static_cast<std::uint64_t>(totals[1]);
+  s.uniqueTracks = static_cast<std::uint64_t>(totals[2]);
+  s.uniqueArtists = static_cast<std::uint64_t>(totals[3]);
+  if (totals[1] > 0)
+    s.losslessPercentage = static_cast<float>(totals[4]) / static_cast<float>(totals[1]) * 100.0f;
+  auto top = [&](const char* sql, bool artists) {
+    auto rows = conn->query(sql, y, [&](sql::Statement& r) {
+      int c = 0;
+      WrappedTopItem item;
+      item.name = r.column_text(c++).value_or("?");
+      item.subtitle = artists ? "Top Artist" : r.column_text(c++).value_or("?");
+      item.coverUrl = r.column_text(c++).value_or("?");
+      item.playCount = static_cast<std::uint64_t>(r.column_int(c++).value_or(-1));
+      item.totalMinutes = static_cast<std::uint64_t>(r.column_int(c++).value_or(-1) / 60000);
+      return item;
+    });
+    EXPECT_TRUE(rows) << rows.error();
+    return rows.value_or(std::vector<WrappedTopItem>{});
+  };
+  s.topTracks = top("SELECT title, artist, cover_url, COUNT(*) as cnt, SUM(duration_ms) FROM play_history "
+                    "WHERE year = ?1 GROUP BY track_id ORDER BY cnt DESC, SUM(duration_ms) DESC, MIN(id) ASC LIMIT 5",
+                    false);
+  s.topArtists = top("SELECT artist, MAX(cover_url), COUNT(*) as cnt, SUM(duration_ms) FROM play_history "
+                     "WHERE year = ?1 GROUP BY artist ORDER BY cnt DESC, SUM(duration_ms) DESC, MIN(id) ASC LIMIT 5",
+                     true);
+  for (const auto& row : ints("SELECT hour FROM play_history WHERE year = ?1 GROUP BY hour "
+                              "ORDER BY COUNT(*) DESC, hour ASC LIMIT 1"))
+    s.topHour = static_cast<std::uint32_t>(row[0]);
+  for (const auto& row : ints("SELECT month, SUM(duration_ms) FROM play_history WHERE year = ?1 GROUP BY month"))
+    if (row[0] >= 1 && row[0] <= 12) s.monthlyMinutes[static_cast<std::size_t>(row[0] - 1)] = static_cast<std::uint64_t>(row[1] / 60000);
+  return s;
+}
+
+// Two years of plays as a long-used library holds them: a track renamed or re-covered
+// between plays, artists credited alone and together, unknown lengths, months out of
+// range, every tier and hour, and rows written with ids below ones already there.
+void add_varied_plays(Database& db, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* tiers[] = {"HIGH", "LOSSLESS", "HI-RES", "LOW"};
+  const char* artists[] = {"Ana", "Ben", "Ana, Ben", "Cleo", "Dax", "Eve", "Fox", "ana"};
+  auto conn = db.lock();
+  auto last = conn->query("SELECT COALESCE(MAX(id), 0) FROM play_history", {}, [](sql::Statement& s) { return s.column_int(0); });
+  const std::int64_t base = last.value().at(0).value() + 100000;
+  ASSERT_TRUE(conn->execute("BEGIN"));
+  ASSERT_TRUE(conn->execute("INSERT INTO play_history (id, track_id, title, artist, album, cover_url, quality_tier, "
+                            "duration_ms, played_at, year, month, hour) "
+                            "VALUES (?1, 'seed', 'Seed', 'Ana', 'A', 'c', 'HIGH', 1000, '', 2026, 1, 1)",
+                            {sql::param(base)}));
+  for (int i = 0; i < count; ++i) {
+    const int track = pick(3) == 0 ? pick(5) : pick(60);  // a few favourites
+    const bool below = pick(20) == 0;
+    auto r = conn->execute(
+        "INSERT INTO play_history (id, track_id, title, artist, album, cover_url, quality_tier, duration_ms, "
+        "played_at, year, month, hour) VALUES (?1, ?2, ?3, ?4, 'Album', ?5, ?6, ?7, '', ?8, ?9, ?10)",
+        {below ? sql::param(base - 1 - i) : sql::Param{nullptr},
+         sql::param("t" + std::to_string(track)), sql::param("Song " + std::to_string(track) + "." + std::to_string(pick(3))),
+         sql::param(artists[(track + pick(2)) % 8]), sql::param("cover" + std::to_string(pick(7))),
+         sql::param(tiers[pick(4)]), sql::param(std::int64_t{pick(10) == 0 ? 180000 : 1000 * (30 + pick(400))}),
+         sql::param(std::int64_t{2025 + pick(2)}), sql::param(std::int64_t{pick(14)}), sql::param(std::int64_t{pick(24)})});
+    ASSERT_TRUE(r) << r.error();
+  }
+  ASSERT_TRUE(conn->execute("COMMIT"));
+}
+
+// The persona follows from the figures compared.
+void expect_figures_of_the_rows(Database& db, int year) {
+  SCOPED_TRACE(year);
+  auto kept = get_wrapped_stats(db, year);
+  ASSERT_TRUE(kept) << kept.error();
+  WrappedStats rows = wrapped_from_rows(db, year);
+  rows.listeningPersona = kept->listeningPersona;
+  rows.personaDescription = kept->personaDescription;
+  EXPECT_EQ(wrapped_stats_to_json(*kept), wrapped_stats_to_json(rows));
+}
+
+TEST(WrappedSummary, KeptFiguresAgreeWithThePlayRowsThemselves) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    testing::TempDir dir;
+    auto db = testing::open_database(dir);
+    add_varied_plays(*db, 3000, seed);
+    for (int year : {2025, 2026, 2027}) expect_figures_of_the_rows(*db, year);
+  }
+}
+
+// A file written before the figures were kept gets them from its rows when it is opened,
+// and keeps every row.
+TEST(WrappedUpgrade, AnOlderFileGetsItsFiguresFromItsRows) {
+  testing::TempDir dir;
+  {
+    auto db = testing::open_database(dir);
+    add_varied_plays(*db, 2000, 7);
+    auto conn = db->lock();
+    for (const char* undo : {"DROP TRIGGER play_history_counts_for_wrapped", "DROP TABLE wrapped_track_plays",
+                             "DROP TABLE wrapped_artist_plays", "DROP TABLE wrapped_hour_plays",
+                             "PRAGMA user_version = 2"})
+      ASSERT_TRUE(conn->execute(undo)) << undo;
+  }
+  auto db = testing::open_database(dir);
+  auto count = db->lock()->query("SELECT COUNT(*) FROM play_history", {}, [](sql::Statement& s) { return s.column_int(0); });
+  EXPECT_EQ(count.value().at(0), 2001);
+  for (int year : {2025, 2026}) expect_figures_of_the_rows(*db, year);
+  add_varied_plays(*db, 300, 8);  // and counts the plays after it
+  expect_figures_of_the_rows(*db, 2026);
 }
 
 }  // namespace
