@@ -1,6 +1,6 @@
-// A folder of small tagged audio files, made with ffmpeg at test time.
+// A folder of small tagged audio files, made with ffmpeg at test time, and what the test sink plays.
 
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -34,4 +34,25 @@ export function makeAudioFolder(seconds = 12): string {
     );
   });
   return folder;
+}
+
+/**
+ * The loudness (RMS of 16-bit samples, 0 to 32767) of what the private null sink that
+ * scripts/with-pulseaudio starts plays during the next `ms` milliseconds, from its monitor.
+ */
+export function sinkLoudness(ms: number): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const recorder = spawn("parec", ["--device=morvanta_null.monitor", "--raw", "--format=s16le", "--channels=2", "--rate=48000"]);
+    const chunks: Buffer[] = [];
+    recorder.stdout.on("data", (chunk: Buffer) => chunks.push(chunk));
+    recorder.once("error", reject);
+    recorder.once("exit", () => {
+      const pcm = Buffer.concat(chunks);
+      let sum = 0;
+      const samples = Math.floor(pcm.length / 2);
+      for (let i = 0; i < samples; ++i) sum += pcm.readInt16LE(i * 2) ** 2;
+      resolve(samples === 0 ? 0 : Math.sqrt(sum / samples));
+    });
+    setTimeout(() => recorder.kill("SIGTERM"), ms);
+  });
 }

@@ -15,8 +15,11 @@ export const REPO_ROOT = resolve(__dirname, "../..");
 const HEADLESS = join(REPO_ROOT, "build/morvanta-headless");
 
 export interface Ready {
+  /** The page's root, without the key. */
   url: string;
   key: string;
+  /** The address as printed, the key in its fragment: what a user opens. */
+  address: string;
 }
 
 export interface Session {

@@ -5,9 +5,13 @@ import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 
-/** Starts the headless program on a data folder; resolves with the process and its ready line ({url, key}). */
+/**
+ * Starts the headless program on a free port and a data folder; resolves with the process and its
+ * ready line: `address` as printed (the key in its fragment, what a user opens), `url` the page's
+ * root without it, and `key`.
+ */
 export function startHeadless(binary, dataHome, env = {}) {
-  const child = spawn(binary, [], {
+  const child = spawn(binary, ["--port", "0"], {
     env: { ...process.env, ...env, XDG_DATA_HOME: dataHome },
     stdio: ["ignore", "pipe", "inherit"],
   });
@@ -16,7 +20,8 @@ export function startHeadless(binary, dataHome, env = {}) {
     child.once("exit", (code) => reject(new Error(`morvanta-headless exited with ${code}`)));
     createInterface({ input: child.stdout }).once("line", (line) => {
       clearTimeout(timer);
-      resolveReady({ child, ready: JSON.parse(line) });
+      const printed = JSON.parse(line);
+      resolveReady({ child, ready: { url: new URL("/", printed.url).href, key: printed.key, address: printed.url } });
     });
   });
 }

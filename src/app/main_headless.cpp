@@ -1,8 +1,12 @@
 // morvanta-headless: the back end with the page and the command bridge served on
 // 127.0.0.1, for browser tests and machines without a display.
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <pthread.h>
 #include <thread>
 
@@ -52,7 +56,42 @@ void watch_signals(EventLoop& loop) {
   }).detach();
 }
 
-int run_headless(const std::optional<std::string>& servicesAt) {
+// Stable from run to run, so the page's own storage (bound to its origin) survives a restart;
+// below the ephemeral range, and apart from the sign-in callback's 43821.
+constexpr int kDefaultPort = 21487;
+
+struct Options {
+  int port = kDefaultPort;
+  std::optional<std::string> servicesAt;
+};
+
+std::optional<int> read_port(std::string_view text) {
+  int port = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) return std::nullopt;
+  return port;
+}
+
+std::optional<Options> read_options(int argc, char** argv) {
+  if (argc % 2 == 0) return std::nullopt;  // every option takes a value
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string_view name = argv[i];
+    std::string_view value = argv[i + 1];
+    if (name == "--port") {
+      auto port = read_port(value);
+      if (!port) return std::nullopt;
+      options.port = *port;
+    } else if (name == "--services-at" && is_loopback_base(value)) {
+      options.servicesAt = std::string(value);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+int run_headless(const Options& options) {
   EventLoop loop;
   watch_signals(loop);
   EventHub hub;
@@ -77,10 +116,11 @@ int run_headless(const std::optional<std::string>& servicesAt) {
       hub);
 
   loop.post([&] {
-    if (auto r = setup_app(app, managed, servicesAt); !r) fatal("error while running Morvanta", r.error());
-    int port = bridge.start();
-    if (port < 0) fatal("error while running Morvanta", "cannot listen on 127.0.0.1");
-    std::printf("{\"url\":\"http://127.0.0.1:%d/\",\"key\":\"%s\"}\n", port, key.c_str());
+    if (auto r = setup_app(app, managed, options.servicesAt); !r) fatal("error while running Morvanta", r.error());
+    auto port = bridge.start(options.port);
+    if (!port) fatal("morvanta-headless: " + port.error() + "; start with --port to choose another");
+    // The key rides in the fragment, which no request carries; the page takes it from there.
+    std::printf("{\"url\":\"http://127.0.0.1:%d/#key=%s\",\"key\":\"%s\"}\n", *port, key.c_str(), key.c_str());
     std::fflush(stdout);
   });
   int code = loop.run();
@@ -91,16 +131,15 @@ int run_headless(const std::optional<std::string>& servicesAt) {
 }  // namespace
 }  // namespace morvanta
 
-// `--services-at http://127.0.0.1:PORT` moves every online service to one loopback
-// stand-in (for trying the program against fakes); without it the real sites are used.
+// `--port N` serves on another port (0: any free one). `--services-at http://127.0.0.1:PORT`
+// moves every online service to one loopback stand-in (for trying the program against
+// fakes); without it the real sites are used.
 int main(int argc, char** argv) {
   morvanta::platform::bound_heap_arenas();
-  std::optional<std::string> servicesAt;
-  if (argc == 3 && std::string_view(argv[1]) == "--services-at" && morvanta::is_loopback_base(argv[2])) {
-    servicesAt = argv[2];
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: morvanta-headless [--services-at http://127.0.0.1:PORT]\n");
+  auto options = morvanta::read_options(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT]\n");
     return 2;
   }
-  return morvanta::run_headless(servicesAt);
+  return morvanta::run_headless(*options);
 }

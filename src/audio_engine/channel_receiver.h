@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -28,6 +29,13 @@ class ChannelReceiver {
   ChannelReceiver& operator=(const ChannelReceiver&) = delete;
   ~ChannelReceiver() {
     if (core_) core_->queue.close_and_clear();
+  }
+
+  // Stops receiving for good: every later send fails with `reason` instead of the
+  // closed-channel text, so senders learn why.
+  void close_because(std::string reason) {
+    core_->closedBecause = std::move(reason);
+    core_->queue.close_and_clear();
   }
 
   // The next message, waiting until the deadline. Messages still queued are given

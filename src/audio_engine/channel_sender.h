@@ -27,10 +27,11 @@ class ChannelSender {
   }
   ~ChannelSender() { release(); }
 
-  // Fails with "sending on a closed channel" once the receiver has gone.
+  // Fails with "sending on a closed channel" once the receiver has gone, or with the reason
+  // the receiver gave when it closed.
   tl::expected<void, std::string> send(T message) const {
-    if (!core_->queue.push(std::move(message))) return tl::unexpected(std::string(kClosedChannelText));
-    return {};
+    if (core_->queue.push(std::move(message))) return {};
+    return tl::unexpected(core_->closedBecause.empty() ? std::string(kClosedChannelText) : core_->closedBecause);
   }
 
  private:

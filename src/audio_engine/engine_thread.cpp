@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "audio_engine/command_channel.h"
+#include "common/warning_log.h"
 
 namespace morvanta {
 
@@ -18,8 +19,12 @@ constexpr std::chrono::hours kIdleWait{1};
 void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_output, EngineContext context) {
   auto output = open_output();
   if (!output) {
-    context.state->update([&](PlaybackState& s) { s.error = "Audio device error: " + output.error(); });
-    return;  // the receiver goes with the thread: every later send fails
+    // Without a sound server there is no device at all; the log adds the output's own text.
+    warn_once("audio_engine", "no audio output",
+              "could not open the default output device (is PulseAudio or PipeWire running?): " + output.error());
+    context.state->update([&](PlaybackState& s) { s.error = kNoAudioOutputText; });
+    receiver.close_because(kNoAudioOutputText);  // every later send answers why
+    return;
   }
   EngineLoop loop(**output, std::move(context));
   using Clock = std::chrono::steady_clock;

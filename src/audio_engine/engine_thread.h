@@ -18,8 +18,12 @@ namespace morvanta {
 // Opens the output the engine thread plays through; the error is the output's text.
 using OutputOpener = std::function<tl::expected<std::unique_ptr<AudioOutput>, std::string>()>;
 
+inline constexpr const char* kNoAudioOutputText =
+    "No audio output: could not open the default output device (is PulseAudio or PipeWire running?)";
+
 // The thread's body: opens the output, then runs until every sender is gone. With no
-// usable output it sets "Audio device error: {}" and ends, closing the channel.
+// usable output it logs the output's error, sets the no-output text as the state's error
+// and ends, closing the channel with that text, which every later send answers.
 void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_output, EngineContext context);
 
 // Builds the channel and the shared values, starts the engine thread and answers the

@@ -61,7 +61,7 @@ HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub&
 
 HeadlessBridge::~HeadlessBridge() { stop(); }
 
-int HeadlessBridge::start() { return server_.start(); }
+tl::expected<int, std::string> HeadlessBridge::start(int port) { return server_.start(port); }
 
 void HeadlessBridge::stop() {
   {

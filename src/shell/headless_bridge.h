@@ -28,8 +28,9 @@ class HeadlessBridge {
   HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events, HttpServerLimits limits = {});
   ~HeadlessBridge();
 
-  // Binds a free port on 127.0.0.1 and serves on threads of its own; answers the port or -1.
-  int start();
+  // Binds `port` on 127.0.0.1 (0: a free one) and serves on threads of its own; answers the
+  // bound port or the server's reason.
+  tl::expected<int, std::string> start(int port);
   // Ends the event streams, answers calls still waiting with an error and closes every connection.
   void stop();
 

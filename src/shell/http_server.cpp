@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "common/ascii_text.h"
 #include "platform/memory_trim.h"
@@ -203,21 +205,23 @@ HttpServer::HttpServer(Screen screen, Handler handler, HttpServerLimits limits)
 
 HttpServer::~HttpServer() { stop(); }
 
-int HttpServer::start() {
+tl::expected<int, std::string> HttpServer::start(int port) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) return -1;
+  if (listen_fd_ < 0) return tl::unexpected(std::string("cannot open a socket: ") + std::strerror(errno));
   int yes = 1;
   ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
   socklen_t length = sizeof address;
   if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listen_fd_, 128) != 0 ||
       ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    const int error = errno;
     ::close(listen_fd_);
     listen_fd_ = -1;
-    return -1;
+    if (error == EADDRINUSE) return tl::unexpected("port " + std::to_string(port) + " is already in use");
+    return tl::unexpected("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(error));
   }
   acceptor_ = std::thread([this] { accept_loop(); });
   return ntohs(address.sin_port);

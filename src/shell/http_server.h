@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <tl/expected.hpp>
+
 #include "shell/http_request.h"
 #include "shell/http_response.h"
 
@@ -43,8 +45,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds a free port on 127.0.0.1 and accepts on a thread of its own; answers the port or -1.
-  int start();
+  // Binds `port` on 127.0.0.1 (0: a free one) and accepts on a thread of its own; answers
+  // the bound port, or why it could not bind ("port N is already in use").
+  tl::expected<int, std::string> start(int port);
   // Closes the listener and every connection, then waits for their threads.
   void stop();
 

@@ -21,8 +21,9 @@ std::shared_ptr<Database> open_db(const TempDir& dir) {
   return db ? *db : nullptr;
 }
 
-TEST(EngineThread, WithoutAnOutputDeviceTheErrorStandsAndTheChannelCloses) {
+TEST(EngineThread, WithoutAnOutputDeviceEverySendAnswersWhyAndTheLogHasTheDevicesText) {
   TempDir dir;
+  testing::internal::CaptureStderr();
   auto listener = std::make_shared<RecordingListener>();
   auto engine = start_audio_engine(listener, open_db(dir), [] {
     return tl::expected<std::unique_ptr<AudioOutput>, std::string>(tl::unexpected(std::string("no default output device available")));
@@ -32,11 +33,15 @@ TEST(EngineThread, WithoutAnOutputDeviceTheErrorStandsAndTheChannelCloses) {
   tl::expected<void, std::string> sent;
   for (int i = 0; i < 500 && (sent = (*engine)->send(audio_command::Pause{})); ++i) std::this_thread::sleep_for(10ms);
   ASSERT_FALSE(sent);
-  EXPECT_EQ(sent.error(), "sending on a closed channel");
+  const std::string noOutput = "No audio output: could not open the default output device (is PulseAudio or PipeWire running?)";
+  EXPECT_EQ(sent.error(), noOutput);
   PlaybackState expected;
-  expected.error = "Audio device error: no default output device available";
+  expected.error = noOutput;
   EXPECT_EQ((*engine)->snapshot(), expected);
   EXPECT_TRUE(listener->events().empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "morvanta warning [audio_engine] no audio output: could not open the default output device (is PulseAudio or "
+            "PipeWire running?): no default output device available\n");
 }
 
 TEST(EngineThread, PlaysThroughTheChannelAndKeepsTickingWhilePaused) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -30,9 +35,12 @@ class Headless : public ::testing::Test {
 }  // namespace
 
 TEST_F(Headless, PrintsTheReadyLineAndCreatesItsFolders) {
-  EXPECT_TRUE(std::regex_match(app_.ready_line(),
-                               std::regex(R"(\{"url":"http://127\.0\.0\.1:\d+/","key":"[0-9a-f]{32}"\}\n)")))
+  // The url carries the key in its fragment, so the printed address opens a connected page.
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(app_.ready_line(), match,
+                               std::regex(R"re(\{"url":"http://127\.0\.0\.1:\d+/#key=([0-9a-f]{32})","key":"([0-9a-f]{32})"\}\n)re")))
       << app_.ready_line();
+  EXPECT_EQ(match[1], match[2]);
   auto dir = data_.path() / "com.morvanta.app";
   EXPECT_TRUE(std::filesystem::exists(dir / "morvanta.db"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "tubelink_cache"));
@@ -215,18 +223,71 @@ TEST_F(Headless, ServesTheEmbeddedPageDecompressed) {
   EXPECT_EQ(c.Get("/nothing-here.js")->status, 404);
 }
 
+namespace {
+
+struct Ended {
+  std::string output;  // standard output and standard error
+  int status = -1;     // the exit status; 124 when it had to be stopped
+};
+
+// Runs the program on a data folder until it ends by itself (30 s at most).
+Ended run_to_end(const std::filesystem::path& dataHome, const std::string& args) {
+  std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' timeout 30 '" MORVANTA_HEADLESS "' " + args + " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return {};
+  Ended ended;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, out)) ended.output += buf;
+  int status = pclose(out);
+  ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended;
+}
+
+}  // namespace
+
 TEST(HeadlessStartup, EndsWithTheDatabaseTextWhenTheFileCannotOpen) {
   TempDir data;
   std::filesystem::create_directories(data.path() / "com.morvanta.app" / "morvanta.db");
-  std::string command = "XDG_DATA_HOME='" + data.path().string() + "' '" MORVANTA_HEADLESS "' 2>&1";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, out)) text += buf;
-  int status = pclose(out);
-  EXPECT_EQ(text.rfind("Failed to initialize SQLite DB: \"", 0), 0u) << text;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  const Ended ended = run_to_end(data.path(), "--port 0");
+  EXPECT_EQ(ended.output.rfind("Failed to initialize SQLite DB: \"", 0), 0u) << ended.output;
+  EXPECT_NE(ended.status, 0);
+}
+
+TEST(HeadlessStartup, EndsWithAClearTextWhenItsPortIsTaken) {
+  TempDir first, second;
+  HeadlessProcess running(MORVANTA_HEADLESS, first.path());
+  const std::string port = std::to_string(running.port());
+  const Ended ended = run_to_end(second.path(), "--port " + port);
+  EXPECT_EQ(ended.output, "morvanta-headless: port " + port + " is already in use; start with --port to choose another\n");
+  EXPECT_NE(ended.status, 0);
+  EXPECT_NE(ended.status, 124) << "still running with its port taken";
+  EXPECT_EQ(running.invoke("get_playlists", "{}").first, 200) << "the first copy lost its port";
+}
+
+TEST(HeadlessStartup, RefusesArgumentsItDoesNotKnow) {
+  TempDir data;
+  for (const char* args : {"--port", "--port abc", "--port 65536", "--port -1", "--port 80x", "--services-at http://example.com",
+                           "--port 0 --verbose", "--colour red"}) {
+    const Ended ended = run_to_end(data.path(), args);
+    EXPECT_EQ(ended.status, 2) << args;
+    EXPECT_EQ(ended.output, "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT]\n") << args;
+  }
+}
+
+TEST(HeadlessStartup, ServesOnThePortItIsGiven) {
+  // A port that was free a moment ago; the kernel does not hand it out again at once.
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  close(probe);
+  const int port = ntohs(address.sin_port);
+  TempDir data;
+  HeadlessProcess app(MORVANTA_HEADLESS, data.path(), {}, {"--port", std::to_string(port)});
+  EXPECT_EQ(app.url(), "http://127.0.0.1:" + std::to_string(port) + "/#key=" + app.key());
 }
 
 TEST(HeadlessStartup, TrimsTheStreamCacheOnceStarted) {

@@ -40,7 +40,7 @@ class EchoServer {
               return response;
             },
             limits) {
-    port_ = server_.start();
+    port_ = server_.start(0).value_or(-1);
   }
   ~EchoServer() {
     stopping_ = true;

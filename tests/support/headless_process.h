@@ -25,7 +25,8 @@ namespace morvanta::test_support {
 
 class HeadlessProcess {
  public:
-  // Extra environment entries ("NAME=value") are added to the test's own; `args` follow the program.
+  // Extra environment entries ("NAME=value") are added to the test's own; `args` follow the program,
+  // after `--port 0` (a free port, so tests never meet each other on the default one).
   HeadlessProcess(const std::filesystem::path& program, const std::filesystem::path& data_home,
                   std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
     int out[2];
@@ -38,7 +39,8 @@ class HeadlessProcess {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string path = program.string();
-    std::vector<char*> argv{path.data()};
+    std::string portOption = "--port", anyPort = "0";
+    std::vector<char*> argv{path.data(), portOption.data(), anyPort.data()};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -1,5 +1,6 @@
 // The page's one door to the back end: thin wrappers over the bridge object the
-// shell injects (the desktop web view or a test driving morvanta-headless).
+// shell injects (the desktop web view or a test driving morvanta-headless), or, in a
+// plain browser opened from the address morvanta-headless printed, its HTTP bridge.
 
 import type {
   DownloadProgress,
@@ -12,6 +13,8 @@ import type {
   WrappedStats,
 } from "./types";
 import type { UpdateEvent } from "./updateProgress";
+import { headlessBridge, reloadOnNewKey, takeInvokeKey } from "./headlessBridge";
+import { askFolderPath } from "../components/FolderPathPrompt";
 
 export interface MorvantaBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
@@ -24,10 +27,19 @@ declare global {
   }
 }
 
-export const isShell: boolean = typeof window !== "undefined" && window.__MORVANTA_BRIDGE__ !== undefined;
+function findBridge(): MorvantaBridge | undefined {
+  if (typeof window === "undefined") return undefined;
+  if (window.__MORVANTA_BRIDGE__) return window.__MORVANTA_BRIDGE__;
+  reloadOnNewKey();
+  const key = takeInvokeKey();
+  return key === null ? undefined : headlessBridge(key, askFolderPath);
+}
+
+const bridge = findBridge();
+
+export const isShell: boolean = bridge !== undefined;
 
 function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  const bridge = window.__MORVANTA_BRIDGE__;
   if (!bridge) return Promise.reject("Morvanta bridge is not available");
   return bridge.invoke(command, args) as Promise<T>;
 }
@@ -128,8 +140,7 @@ export async function startOauthLogin(authUrl: string): Promise<void> {
 type Unlisten = () => void;
 
 function subscribe(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {
-  const bridge = window.__MORVANTA_BRIDGE__;
-  if (!isShell || !bridge) return Promise.resolve(() => {});
+  if (!bridge) return Promise.resolve(() => {});
   return Promise.resolve(bridge.listen(event, handler));
 }
 

@@ -1,0 +1,42 @@
+import { describe, expect, it } from "vitest";
+import { act, fireEvent, screen } from "@testing-library/react";
+import { askFolderPath } from "./FolderPathPrompt";
+
+// Wrapped, since an async function would wait for the answer it returns.
+async function open(title = "Select Local Hi-Res / Lossless Music Folder") {
+  let answer!: Promise<string | null>;
+  await act(async () => {
+    answer = askFolderPath(title);
+  });
+  return { answer };
+}
+
+describe("folder path prompt", () => {
+  it.each([
+    ["the typed path, trimmed, on Enter", (input: HTMLElement) => fireEvent.submit(input), "  /home/me/Music  ", "/home/me/Music"],
+    ["the typed path on Open", () => fireEvent.click(screen.getByRole("button", { name: "Open" })), "/srv/flac", "/srv/flac"],
+    ["nothing on Cancel", () => fireEvent.click(screen.getByRole("button", { name: "Cancel" })), "/srv/flac", null],
+    ["nothing on Escape", () => fireEvent.keyDown(window, { key: "Escape" }), "/srv/flac", null],
+    ["nothing on a click beside it", () => fireEvent.click(screen.getByRole("dialog").parentElement!), "/srv/flac", null],
+  ])("answers %s and leaves the page as it was", async (_name, finish, typed, expected) => {
+    const { answer } = await open();
+    expect(screen.getByRole("dialog", { name: "Select Local Hi-Res / Lossless Music Folder" })).toBeTruthy();
+    const input = screen.getByLabelText("Folder path");
+    fireEvent.change(input, { target: { value: typed } });
+    await act(async () => finish(input));
+    await expect(answer).resolves.toBe(expected);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.body.children.length).toBe(0);
+  });
+
+  it("does not answer a blank path", async () => {
+    const { answer } = await open();
+    const input = screen.getByLabelText("Folder path");
+    fireEvent.change(input, { target: { value: "   " } });
+    await act(async () => fireEvent.submit(input));
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Open" }) as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Cancel" })));
+    await expect(answer).resolves.toBeNull();
+  });
+});

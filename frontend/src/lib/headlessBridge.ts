@@ -1,0 +1,83 @@
+// The bridge of morvanta-headless, for the page opened in a plain browser from the address the
+// program printed. Its invoke key arrives in that address's fragment, which no request carries;
+// it is kept for the tab in session storage and removed from the address bar at once.
+
+import type { MorvantaBridge } from "./shell";
+
+const KEY_STORE = "morvanta.invokeKey";
+
+/** Answers a folder path for a folder choice, or null when the user cancels. */
+export type FolderAsker = (title: string) => Promise<string | null>;
+
+// Takes the key out of the address's fragment, keeping the fragment's other parts.
+function keyFromAddress(): string | null {
+  const fragment = new URLSearchParams(window.location.hash.slice(1));
+  const key = fragment.get("key");
+  if (!key) return null;
+  fragment.delete("key");
+  const rest = fragment.toString();
+  const { pathname, search } = window.location;
+  window.history.replaceState(window.history.state, "", `${pathname}${search}${rest ? `#${rest}` : ""}`);
+  return key;
+}
+
+/** The key from the address (then stored for the tab), or the one this tab stored earlier. */
+export function takeInvokeKey(): string | null {
+  const fromAddress = keyFromAddress();
+  if (fromAddress === null) return window.sessionStorage.getItem(KEY_STORE);
+  window.sessionStorage.setItem(KEY_STORE, fromAddress);
+  return fromAddress;
+}
+
+/**
+ * A keyed address opened in a tab that already shows the page changes only the fragment, so the
+ * page does not load again by itself: it stores the new key and loads again with it.
+ */
+export function reloadOnNewKey(reload: () => void = () => window.location.reload()): void {
+  window.addEventListener("hashchange", () => {
+    const key = keyFromAddress();
+    if (key === null) return;
+    window.sessionStorage.setItem(KEY_STORE, key);
+    reload();
+  });
+}
+
+interface FolderOptions {
+  directory?: boolean;
+  multiple?: boolean;
+  title?: string;
+}
+
+/** Calls and events over the program's HTTP bridge on the page's own origin. */
+export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBridge {
+  let events: EventSource | null = null;
+  return {
+    async invoke(command, args = {}) {
+      // No native dialog here: a single folder choice asks for the path in the page instead.
+      const options = (args.options ?? {}) as FolderOptions;
+      if (command === "plugin:dialog|open" && options.directory && !options.multiple) {
+        return askFolder(options.title ?? "Select Folder");
+      }
+      let response: Response;
+      try {
+        response = await fetch(`/ipc/${encodeURIComponent(command)}`, {
+          method: "POST",
+          headers: { "X-Invoke-Key": key, "Content-Type": "application/json" },
+          body: JSON.stringify(args),
+        });
+      } catch (error) {
+        throw `morvanta-headless does not answer (${error instanceof Error ? error.message : String(error)})`;
+      }
+      const text = await response.text();
+      if (!response.ok) throw text;
+      return text ? JSON.parse(text) : null;
+    },
+    listen(event, handler) {
+      events ??= new EventSource(`/events?key=${encodeURIComponent(key)}`);
+      const source = events;
+      const listener = (e: MessageEvent) => handler(JSON.parse(e.data));
+      source.addEventListener(event, listener);
+      return () => source.removeEventListener(event, listener);
+    },
+  };
+}
