@@ -107,6 +107,8 @@ describe("cloud account", () => {
     const session = await openSession(browser, {
       pageDist,
       env: { PATH: `${BROWSER_STAND_IN}:${process.env.PATH}` },
+      // The stand-in's sign-in pages are plain http, which only a run against stand-ins accepts.
+      args: ["--services-at", backend.url],
     });
     try {
       await session.page.goto(session.ready.url);

@@ -81,6 +81,8 @@ export interface SessionOptions {
   bridge?: boolean;
   /** Extra environment of morvanta-headless. */
   env?: Record<string, string>;
+  /** Command-line arguments of morvanta-headless. */
+  args?: string[];
   /** A page build to show instead of the embedded one; the bridge stays the program's. */
   pageDist?: string;
   /** Scripted answers for the online commands, laid over the bridge. */
@@ -92,7 +94,7 @@ export interface SessionOptions {
 export async function openSession(browser: Browser, options: SessionOptions = {}): Promise<Session> {
   const dataHome = mkdtempSync(join(tmpdir(), "morvanta-e2e-"));
   options.prepare?.(dataHome);
-  const { child, ready } = (await startHeadless(HEADLESS, dataHome, options.env ?? {})) as { child: ChildProcess; ready: Ready };
+  const { child, ready } = (await startHeadless(HEADLESS, dataHome, options.env ?? {}, options.args ?? [])) as { child: ChildProcess; ready: Ready };
   const context: BrowserContext = await newPageContext(browser, options.bridge !== false ? ready : null);
   // Pages reaching loopback stand-ins of outside services (the cloud backend).
   await context.grantPermissions(["local-network-access"]).catch(() => {});

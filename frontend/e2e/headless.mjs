@@ -10,8 +10,8 @@ import { chromium } from "playwright-core";
  * ready line: `address` as printed (the key in its fragment, what a user opens), `url` the page's
  * root without it, and `key`.
  */
-export function startHeadless(binary, dataHome, env = {}) {
-  const child = spawn(binary, ["--port", "0"], {
+export function startHeadless(binary, dataHome, env = {}, args = []) {
+  const child = spawn(binary, ["--port", "0", ...args], {
     env: { ...process.env, ...env, XDG_DATA_HOME: dataHome },
     stdio: ["ignore", "pipe", "inherit"],
   });

@@ -20,6 +20,9 @@ class AudioEngine;
 struct ServiceAddresses {
   std::string lrclib{lyrics::kLrclibBase};
   std::string spotify{spotify_import::kSpotifyWebBase};
+  // The stand-in whose plain-http sign-in pages the browser may be sent to; none in a
+  // user's run, where sign-in pages are https only.
+  std::string signIn;
 };
 
 struct AppState {

@@ -25,7 +25,7 @@ bool Dispatcher::dispatch_command(std::string name, json::Value args, Responder 
   const CommandEntry* entry = find(name);
   if (!entry) return false;
   if (entry->mode == RunMode::AtOnce) {
-    Invocation call(std::move(name), std::move(args), app_, managed_);
+    Invocation call(std::move(name), std::move(args), app_, managed_, &signInServer_);
     respond(run_command(*entry, call));
     return true;
   }

@@ -9,6 +9,7 @@
 #include "app/app_handle.h"
 #include "app/command_registry.h"
 #include "app/managed_state.h"
+#include "app/oauth_callback_server.h"
 #include "common/json_value.h"
 #include "common/task_pool.h"
 
@@ -17,6 +18,8 @@ namespace morvanta {
 using Responder = std::function<void(CommandResult)>;
 
 // Tasks hold the shell and the managed state, never the dispatcher: both must outlive the pool.
+// The dispatcher owns the sign-in callback server, whose thread reaches the shell: it goes
+// before the shell does.
 class Dispatcher {
  public:
   Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool);
@@ -33,6 +36,7 @@ class Dispatcher {
   AppHandle& app_;
   const ManagedState& managed_;
   TaskPool& pool_;
+  OAuthCallbackServer signInServer_;
 };
 
 // The shell's answer to a call that no command handled.

@@ -24,13 +24,18 @@ using CommandResult = tl::expected<std::string, std::string>;
 inline CommandResult answer_null() { return std::string("null"); }
 inline CommandResult answer_error(std::string text) { return tl::unexpected(std::move(text)); }
 
+class OAuthCallbackServer;
+
 class Invocation {
  public:
-  Invocation(std::string name, json::Value args, AppHandle& app, const ManagedState& managed)
-      : name_(std::move(name)), args_(std::move(args)), app_(app), managed_(managed) {}
+  Invocation(std::string name, json::Value args, AppHandle& app, const ManagedState& managed,
+             OAuthCallbackServer* signInServer = nullptr)
+      : name_(std::move(name)), args_(std::move(args)), app_(app), managed_(managed), signInServer_(signInServer) {}
 
   const std::string& name() const { return name_; }
   AppHandle& app() { return app_; }
+  // The program's sign-in callback server; only calls run on the event-loop thread have it.
+  OAuthCallbackServer* sign_in_server() { return signInServer_; }
   const json::Value& args() const { return args_; }
 
   // The managed AppState, or the shell's "state not managed" text.
@@ -67,6 +72,7 @@ class Invocation {
   json::Value args_;
   AppHandle& app_;
   const ManagedState& managed_;
+  OAuthCallbackServer* signInServer_;
 };
 
 }  // namespace morvanta

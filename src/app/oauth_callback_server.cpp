@@ -2,14 +2,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -37,19 +41,22 @@ const std::string_view kOAuthSuccessPage =
 
 namespace {
 
-// A peer that connects and never writes would otherwise hold the server forever.
-constexpr int kReadTimeoutSeconds = 30;
-
 class Socket {
  public:
-  explicit Socket(int fd) : fd_(fd) {}
-  Socket(Socket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  explicit Socket(int fd = -1) : fd_(fd) {}
+  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Socket& operator=(Socket&& other) noexcept {
+    if (this != &other) {
+      close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~Socket() { close(); }
   int fd() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -79,49 +86,103 @@ bool is_space_at(std::string_view text, std::size_t i, std::size_t& width) {
   return false;
 }
 
-void send_whole(int fd, std::string_view bytes) {
+std::vector<std::string_view> split_at_spaces(std::string_view line) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0, i = 0, width = 0;
+  while (i < line.size()) {
+    if (is_space_at(line, i, width)) {
+      if (i > start) pieces.push_back(line.substr(start, i - start));
+      i += width;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (i > start) pieces.push_back(line.substr(start, i - start));
+  return pieces;
+}
+
+bool is_method(std::string_view piece) {
+  constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";
+  return !piece.empty() && std::all_of(piece.begin(), piece.end(), [&](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           kTokenMarks.find(c) != std::string_view::npos;
+  });
+}
+
+bool is_http_version(std::string_view piece) {
+  return piece.size() == 8 && piece.starts_with("HTTP/") && std::isdigit(static_cast<unsigned char>(piece[5])) &&
+         piece[6] == '.' && std::isdigit(static_cast<unsigned char>(piece[7]));
+}
+
+std::string http_answer(std::string_view status, std::string_view content_type, std::string_view body) {
+  return fmt::format("HTTP/1.1 {}\r\nContent-Type: {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}", status,
+                     content_type, body.size(), body);
+}
+
+std::string refusal(std::string_view status) { return http_answer(status, "text/plain; charset=utf-8", status); }
+
+// Sends the whole answer on a non-blocking socket.
+void send_whole(const Socket& connection, std::string_view bytes) {
+  int fd = connection.fd();
   while (!bytes.empty()) {
     ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd writable{fd, POLLOUT, 0};
+      if (::poll(&writable, 1, 1000) > 0) continue;
+      return;
+    }
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
-// True when this connection was the callback and the server is done.
-bool serve_connection(int fd, const OAuthCallbackDelivery& deliver) {
-  timeval timeout{kReadTimeoutSeconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::string buffer(kOAuthRequestLimit, '\0');
-  ssize_t n;
-  do {
-    n = ::recv(fd, buffer.data(), buffer.size(), 0);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return false;
-  buffer.resize(static_cast<std::size_t>(n));
-
-  std::string path = oauth_request_path(utf8_lossy(buffer));
-  if (path.starts_with("/token")) {
-    deliver(oauth_callback_payload(path));
-    send_whole(fd, oauth_http_answer(kOAuthSuccessPage));
-    return true;
+// Ends the answer, then reads away what the peer sent beyond its request line: closing
+// with unread bytes would reset the connection and could cost the peer the answer.
+void end_answer(Socket& connection) {
+  ::shutdown(connection.fd(), SHUT_WR);
+  char sink[4096];
+  for (int reads = 0; reads < 16; ++reads) {
+    ssize_t n = ::recv(connection.fd(), sink, sizeof sink, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
   }
-  send_whole(fd, oauth_http_answer(kOAuthRedirectPage));
-  return false;
+  connection.close();
 }
 
-void serve(Socket listener, OAuthCallbackDelivery deliver) {
-  for (int left = kOAuthConnectionBudget; left > 0; --left) {
-    int fd;
-    do {
-      fd = ::accept(listener.fd(), nullptr, nullptr);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    Socket connection(fd);
-    bool done = serve_connection(connection.fd(), deliver);
-    // The port is closed before the peer sees its answer end, so a request that
-    // follows the last one finds nothing listening.
-    if (done || left == 1) return listener.close();
+using Clock = std::chrono::steady_clock;
+
+// One accepted connection, read until its request line is whole.
+struct PendingConnection {
+  Socket socket;
+  std::string received;
+  Clock::time_point deadline;
+};
+
+enum class LineRead { Waiting, Whole, TooLong, Gone };
+
+// Reads what has arrived. A line ends at its line feed, or where the peer stopped sending.
+LineRead read_request_line(PendingConnection& c, std::string& line) {
+  char chunk[4096];
+  for (;;) {
+    std::size_t room = std::min(sizeof chunk, kOAuthRequestLineLimit - c.received.size());
+    ssize_t n = ::recv(c.socket.fd(), chunk, room, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? LineRead::Waiting : LineRead::Gone;
+    if (n == 0) {
+      if (c.received.empty()) return LineRead::Gone;
+      line = c.received;
+      return LineRead::Whole;
+    }
+    std::size_t searched = c.received.size();
+    c.received.append(chunk, static_cast<std::size_t>(n));
+    if (auto end = c.received.find('\n', searched); end != std::string::npos) {
+      line = c.received.substr(0, end);
+      if (line.ends_with('\r')) line.pop_back();
+      return LineRead::Whole;
+    }
+    if (c.received.size() >= kOAuthRequestLineLimit) return LineRead::TooLong;
   }
 }
 
@@ -134,53 +195,154 @@ std::string oauth_callback_payload(std::string_view path) {
   return std::string(rest.substr(0, rest.find('?')));
 }
 
-std::string oauth_request_path(std::string_view request) {
-  std::string_view line = request.substr(0, request.find('\n'));
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0, i = 0, width = 0;
-  while (i < line.size() && pieces.size() < 2) {
-    if (is_space_at(line, i, width)) {
-      if (i > start) pieces.push_back(line.substr(start, i - start));
-      i += width;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (pieces.size() < 2 && i > start) pieces.push_back(line.substr(start, i - start));
-  if (pieces.empty()) return {};
-  return pieces.size() > 1 ? std::string(pieces[1]) : "/";
+std::optional<std::string> oauth_request_path(std::string_view request_line) {
+  std::string text = utf8_lossy(request_line);
+  std::vector<std::string_view> pieces = split_at_spaces(text);
+  if (pieces.size() != 3 || !is_method(pieces[0]) || !pieces[1].starts_with('/') || !is_http_version(pieces[2]))
+    return std::nullopt;
+  return std::string(pieces[1]);
 }
 
 std::string oauth_http_answer(std::string_view page) {
-  return fmt::format(
-      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
-      page.size(), page);
+  return http_answer("200 OK", "text/html; charset=utf-8", page);
 }
 
-std::optional<std::uint16_t> start_oauth_callback_server(std::uint16_t port, OAuthCallbackDelivery deliver) {
-  Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (listener.fd() < 0) return std::nullopt;
+OAuthCallbackServer::OAuthCallbackServer(std::uint16_t port)
+    : port_(port), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+OAuthCallbackServer::~OAuthCallbackServer() {
+  if (wake_ >= 0) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(wake_, &one, sizeof one);
+  }
+  if (thread_.joinable()) thread_.join();
+  if (wake_ >= 0) ::close(wake_);
+}
+
+tl::expected<std::uint16_t, std::string> OAuthCallbackServer::listen(OAuthCallbackDelivery deliver) {
+  std::lock_guard lock(mutex_);
+  if (listener_ >= 0) return bound_;
+  // A server that has closed its listener touches nothing of ours any more.
+  if (thread_.joinable()) thread_.join();
+  if (wake_ < 0) return tl::unexpected(std::string("cannot start the sign-in server"));
+
+  Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (listener.fd() < 0) return tl::unexpected(fmt::format("cannot listen for the sign-in: {}", std::strerror(errno)));
   // Lets a new sign-in take the port while the last one's connections linger in
-  // TIME_WAIT; a second live listener is still refused.
+  // TIME_WAIT; a live listener of any program still refuses it.
   int reuse = 1;
   ::setsockopt(listener.fd(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(port);
+  address.sin_port = htons(port_);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (::bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener.fd(), 128) != 0 ||
-      ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    return std::nullopt;
-  try {
-    std::thread(serve, std::move(listener), std::move(deliver)).detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;
+  if (::bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == EADDRINUSE)
+      return tl::unexpected(fmt::format("another program is using the sign-in port 127.0.0.1:{}", port_));
+    return tl::unexpected(fmt::format("cannot listen on 127.0.0.1:{} for the sign-in: {}", port_, std::strerror(errno)));
   }
-  return ntohs(address.sin_port);
+  if (::listen(listener.fd(), 128) != 0 ||
+      ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return tl::unexpected(fmt::format("cannot listen on 127.0.0.1:{} for the sign-in: {}", port_, std::strerror(errno)));
+  try {
+    thread_ = std::thread(&OAuthCallbackServer::serve, this, listener.fd(), std::move(deliver));
+  } catch (const std::system_error&) {
+    return tl::unexpected(std::string("cannot start the sign-in server"));
+  }
+  listener_ = listener.release();
+  bound_ = ntohs(address.sin_port);
+  return bound_;
+}
+
+void OAuthCallbackServer::stop_serving() {
+  std::lock_guard lock(mutex_);
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = -1;
+}
+
+void OAuthCallbackServer::serve(int listener, OAuthCallbackDelivery deliver) {
+  // listen() hands the listener over only once this thread runs; wait for it so that
+  // stop_serving() never closes it before then.
+  { std::lock_guard lock(mutex_); }
+  std::vector<PendingConnection> open;
+  int left = kOAuthConnectionBudget;
+
+  // Answers one whole request line; true when the server is done.
+  auto answer = [&](PendingConnection& c, std::string_view line) {
+    std::optional<std::string> path = oauth_request_path(line);
+    bool done = false;
+    if (!path) {
+      send_whole(c.socket, refusal("400 Bad Request"));
+    } else if (path->starts_with("/token")) {
+      deliver(oauth_callback_payload(*path));
+      send_whole(c.socket, oauth_http_answer(kOAuthSuccessPage));
+      done = true;
+    } else {
+      send_whole(c.socket, oauth_http_answer(kOAuthRedirectPage));
+      done = --left == 0;
+    }
+    // The port closes before the peer sees its answer end, so a request that follows
+    // the last one finds nothing listening.
+    if (done) stop_serving();
+    end_answer(c.socket);
+    return done;
+  };
+
+  for (bool done = false; !done;) {
+    std::vector<pollfd> watched{{wake_, POLLIN, 0}, {listener, POLLIN, 0}};
+    Clock::time_point next_deadline = Clock::time_point::max();
+    for (const PendingConnection& c : open) {
+      watched.push_back({c.socket.fd(), POLLIN, 0});
+      next_deadline = std::min(next_deadline, c.deadline);
+    }
+    int timeout = -1;
+    if (!open.empty())
+      timeout = static_cast<int>(std::max<std::int64_t>(
+          0, std::chrono::ceil<std::chrono::milliseconds>(next_deadline - Clock::now()).count()));
+    int ready = ::poll(watched.data(), watched.size(), timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || watched[0].revents != 0) break;
+
+    Clock::time_point now = Clock::now();
+    std::vector<PendingConnection> still_open;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      PendingConnection& c = open[i];
+      if (done) break;
+      if (watched[i + 2].revents == 0) {
+        if (c.deadline > now) still_open.push_back(std::move(c));
+        continue;
+      }
+      std::string line;
+      switch (read_request_line(c, line)) {
+        case LineRead::Waiting:
+          if (c.deadline > now) still_open.push_back(std::move(c));
+          break;
+        case LineRead::TooLong:
+          send_whole(c.socket, refusal("414 URI Too Long"));
+          end_answer(c.socket);
+          break;
+        case LineRead::Gone:
+          break;
+        case LineRead::Whole:
+          done = answer(c, line);
+          break;
+      }
+    }
+    if (done) break;
+    open = std::move(still_open);
+
+    if (watched[1].revents != 0) {
+      int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd >= 0) {
+        if (open.size() == kOAuthOpenConnectionLimit) open.erase(open.begin());
+        open.push_back(PendingConnection{Socket(fd), {}, Clock::now() + kOAuthConnectionDeadline});
+      } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED) {
+        break;  // a failed accept ends the server rather than spin
+      }
+    }
+  }
+  stop_serving();
 }
 
 }  // namespace morvanta

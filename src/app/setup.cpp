@@ -86,7 +86,7 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
   music->tubelink = std::move(*client);
 
   auto state = std::make_shared<AppState>();
-  if (servicesAt) state->services = {*servicesAt, *servicesAt};
+  if (servicesAt) state->services = {*servicesAt, *servicesAt, *servicesAt};
   state->cacheDir = folders.streamCache;
   state->downloadDir = folders.downloads;
   state->db = std::move(*db);

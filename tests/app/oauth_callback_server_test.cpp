@@ -5,14 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "raw_http.h"
 
 using namespace morvanta;
 
@@ -66,27 +72,58 @@ std::string get(std::string_view path) { return "GET " + std::string(path) + " H
 
 std::string body_of(const std::string& answer) { return answer.substr(answer.find("\r\n\r\n") + 4); }
 
+std::string status_of(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+// A listener of some other program on the loopback port `port` (0: any), bound to `host`.
+struct ForeignListener {
+  explicit ForeignListener(std::uint16_t port = 0, in_addr_t host = INADDR_LOOPBACK)
+      : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(host);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("cannot listen");
+    this->port = ntohs(address.sin_port);
+  }
+  ~ForeignListener() { ::close(fd); }
+  int fd;
+  std::uint16_t port;
+};
+
+TEST(OAuthCallbackRequest, OnlyAWellFormedRequestLineHasAPath) {
+  struct Row {
+    std::string_view line;
+    std::optional<std::string_view> path;
+  } rows[] = {
+      {"GET /token?code=abc HTTP/1.1", "/token?code=abc"},
+      {"POST   /tokenize?x=1\tHTTP/1.0", "/tokenize?x=1"},
+      {"GET\xE3\x80\x80/token?y=2 HTTP/1.1", "/token?y=2"},
+      {"get /favicon.ico HTTP/1.1", "/favicon.ico"},
+      {"GET /token?code=abc", std::nullopt},
+      {"GET /token?code=abc HTTP/1.1 extra", std::nullopt},
+      {"GET token?code=abc HTTP/1.1", std::nullopt},
+      {"GET http://127.0.0.1:43821/token?code=abc HTTP/1.1", std::nullopt},
+      {"GET /token?code=abc HTTP/11", std::nullopt},
+      {"GET /token?code=abc SSH-2.0", std::nullopt},
+      {"G(T /token HTTP/1.1", std::nullopt},
+      {"\x16\x03\x01\x02\x00\x01", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+  };
+  for (const Row& row : rows) EXPECT_EQ(oauth_request_path(row.line), row.path) << row.line;
+}
+
 TEST(OAuthCallbackRequest, PayloadIsTheTextBetweenTheFirstAndSecondQuestionMark) {
   struct Row {
-    std::string_view request;
     std::string_view path;
     std::string_view payload;
   } rows[] = {
-      {"GET /token?code=abc HTTP/1.1\r\n", "/token?code=abc", "code=abc"},
-      {"GET /token HTTP/1.1\r\n", "/token", ""},
-      {"GET /token? HTTP/1.1\r\n", "/token?", ""},
-      {"GET /token?a=1?b=2 HTTP/1.1\r\n", "/token?a=1?b=2", "a=1"},
-      {"POST   /tokenize?x=1\tHTTP/1.1", "/tokenize?x=1", "x=1"},
-      {"GET\xE3\x80\x80/token?y=2 HTTP/1.1\n", "/token?y=2", "y=2"},
-      {"GET\r\n/token?z HTTP/1.1", "/", ""},
-      {"", "", ""},
-      {"   \r\n", "", ""},
+      {"/token?code=abc", "code=abc"}, {"/token", ""}, {"/token?", ""}, {"/token?a=1?b=2", "a=1"}, {"/t?#x", "#x"},
   };
-  for (const Row& row : rows) {
-    std::string path = oauth_request_path(row.request);
-    EXPECT_EQ(path, row.path) << row.request;
-    EXPECT_EQ(oauth_callback_payload(path), row.payload) << row.request;
-  }
+  for (const Row& row : rows) EXPECT_EQ(oauth_callback_payload(row.path), row.payload) << row.path;
 }
 
 TEST(OAuthCallbackRequest, AnswerCarriesThePageWithItsByteLength) {
@@ -102,8 +139,9 @@ TEST(OAuthCallbackRequest, AnswerCarriesThePageWithItsByteLength) {
 
 TEST(OAuthCallbackServer, TokenCallbackIsDeliveredAnsweredAndEndsTheServer) {
   Deliveries deliveries;
-  auto port = start_oauth_callback_server(0, deliveries.sink());
-  ASSERT_TRUE(port);
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
+  ASSERT_TRUE(port) << port.error();
   auto answer = talk(*port, get("/token?code=abc&state=s1"));
   ASSERT_TRUE(answer);
   EXPECT_EQ(body_of(*answer), kOAuthSuccessPage);
@@ -113,22 +151,21 @@ TEST(OAuthCallbackServer, TokenCallbackIsDeliveredAnsweredAndEndsTheServer) {
 
 TEST(OAuthCallbackServer, RedirectThenTokenOnTheSecondConnection) {
   Deliveries deliveries;
-  auto port = start_oauth_callback_server(0, deliveries.sink());
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
   ASSERT_TRUE(port);
   EXPECT_EQ(body_of(*talk(*port, get("/callback?code=abc"))), kOAuthRedirectPage);
   EXPECT_EQ(body_of(*talk(*port, get("/token?code=abc"))), kOAuthSuccessPage);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
 }
 
-TEST(OAuthCallbackServer, ThreeOtherConnectionsSpendTheBudget) {
+TEST(OAuthCallbackServer, ThreeWellFormedOtherRequestsSpendTheBudget) {
   Deliveries deliveries;
-  auto port = start_oauth_callback_server(0, deliveries.sink());
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
   ASSERT_TRUE(port);
-  // An empty connection, an icon request and an over-long request, of which only the
-  // first 8192 bytes are read: each gets the redirect page.
-  std::string long_request = get("/callback") + std::string(20000, 'x');
-  for (const std::string& request : {std::string(), get("/favicon.ico"), long_request}) {
-    auto answer = talk(*port, request);
+  for (std::string_view path : {"/callback", "/favicon.ico", "/"}) {
+    auto answer = talk(*port, get(path));
     ASSERT_TRUE(answer);
     EXPECT_EQ(body_of(*answer), kOAuthRedirectPage);
   }
@@ -136,18 +173,133 @@ TEST(OAuthCallbackServer, ThreeOtherConnectionsSpendTheBudget) {
   EXPECT_TRUE(deliveries.wait_for(0).empty());
 }
 
-TEST(OAuthCallbackServer, ASecondServerCannotTakeAPortThatIsListenedOn) {
-  Deliveries first, second;
-  auto port = start_oauth_callback_server(0, first.sink());
+// What no browser sends is refused without using up the budget, and neither reading it
+// nor waiting for it holds up the real callback.
+TEST(OAuthCallbackServer, JunkAndOverLongRequestsAreRefusedAndCountForNothing) {
+  Deliveries deliveries;
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
   ASSERT_TRUE(port);
-  EXPECT_FALSE(start_oauth_callback_server(*port, second.sink()));
+  const std::string over_long = "GET /token?code=" + std::string(kOAuthRequestLineLimit, 'x') + " HTTP/1.1\r\n\r\n";
+  struct Row {
+    std::string request;
+    std::string status;  // "" when the connection is closed without an answer
+  } rows[] = {
+      {"", ""},
+      {"hello\r\n", "HTTP/1.1 400 Bad Request"},
+      {"GET /token?code=forged\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {std::string(20000, 'x'), "HTTP/1.1 414 URI Too Long"},
+      {over_long, "HTTP/1.1 414 URI Too Long"},
+      {"hello\r\n", "HTTP/1.1 400 Bad Request"},
+  };
+  for (const Row& row : rows) {
+    auto answer = talk(*port, row.request);
+    ASSERT_TRUE(answer) << row.request.substr(0, 40);
+    EXPECT_EQ(status_of(*answer), row.status) << row.request.substr(0, 40);
+  }
+  EXPECT_EQ(body_of(*talk(*port, get("/callback?code=abc"))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*talk(*port, get("/favicon.ico"))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*talk(*port, get("/token?code=abc"))), kOAuthSuccessPage);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
+}
+
+TEST(OAuthCallbackServer, ALineUpToTheLimitIsReadWhole) {
+  Deliveries deliveries;
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
+  ASSERT_TRUE(port);
+  std::string prefix = "GET /token?code=", suffix = " HTTP/1.1\r\n";
+  std::string code(kOAuthRequestLineLimit - prefix.size() - suffix.size(), 'c');
+  EXPECT_EQ(body_of(*talk(*port, prefix + code + suffix + "Host: x\r\n\r\n")), kOAuthSuccessPage);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=" + code});
+}
+
+TEST(OAuthCallbackServer, ACallbackSplitAcrossWritesIsReadToTheEndOfItsLine) {
+  Deliveries deliveries;
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
+  ASSERT_TRUE(port);
+  test_support::RawConnection browser(*port);
+  for (std::string_view piece : {"GET /tok", "en?code=ab", "c HTTP/1.1\r", "\nHost: x\r\n\r\n"}) {
+    ASSERT_TRUE(browser.send(piece));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(body_of(browser.receive(std::chrono::seconds(10))), kOAuthSuccessPage);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
+}
+
+TEST(OAuthCallbackServer, SilentConnectionsDoNotHoldUpTheCallback) {
+  Deliveries deliveries;
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
+  ASSERT_TRUE(port);
+  // More than the server keeps open at once: the oldest give way.
+  std::vector<std::unique_ptr<test_support::RawConnection>> silent;
+  for (std::size_t i = 0; i < kOAuthOpenConnectionLimit + 4; ++i)
+    silent.push_back(std::make_unique<test_support::RawConnection>(*port));
+  // Served one after the other, the callback would wait out every silent deadline first.
+  auto started = std::chrono::steady_clock::now();
+  test_support::RawConnection browser(*port);
+  ASSERT_TRUE(browser.send(get("/token?code=abc")));
+  EXPECT_EQ(body_of(browser.receive(kOAuthConnectionDeadline, "</html>")), kOAuthSuccessPage);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kOAuthConnectionDeadline);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
+}
+
+TEST(OAuthCallbackServer, ASilentConnectionIsClosedAtItsDeadlineWithoutCounting) {
+  Deliveries deliveries;
+  OAuthCallbackServer server(0);
+  auto port = server.listen(deliveries.sink());
+  ASSERT_TRUE(port);
+  std::vector<std::unique_ptr<test_support::RawConnection>> silent;
+  for (int i = 0; i < kOAuthConnectionBudget; ++i) silent.push_back(std::make_unique<test_support::RawConnection>(*port));
+  for (auto& connection : silent) {
+    EXPECT_EQ(connection->receive(kOAuthConnectionDeadline + std::chrono::seconds(20)), "");
+    EXPECT_TRUE(connection->closed());
+  }
+  EXPECT_EQ(body_of(*talk(*port, get("/token?code=abc"))), kOAuthSuccessPage);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
+}
+
+TEST(OAuthCallbackServer, AServerThatStillWaitsTakesTheNextSignInsCallback) {
+  Deliveries first, second;
+  OAuthCallbackServer server(0);
+  auto port = server.listen(first.sink());
+  ASSERT_TRUE(port);
+  EXPECT_EQ(server.listen(second.sink()), port);
   talk(*port, get("/token?code=1"));
   EXPECT_EQ(first.wait_for(1), std::vector<std::string>{"code=1"});
-  // Once the first has ended, a new sign-in takes the port again.
-  auto again = start_oauth_callback_server(*port, second.sink());
+  // Once it has ended, the next sign-in gets a server of its own.
+  auto again = server.listen(second.sink());
   ASSERT_TRUE(again);
-  talk(*port, get("/token?code=2"));
+  talk(*again, get("/token?code=2"));
   EXPECT_EQ(second.wait_for(1), std::vector<std::string>{"code=2"});
+}
+
+TEST(OAuthCallbackServer, APortThatAnotherProgramHoldsIsAnError) {
+  for (in_addr_t host : {INADDR_LOOPBACK, INADDR_ANY}) {
+    ForeignListener other(0, host);
+    Deliveries deliveries;
+    OAuthCallbackServer server(other.port);
+    auto port = server.listen(deliveries.sink());
+    ASSERT_FALSE(port);
+    EXPECT_EQ(port.error(), "another program is using the sign-in port 127.0.0.1:" + std::to_string(other.port));
+  }
+}
+
+TEST(OAuthCallbackServer, DestroyingItEndsAWaitingServer) {
+  Deliveries deliveries;
+  std::optional<std::uint16_t> port;
+  {
+    OAuthCallbackServer server(0);
+    auto listening = server.listen(deliveries.sink());
+    ASSERT_TRUE(listening);
+    port = *listening;
+    test_support::RawConnection half_sent(*port);
+    ASSERT_TRUE(half_sent.send("GET /tok"));
+  }
+  EXPECT_FALSE(talk(*port, get("/token?code=late")));
+  EXPECT_TRUE(deliveries.wait_for(0).empty());
 }
 
 }  // namespace

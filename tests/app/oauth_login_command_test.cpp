@@ -100,13 +100,80 @@ TEST_F(OAuthLogin, OpensTheBrowserAndForwardsTheCallbackToThePage) {
             (std::vector<RecordedEvent>{{"oauth-callback", R"("code=abc%20d&state=1")"}, {"window-forward", ""}}));
 }
 
-TEST_F(OAuthLogin, RefusesAddressesThatAreNotHttpsOrTheLoopback) {
-  for (std::string address : {"http://example.com/authorize", "http://127.0.0.1:x@evil.example/", "--help"}) {
+TEST_F(OAuthLogin, RefusesAddressesThatAreNotHttps) {
+  for (std::string address : {"http://127.0.0.1:8080/authorize", "http://example.com/authorize",
+                              "http://127.0.0.1:x@evil.example/", "https://user:pw@auth.example/", "--help"}) {
     EXPECT_EQ(call(R"({"authUrl":")" + address + R"("})"), "error: sign-in address must be https: " + address);
   }
   EXPECT_EQ(call(R"({"authUrl":1})"),
             "error: invalid args `authUrl` for command `start_oauth_login`: invalid type: integer `1`, expected a string");
   EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
+}
+
+// A run against stand-ins accepts the plain-http sign-in pages of that one stand-in.
+TEST(OAuthLoginStandIn, PlainHttpOnlyToTheStandInOfTheRun) {
+  BrowserStandIn browser;
+  struct Row {
+    std::string address;
+    bool accepted;
+  } rows[] = {
+      {"http://127.0.0.1:54321/auth/v1/authorize?provider=google", true},
+      {"HTTP://127.0.0.1:54321/auth/v1/authorize", true},
+      {"http://127.0.0.1:54322/auth/v1/authorize", false},
+      {"http://127.0.0.1/auth/v1/authorize", false},
+      {"http://localhost:54321/auth/v1/authorize", false},
+      {"https://auth.example/authorize", true},
+  };
+  for (const Row& row : rows) {
+    RecordingApp app;
+    ManagedState managed;
+    auto state = std::make_shared<AppState>();
+    state->services.signIn = "http://127.0.0.1:54321";
+    managed.manage(state);
+    TaskPool pool{1};
+    Dispatcher dispatcher{app, managed, pool};
+    std::promise<CommandResult> answer;
+    dispatcher.handle_call("start_oauth_login", json::Object{{"authUrl", row.address}},
+                           [&answer](CommandResult r) { answer.set_value(std::move(r)); });
+    CommandResult r = answer.get_future().get();
+    EXPECT_EQ(r.has_value(), row.accepted) << row.address << ": " << (r ? *r : r.error());
+  }
+}
+
+TEST_F(OAuthLogin, APortHeldByAnotherProgramIsAnErrorAndOpensNothing) {
+  int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int reuse = 1;  // as servers do, past the last test's connections in TIME_WAIT
+  ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kOAuthCallbackPort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(other, 8), 0);
+  EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"),
+            "error: another program is using the sign-in port 127.0.0.1:43821");
+  EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
+  ::close(other);
+  // Our own server that still waits is no obstacle to the next sign-in.
+  EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"), "null");
+  EXPECT_EQ(call(R"({"authUrl":"https://auth.example/again"})"), "null");
+}
+
+// The program's shut-down order: the dispatcher goes before the shell it delivers to.
+TEST(OAuthLoginShutDown, TheServerEndsWithTheDispatcher) {
+  BrowserStandIn browser;
+  auto app = std::make_unique<RecordingApp>();
+  ManagedState managed;
+  TaskPool pool{1};
+  {
+    Dispatcher dispatcher{*app, managed, pool};
+    std::promise<CommandResult> answer;
+    dispatcher.handle_call("start_oauth_login", json::Object{{"authUrl", "https://auth.example/authorize"}},
+                           [&answer](CommandResult r) { answer.set_value(std::move(r)); });
+    ASSERT_EQ(answer.get_future().get(), "null");
+  }
+  EXPECT_EQ(send_to_callback_port("GET /token?code=late HTTP/1.1\r\n\r\n"), "");
+  EXPECT_TRUE(app->wait_for_count(1, std::chrono::milliseconds(200)).empty());
 }
 
 }  // namespace

@@ -40,5 +40,25 @@ TEST(WebAddress, HttpsAnywherePlainHttpOnlyToTheLoopbackDecidedOnTheParsedHost) 
   }
 }
 
+TEST(WebAddress, OriginIsSchemeHostAndPortAsCurlReadsThem) {
+  struct Case {
+    const char* url;
+    std::optional<std::string> origin;
+  };
+  for (const Case& c : {
+           Case{"https://auth.example/authorize?x=1", "https://auth.example:443"},
+           Case{"HTTPS://Auth.Example:8443/", "https://auth.example:8443"},
+           Case{"http://127.0.0.1:54321/auth/v1/authorize", "http://127.0.0.1:54321"},
+           Case{"http://127.0.0.1:54321", "http://127.0.0.1:54321"},
+           Case{"http://127.0.0.1/", "http://127.0.0.1:80"},
+           Case{"http://127.0.0.1:54321@evil.example/", std::nullopt},
+           Case{"https://user:pw@auth.example/", std::nullopt},
+           Case{"--help", std::nullopt},
+           Case{"", std::nullopt},
+       }) {
+    EXPECT_EQ(web_origin(c.url), c.origin) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace morvanta
