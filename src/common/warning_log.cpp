@@ -13,9 +13,14 @@ void warn_once(std::string_view module, std::string_view kind, std::string_view 
   std::string key = std::string(module) + '\n' + std::string(kind);
   std::lock_guard lock(mutex);
   if (!seen.insert(std::move(key)).second) return;
+  warn(module, kind, detail);
+}
+
+void warn(std::string_view module, std::string_view kind, std::string_view detail) {
   std::string line = "morvanta warning [" + std::string(module) + "] " + std::string(kind);
   if (!detail.empty()) line += ": " + std::string(detail);
   line += '\n';
+  // One write: lines from several threads never mix.
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }

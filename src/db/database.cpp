@@ -4,13 +4,35 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
 #include "common/utf8_text.h"
+#include "common/warning_log.h"
+#include "db/damage_check.h"
+#include "db/damaged_copy.h"
 #include "db/schema.h"
 #include "db/track_upsert.h"
 
 namespace morvanta {
 
-tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::filesystem::path& path) {
+Database::Database(sql::Connection connection, std::string path)
+    : path_(path), connection_(std::move(connection)), checkpoint_(std::move(path)) {
+  connection_.damage().on_damage([this](std::string_view reason) { return on_damage(reason); });
+}
+
+std::string Database::on_damage(std::string_view reason) {
+  checkpoint_.wait();  // the copy must not meet a copy of the log into the file
+  auto copy = keep_damaged_copy(path_);
+  std::string notice = fmt::format(
+      "The library database \"{}\" is damaged ({}). Morvanta writes nothing more into it; {}. To start with an "
+      "empty library, quit Morvanta and move the damaged file away.",
+      path_, reason, copy ? fmt::format("a copy of it was kept as \"{}\"", copy->string()) : copy.error());
+  warn("db", "library database damaged", notice);
+  return notice;
+}
+
+tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::filesystem::path& path,
+                                                                     std::chrono::milliseconds damage_check_budget) {
   if (path.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -23,18 +45,24 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
   auto db = std::make_shared<Database>(std::move(*connection), text);
   auto conn = db->lock();
   sqlite3_busy_timeout(conn->raw(), 5000);
-  // A new file gets 16 KiB pages: rows carry covers inline, and a large row written in 4 KiB
-  // pages costs four times the log frames. A file that exists keeps the size it has.
-  if (auto r = conn->execute("PRAGMA page_size = 16384"); !r) return tl::unexpected(r.error());
-  // Before the journal mode, which would rewrite the header of a file that cannot be brought up to date.
-  if (auto r = bring_schema_up_to_date(*conn); !r) return tl::unexpected(r.error());
-  // WAL with synchronous=NORMAL: crash-safe and far faster for one-statement writes.
-  {
+  auto prepared = [&]() -> tl::expected<void, std::string> {
+    // A new file gets 16 KiB pages: rows carry covers inline, and a large row written in 4 KiB
+    // pages costs four times the log frames. A file that exists keeps the size it has.
+    if (auto r = conn->execute("PRAGMA page_size = 16384"); !r) return tl::unexpected(r.error());
+    // Before anything that writes.
+    look_for_damage(*conn, damage_check_budget);
+    if (conn->damaged()) return {};
+    // Before the journal mode, which would rewrite the header of a file that cannot be brought up to date.
+    if (auto r = bring_schema_up_to_date(*conn); !r) return tl::unexpected(r.error());
+    // WAL with synchronous=NORMAL: crash-safe and far faster for one-statement writes.
     auto stmt = conn->prepare("PRAGMA journal_mode = WAL");
     if (!stmt) return tl::unexpected(stmt.error());
     if (auto s = stmt->step(); !s) return tl::unexpected(s.error());
-  }
-  if (auto r = conn->execute("PRAGMA synchronous = NORMAL"); !r) return tl::unexpected(r.error());
+    if (auto r = conn->execute("PRAGMA synchronous = NORMAL"); !r) return tl::unexpected(r.error());
+    return {};
+  }();
+  // A damaged file serves what can still be read.
+  if (!prepared && !conn->damaged()) return tl::unexpected(prepared.error());
   return db;
 }
 

@@ -2,6 +2,7 @@
 // The one library database: one SQLite connection behind one mutex, shared by
 // reference count. Every operation takes the lock for its own statements only.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -17,10 +18,18 @@
 
 namespace morvanta {
 
+// How long the look for damage at open may take: the window waits for it.
+inline constexpr std::chrono::milliseconds kDamageCheckBudget{1000};
+
 class Database {
  public:
-  // Creates the parent folder, opens (creating) the file and applies the schema.
-  static tl::expected<std::shared_ptr<Database>, std::string> open(const std::filesystem::path& path);
+  // Creates the parent folder, opens (creating) the file, looks for damage within
+  // `damage_check_budget` and applies the schema. A damaged file opens all the same: a copy
+  // of it is kept beside it, nothing more is written into it, and every write and every
+  // read that meets the damage answers a notice saying so (as does standard error, once).
+  // Damage that a statement meets later does the same from then on.
+  static tl::expected<std::shared_ptr<Database>, std::string> open(
+      const std::filesystem::path& path, std::chrono::milliseconds damage_check_budget = kDamageCheckBudget);
 
   // The connection while the lock is held.
   class Locked {
@@ -41,13 +50,18 @@ class Database {
 
   // After a commit made under AutoCheckpointsPaused: copies the log into the file in the
   // background. wait_for_checkpoint returns when that copy is done.
-  void checkpoint_in_background() { checkpoint_.start(); }
+  void checkpoint_in_background() {
+    if (!connection_.damaged()) checkpoint_.start();
+  }
   void wait_for_checkpoint() { checkpoint_.wait(); }
 
-  Database(sql::Connection connection, std::string path)
-      : connection_(std::move(connection)), checkpoint_(std::move(path)) {}
+  Database(sql::Connection connection, std::string path);
 
  private:
+  // Keeps the copy and tells of the damage; answers the notice.
+  std::string on_damage(std::string_view reason);
+
+  std::string path_;
   std::mutex mutex_;
   sql::Connection connection_;
   BackgroundCheckpoint checkpoint_;  // after the connection: its copy ends before the connection closes

@@ -13,10 +13,11 @@
 
 #include <tl/expected.hpp>
 
-struct sqlite3;
 struct sqlite3_stmt;
 
 namespace morvanta::sql {
+
+class DamageWatch;
 
 // A positional parameter: NULL, a 64-bit integer, a text, or a text read in place.
 using Param = std::variant<std::nullptr_t, std::int64_t, std::string, std::string_view>;
@@ -40,7 +41,7 @@ Param param(const std::optional<T>& v) {
 class Statement {
  public:
   Statement() = default;
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(DamageWatch* watch, sqlite3_stmt* stmt) : watch_(watch), stmt_(stmt) {}
   Statement(Statement&& other) noexcept;
   Statement& operator=(Statement&& other) noexcept;
   ~Statement();
@@ -58,7 +59,7 @@ class Statement {
   std::optional<std::string> column_text(int col) const;
 
  private:
-  sqlite3* db_ = nullptr;
+  DamageWatch* watch_ = nullptr;  // the connection's: its failures are told apart there
   sqlite3_stmt* stmt_ = nullptr;
 };
 

@@ -14,22 +14,12 @@ Param param_in_place(const std::optional<std::string>& s) {
   return std::string_view(*s);
 }
 
-namespace {
-
-std::string error_text(sqlite3* db, int rc) {
-  const char* msg = db ? sqlite3_errmsg(db) : nullptr;
-  if (msg && *msg && sqlite3_errcode(db) == rc) return msg;
-  return sqlite3_errstr(rc);
-}
-
-}  // namespace
-
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+Statement::Statement(Statement&& other) noexcept : watch_(other.watch_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
     sqlite3_finalize(stmt_);
-    db_ = other.db_;
+    watch_ = other.watch_;
     stmt_ = other.stmt_;
     other.stmt_ = nullptr;
   }
@@ -58,7 +48,7 @@ tl::expected<void, std::string> Statement::bind_all(const std::vector<Param>& pa
       rc = sqlite3_bind_text(stmt_, i + 1, view.data() ? view.data() : "", static_cast<int>(view.size()),
                              SQLITE_STATIC);
     }
-    if (rc != SQLITE_OK) return tl::unexpected(error_text(db_, rc));
+    if (rc != SQLITE_OK) return tl::unexpected(watch_->failure_text(rc));
   }
   return {};
 }
@@ -67,7 +57,7 @@ tl::expected<bool, std::string> Statement::step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return tl::unexpected(error_text(db_, rc));
+  return tl::unexpected(watch_->failure_text(rc));
 }
 
 void Statement::reset() {
@@ -104,7 +94,7 @@ tl::expected<Connection, std::string> Connection::open(const std::string& path, 
 #endif
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    std::string msg = error_text(db, rc);
+    std::string msg = sqlite_message(db, rc);
     sqlite3_close(db);
     return tl::unexpected(msg);
   }
@@ -114,15 +104,17 @@ tl::expected<Connection, std::string> Connection::open(const std::string& path, 
   return Connection(db);
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+Connection::Connection(Connection&& other) noexcept : db_(other.db_), watch_(std::move(other.watch_)) {
+  other.db_ = nullptr;
+}
 
 Connection::~Connection() { sqlite3_close(db_); }
 
 tl::expected<Statement, std::string> Connection::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) return tl::unexpected(error_text(db_, rc));
-  return Statement(db_, stmt);
+  if (rc != SQLITE_OK) return tl::unexpected(watch_->failure_text(rc));
+  return Statement(watch_.get(), stmt);
 }
 
 tl::expected<std::int64_t, std::string> Connection::execute(std::string_view sql, const std::vector<Param>& params) {

@@ -3,6 +3,7 @@
 // layer's fixed texts.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include <tl/expected.hpp>
 
+#include "db/damage_watch.h"
 #include "db/sql_statement.h"
 
 struct sqlite3;
@@ -58,9 +60,14 @@ class Connection {
   std::string last_error() const;
   sqlite3* raw() const { return db_; }
 
+  // How the connection tells damage to its file; see DamageWatch.
+  DamageWatch& damage() { return *watch_; }
+  bool damaged() const { return watch_->damaged(); }
+
  private:
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db) : db_(db), watch_(std::make_unique<DamageWatch>(db)) {}
   sqlite3* db_ = nullptr;
+  std::unique_ptr<DamageWatch> watch_;  // on the heap: statements keep its address across moves
 };
 
 }  // namespace morvanta::sql
