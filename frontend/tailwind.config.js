@@ -1,3 +1,5 @@
+import plugin from "tailwindcss/plugin";
+
 /** @type {import('tailwindcss').Config} */
 export default {
   content: ["./index.html", "./src/**/*.{ts,tsx}"],
@@ -28,5 +30,13 @@ export default {
       },
     },
   },
-  plugins: [],
+  plugins: [
+    // Layouts that follow the width of the view they stand in (a `view-container`), which the
+    // side panels make narrower than the window.
+    plugin(({ addUtilities, addVariant }) => {
+      addUtilities({ ".view-container": { "container-type": "inline-size" } });
+      addVariant("view-md", "@container (min-width: 600px)");
+      addVariant("view-lg", "@container (min-width: 860px)");
+    }),
+  ],
 };

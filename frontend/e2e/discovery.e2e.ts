@@ -8,35 +8,9 @@ import type { Browser, Page } from "playwright-core";
 import { launchBrowser, openSession, recordedCalls, type Session } from "./harness";
 import { makeAudioFolder } from "./audio";
 import type { Script } from "./scripted";
+import { yt } from "./onlineTracks";
 
 const SHOTS = join(__dirname, "../test-results");
-
-// Covers drawn in the page itself, so nothing leaves the test machine.
-const cover = (hue: number) =>
-  "data:image/svg+xml," +
-  encodeURIComponent(
-    `<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120"><defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">` +
-      `<stop offset="0" stop-color="hsl(${hue},70%,55%)"/><stop offset="1" stop-color="hsl(${(hue + 60) % 360},70%,30%)"/></linearGradient></defs>` +
-      `<rect width="120" height="120" fill="url(#g)"/><circle cx="60" cy="60" r="28" fill="rgba(255,255,255,0.25)"/></svg>`,
-  );
-
-const yt = (id: string, title: string, artist: string, hue: number) => ({
-  id,
-  title,
-  artist,
-  album: `${title} (Single)`,
-  durationMs: 214000,
-  coverUrl: cover(hue),
-  source: "ytmusic",
-  qualityTier: "HIGH",
-  codec: "AAC",
-  sampleRate: 44100,
-  bitDepth: null,
-  bitrateKbps: 140,
-  localPath: null,
-  isDownloaded: false,
-  isLiked: false,
-});
 
 const FEED = [
   yt("ytFeed01", "Bertaut", "Nadin Amizah", 10),

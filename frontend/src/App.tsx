@@ -417,6 +417,8 @@ export default function App() {
           ))}
       </div>
 
+      <Toast text={toastText} />
+
       <PlayerBar
         playback={barPlayback}
         shuffle={player.shuffle}
@@ -485,7 +487,6 @@ export default function App() {
           onRemoveFromPlaylist={library.removeFromPlaylist}
         />
       )}
-      <Toast text={toastText} />
     </div>
   );
   return <PositionContext.Provider value={player.positionStore}>{page}</PositionContext.Provider>;

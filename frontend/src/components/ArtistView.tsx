@@ -27,7 +27,7 @@ export default function ArtistView(props: ArtistViewProps) {
           <img src={picture} alt="" className="absolute inset-0 h-full w-full scale-105 object-cover opacity-55 blur-[2px]" />
         )}
         <div className="absolute inset-0" style={{ background: ARTIST_HEADER_GRADIENT }} />
-        <div className="relative flex items-end gap-6">
+        <div className="relative flex min-w-0 items-end gap-6">
           {picture && (
             <img src={picture} alt="" className="h-32 w-32 rounded-full object-cover shadow-2xl md:h-40 md:w-40" />
           )}

@@ -27,6 +27,7 @@ interface HomeViewProps {
 }
 
 export const HOME_TOP_COLOUR = "rgb(var(--accent-rgb) / 0.24)";
+const HOME_TOP_HEIGHT_PX = 290;
 const PLACEHOLDER_CARDS = 6;
 
 export default function HomeView(props: HomeViewProps) {
@@ -42,13 +43,14 @@ export default function HomeView(props: HomeViewProps) {
 
   const shelf = { currentTrackId, isPlaying, onPlay: props.onPlay, onTogglePause: props.onTogglePause };
 
+  const tints = [...new Set(tiles.map((tile) => tile.tint))];
+
   return (
-    <div
-      data-testid="view-home"
-      style={{ background: `linear-gradient(180deg, ${hoverTint ?? HOME_TOP_COLOUR} 0px, #121212 290px)`, transition: "background 500ms" }}
-      className="min-h-full pb-10"
-    >
-      <div className="sticky top-0 z-10 flex gap-2 px-6 py-3">
+    <div data-testid="view-home" className="view-container relative isolate min-h-full pb-10">
+      <TopColourLayers tints={tints} shown={hoverTint} />
+      {/* The bar shows the page's top colour, so what scrolls under it stays hidden. */}
+      <div data-testid="home-chips" className="sticky top-0 z-10 flex gap-2 overflow-hidden px-6 py-3">
+        <TopColourLayers tints={tints} shown={hoverTint} />
         {HOME_CHIPS.map((c) => (
           <button
             key={c.id}
@@ -61,7 +63,7 @@ export default function HomeView(props: HomeViewProps) {
           </button>
         ))}
       </div>
-      <div className="grid grid-cols-2 gap-2 px-6 2xl:grid-cols-4">
+      <div className="grid grid-cols-2 gap-2 px-6 view-lg:grid-cols-4">
         {tiles.map((tile) => (
           <QuickTileButton
             key={tile.key}
@@ -115,6 +117,29 @@ export default function HomeView(props: HomeViewProps) {
           </div>
         )}
       </div>
+    </div>
+  );
+}
+
+/**
+ * The page's top colour, a gradient from the hovered tile's tint (or the accent) down to the
+ * page's colour at 290 pixels. A gradient cannot be transitioned, so each tint has an opaque
+ * layer of its own over the accent's, and the hovered one fades in.
+ */
+function TopColourLayers({ tints, shown }: { tints: string[]; shown: string | null }) {
+  const layer = (tint: string) => ({ background: `linear-gradient(180deg, ${tint} 0px, #121212 ${HOME_TOP_HEIGHT_PX}px), #121212` });
+  return (
+    <div aria-hidden className="pointer-events-none absolute inset-x-0 top-0 -z-10" style={{ height: HOME_TOP_HEIGHT_PX }}>
+      <div data-testid="home-top-layer" data-default="" data-shown="" className="absolute inset-0" style={layer(HOME_TOP_COLOUR)} />
+      {tints.map((tint) => (
+        <div
+          key={tint}
+          data-testid="home-top-layer"
+          data-shown={tint === shown ? "" : undefined}
+          className={`absolute inset-0 transition-opacity duration-500 ${tint === shown ? "opacity-100" : "opacity-0"}`}
+          style={layer(tint)}
+        />
+      ))}
     </div>
   );
 }

@@ -101,7 +101,7 @@ export default function LyricsView({ track, lyrics, loading, positionMs, onSeek 
     <div
       data-testid="view-lyrics"
       style={{ background: LYRICS_BACKGROUND }}
-      className="relative min-h-full px-6 pb-32"
+      className="relative flex min-h-full flex-col px-6 pb-28"
       onWheel={() => {
         if (synced) setFollow(false);
       }}
@@ -121,18 +121,22 @@ export default function LyricsView({ track, lyrics, loading, positionMs, onSeek 
           </button>
         </div>
       )}
-      <div className="mx-auto max-w-3xl pt-8">{content()}</div>
+      <div className="mx-auto w-full max-w-3xl flex-1 pt-8">{content()}</div>
       {synced && !follow && (
-        <button
-          type="button"
-          onClick={() => {
-            setFollow(true);
-            scrollToActive();
-          }}
-          className="fixed bottom-28 left-1/2 z-20 -translate-x-1/2 rounded-full bg-white px-4 py-2 text-sm font-bold text-black shadow-xl"
-        >
-          Sync to current line
-        </button>
+        // Held 112 pixels above the view's visible bottom and centred on the view, whatever the
+        // side panels leave of the window.
+        <div className="pointer-events-none sticky bottom-28 z-20 flex h-0 items-end justify-center">
+          <button
+            type="button"
+            onClick={() => {
+              setFollow(true);
+              scrollToActive();
+            }}
+            className="pointer-events-auto shrink-0 rounded-full bg-white px-4 py-2 text-sm font-bold text-black shadow-xl"
+          >
+            Sync to current line
+          </button>
+        </div>
       )}
     </div>
   );

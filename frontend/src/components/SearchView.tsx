@@ -22,18 +22,21 @@ export default function SearchView(props: SearchViewProps) {
 
   if (query.trim() === "" && results.length === 0) {
     return (
-      <div data-testid="view-search" className="p-6">
+      <div data-testid="view-search" className="view-container p-6">
         <h2 className="mb-4 text-2xl font-bold">Browse all</h2>
-        <div className="grid grid-cols-2 gap-4 sm:grid-cols-3 lg:grid-cols-4">
+        <div className="grid grid-cols-2 gap-4 view-md:grid-cols-3 view-lg:grid-cols-4">
           {BROWSE_GENRES.map((genre) => (
             <button
               key={genre.name}
               type="button"
+              data-testid="browse-tile"
               onClick={() => props.onQuickSearch(genre.query)}
               style={{ backgroundColor: genre.color }}
               className="relative h-36 overflow-hidden rounded-lg p-4 text-left"
             >
-              <span className="text-2xl font-bold text-white">{genre.name}</span>
+              <span data-testid="browse-tile-name" className="text-2xl font-bold text-white">
+                {genre.name}
+              </span>
               <span className="absolute -bottom-2 -right-4 h-20 w-20 rotate-[25deg] rounded bg-black/30 shadow-xl" />
             </button>
           ))}
@@ -65,8 +68,8 @@ export default function SearchView(props: SearchViewProps) {
   const toggleOrPlay = (track: Track) => (track.id === currentTrackId ? props.onTogglePause() : props.onPlay(track, results));
 
   return (
-    <div data-testid="view-search" className="space-y-8 p-6">
-      <div className="grid gap-6 xl:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
+    <div data-testid="view-search" className="view-container space-y-8 p-6">
+      <div className="grid gap-6 view-lg:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
         <section>
           <h2 className="mb-3 text-2xl font-bold">Top result</h2>
           <div
@@ -81,11 +84,15 @@ export default function SearchView(props: SearchViewProps) {
                 <Music size={32} className="text-ui-subdued" />
               </div>
             )}
-            <div className="mt-4 truncate text-3xl font-bold">{top.title}</div>
+            <div data-testid="top-result-title" className="mt-4 truncate text-3xl font-bold">
+              {top.title}
+            </div>
             <div className="mt-1 flex items-center gap-2 text-sm text-ui-subdued">
               <span className="font-semibold text-white">Song</span>
               <span>•</span>
-              <span className="truncate">{top.artist}</span>
+              <span data-testid="top-result-artist" className="truncate">
+                {top.artist}
+              </span>
               <QualityBadge tier={top.qualityTier} compact />
             </div>
             <PlayToggleButton

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type FormEvent, type ReactNode, type RefObject } from "react";
 import {
   ChevronLeft,
   ChevronRight,
@@ -87,6 +87,36 @@ function useQuickResults(text: string, open: boolean) {
   return { results, setResults, searching };
 }
 
+/** The narrowest the centre may get while it is kept on the window's centre. */
+const MIN_CENTRED_PX = 320;
+
+/**
+ * The bar's three columns. The outer groups keep their own width (they never wrap) and both
+ * outer columns are as wide as the wider group, so the centre stays on the window's centre
+ * whatever the right group holds (the update button comes and goes). Only when that would leave
+ * the centre less than MIN_CENTRED_PX does each outer column take just its own group's width.
+ */
+function useBarColumns(bar: RefObject<HTMLElement>, left: RefObject<HTMLElement>, right: RefObject<HTMLElement>): string {
+  const [sides, setSides] = useState<[number, number]>([0, 0]);
+  useLayoutEffect(() => {
+    const [barElement, leftElement, rightElement] = [bar.current, left.current, right.current];
+    if (!barElement || !leftElement || !rightElement || typeof ResizeObserver === "undefined") return;
+    const measure = () => {
+      const style = getComputedStyle(barElement);
+      const inner =
+        barElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2 * parseFloat(style.columnGap || "0");
+      const [l, r] = [leftElement.offsetWidth, rightElement.offsetWidth];
+      const side = Math.max(l, r);
+      const next: [number, number] = inner - 2 * side >= MIN_CENTRED_PX ? [side, side] : [l, r];
+      setSides((current) => (current[0] === next[0] && current[1] === next[1] ? current : next));
+    };
+    const observer = new ResizeObserver(measure);
+    [barElement, leftElement, rightElement].forEach((element) => observer.observe(element));
+    return () => observer.disconnect();
+  }, [bar, left, right]);
+  return `minmax(${sides[0]}px,1fr) minmax(0,540px) minmax(${sides[1]}px,1fr)`;
+}
+
 function BarButton(props: { title: string; onClick: () => void; disabled?: boolean; className?: string; children: ReactNode }) {
   return (
     <button
@@ -108,6 +138,10 @@ export default function TopBar(props: TopBarProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const formRef = useRef<HTMLFormElement>(null);
   const userAreaRef = useRef<HTMLDivElement>(null);
+  const barRef = useRef<HTMLElement>(null);
+  const leftRef = useRef<HTMLDivElement>(null);
+  const rightRef = useRef<HTMLDivElement>(null);
+  const columns = useBarColumns(barRef, leftRef, rightRef);
   const quick = useQuickResults(searchQuery, quickOpen);
   const trimmed = searchQuery.trim();
 
@@ -147,8 +181,14 @@ export default function TopBar(props: TopBarProps) {
   const year = new Date().getFullYear();
 
   return (
-    <header {...dragRegion} data-testid="top-bar" className="flex h-16 shrink-0 select-none items-center justify-between gap-4 bg-black px-4">
-      <div {...dragRegion} className="flex items-center gap-2">
+    <header
+      ref={barRef}
+      {...dragRegion}
+      data-testid="top-bar"
+      style={{ gridTemplateColumns: columns }}
+      className="grid h-16 shrink-0 select-none items-center gap-4 bg-black px-4"
+    >
+      <div ref={leftRef} {...dragRegion} className="flex w-max items-center gap-2 justify-self-start">
         <BarButton
           title="Morvanta"
           onClick={props.onGoHome}
@@ -174,7 +214,7 @@ export default function TopBar(props: TopBarProps) {
         </BarButton>
       </div>
 
-      <div className="flex min-w-0 max-w-[540px] flex-1 items-center gap-2">
+      <div data-testid="top-bar-centre" className="flex min-w-0 items-center gap-2">
         <BarButton
           title="Home"
           onClick={props.onGoHome}
@@ -280,7 +320,7 @@ export default function TopBar(props: TopBarProps) {
         </form>
       </div>
 
-      <div className="flex items-center gap-2">
+      <div ref={rightRef} className="flex w-max items-center gap-2 whitespace-nowrap justify-self-end">
         {showUpdate && (
           <button
             type="button"

@@ -103,7 +103,11 @@ function TrackRow({ track, index, current, playing, selected, compact, columns, 
         </div>
       </div>
 
-      {columns.album && <div className="truncate text-sm text-ui-subdued">{track.album}</div>}
+      {columns.album && (
+        <div data-testid="track-album" className="truncate text-sm text-ui-subdued">
+          {track.album}
+        </div>
+      )}
 
       {columns.offline && (
         <div className="relative flex items-center gap-2">
@@ -176,11 +180,20 @@ function ArtistText({
   onOpenArtist?: (name: string, coverUrl: string) => void;
 }) {
   const text = compact ? `• ${track.artist}` : track.artist;
-  const className = "block truncate text-xs text-ui-subdued";
-  if (!onOpenArtist) return <span className={className}>{text}</span>;
+  // A button is as wide as its text unless held to its column: without max-w-full a long artist
+  // text runs over the next column instead of ending in an ellipsis.
+  const className = "block max-w-full truncate text-xs text-ui-subdued";
+  if (!onOpenArtist) {
+    return (
+      <span data-testid="track-artist" className={className}>
+        {text}
+      </span>
+    );
+  }
   return (
     <button
       type="button"
+      data-testid="track-artist"
       onClick={(event) => {
         event.stopPropagation();
         onOpenArtist(firstArtist(track.artist), track.coverUrl);
