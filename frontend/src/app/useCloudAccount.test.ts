@@ -3,7 +3,8 @@ import { describe, expect, it, vi } from "vitest";
 import { useCloudAccount } from "./useCloudAccount";
 import { makeCloudAccount } from "../cloud/cloudAccount";
 import { fakeCloud } from "../test/fakeCloud";
-import { bridge } from "../test/scriptedBridge";
+import { bridge, deferred } from "../test/scriptedBridge";
+import { track } from "../test/tracks";
 
 function mount(signedIn: { id: string; email: string } | null = null, options: { account?: boolean } = {}) {
   const cloud = fakeCloud();
@@ -79,5 +80,28 @@ describe("Google sign-in callback", () => {
     await waitFor(() => expect(showToast).toHaveBeenCalledWith("Cloud synced as gina"));
     expect(hook.result.current.cloudUser).toEqual({ id: "g1", email: "gina@example.com", displayName: "gina" });
     expect(hook.result.current.accountDialogOpen).toBe(false);
+  });
+});
+
+describe("sync runs", () => {
+  it("a run under way when the user signs out merges and pushes nothing more", async () => {
+    const { cloud, hook, showToast } = mount();
+    cloud.tables.set("morvanta_liked_tracks", [track("c1"), track("c2")].map((t) => ({ user_id: "u1", track_json: t })));
+    bridge.answer("get_playlists", []);
+    bridge.answer("get_library_tracks", [track("c1")]);
+    bridge.answer("get_wrapped_stats", { year: 2026, totalPlays: 5 });
+    const firstLike = deferred();
+    bridge.answer("toggle_like_track", () => firstLike.promise);
+    act(() => hook.result.current.onCloudAuthSuccess({ id: "u1", email: "ana@example.com", displayName: "ana" }));
+    await waitFor(() => expect(bridge.callsOf("toggle_like_track")).toHaveLength(1));
+    await act(async () => {
+      await hook.result.current.account!.cloudSignOut();
+      hook.result.current.onCloudSignOut();
+      firstLike.resolve(null);
+    });
+    await waitFor(() => expect(hook.result.current.cloudSyncing).toBe(false));
+    expect(bridge.callsOf("toggle_like_track")).toHaveLength(1);
+    expect(cloud.upserts.filter((u) => u.table !== "morvanta_clients")).toEqual([]);
+    expect(showToast.mock.calls).toEqual([["Switched back to Guest Mode"]]);
   });
 });

@@ -24,7 +24,12 @@ export function useCloudAccount(
   const runSync = useCallback(
     (user: CloudUser) => {
       if (!account) return;
-      void syncCloudLibrary(account.client, user, { setSyncing: setCloudSyncing, refreshLibrary, showToast });
+      void syncCloudLibrary(
+        account.client,
+        user,
+        { setSyncing: setCloudSyncing, refreshLibrary, showToast },
+        account.syncSignal(),
+      );
     },
     [account, refreshLibrary, showToast],
   );

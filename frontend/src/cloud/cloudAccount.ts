@@ -50,6 +50,12 @@ function forBrowser(address: string): string {
 export function makeCloudAccount(client: SupabaseClient, storage: Storage = window.localStorage) {
   // Set while a Google sign-in this page started waits for its callback.
   let googlePending = false;
+  // Aborts when the signed-in account may change: sync runs of the account before stop.
+  let signedIn = new AbortController();
+  const endSignedIn = () => {
+    signedIn.abort();
+    signedIn = new AbortController();
+  };
 
   return {
     client,
@@ -64,6 +70,7 @@ export function makeCloudAccount(client: SupabaseClient, storage: Storage = wind
     },
 
     async cloudSignIn(email: string, password: string): Promise<CloudUser> {
+      endSignedIn();
       const { data, error } = await client.auth.signInWithPassword({ email, password });
       if (error) throw new Error(error.message);
       const user = toCloudUser(data.user);
@@ -72,6 +79,7 @@ export function makeCloudAccount(client: SupabaseClient, storage: Storage = wind
     },
 
     async cloudSignUp(email: string, password: string, displayName: string) {
+      endSignedIn();
       const { data, error } = await client.auth.signUp({
         email,
         password,
@@ -82,6 +90,7 @@ export function makeCloudAccount(client: SupabaseClient, storage: Storage = wind
     },
 
     async cloudSignOut(): Promise<void> {
+      endSignedIn();
       await client.auth.signOut();
     },
 
@@ -111,6 +120,7 @@ export function makeCloudAccount(client: SupabaseClient, storage: Storage = wind
       const params = callbackParams(payload);
       const code = params.get("code");
       if (code !== null) {
+        endSignedIn();
         const { data, error } = await client.auth.exchangeCodeForSession(code);
         if (error) throw new Error(error.message);
         return toCloudUser(data.session?.user ?? data.user);
@@ -118,6 +128,11 @@ export function makeCloudAccount(client: SupabaseClient, storage: Storage = wind
       const failure = params.get("error_description") || params.get("error");
       if (failure) throw new Error(failure);
       return null;
+    },
+
+    /** Aborts at the next sign-out or sign-in: a sync run takes it when it starts. */
+    syncSignal(): AbortSignal {
+      return signedIn.signal;
     },
 
     async sendDeviceHeartbeat(version: string): Promise<void> {

@@ -1,7 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
-import { syncCloudLibrary } from "./cloudSync";
+import { readPulledTrack, syncCloudLibrary, UNFINISHED_PLAYLISTS_KEY } from "./cloudSync";
+import { makeCloudAccount } from "./cloudAccount";
 import { fakeCloud } from "../test/fakeCloud";
-import { bridge } from "../test/scriptedBridge";
+import { bridge, deferred } from "../test/scriptedBridge";
 import { playlist, track } from "../test/tracks";
 import type { WrappedStats } from "../lib/types";
 
@@ -109,5 +110,185 @@ describe("syncCloudLibrary", () => {
     const h = hooks();
     await syncCloudLibrary(cloud.client, user, h);
     expect(h.showToast.mock.calls).toEqual([["Cloud sync error: database is locked"]]);
+  });
+});
+
+describe("readPulledTrack", () => {
+  it("takes only what the library can store, without the other machine's file", () => {
+    const whole = track("c1", { localPath: "/home/other/a.flac", isDownloaded: true, sampleRate: 44100, bitDepth: 16 });
+    const rows: [string, unknown, boolean][] = [
+      ["a whole track", whole, true],
+      ["without codec", { ...whole, codec: undefined }, false],
+      ["a numeric title", { ...whole, title: 7 }, false],
+      ["an empty id", { ...whole, id: "" }, false],
+      ["a negative duration", { ...whole, durationMs: -1 }, false],
+      ["a fractional duration", { ...whole, durationMs: 1.5 }, false],
+      ["a bit depth past a byte", { ...whole, bitDepth: 256 }, false],
+      ["a sample rate as text", { ...whole, sampleRate: "44100" }, false],
+      ["no optional numbers at all", { ...whole, sampleRate: undefined, bitDepth: undefined, bitrateKbps: undefined }, true],
+      ["a numeric local path", { ...whole, localPath: 5 }, false],
+      ["a liked flag as text", { ...whole, isLiked: "true" }, false],
+      ["an array", Object.values(whole), false],
+      ["a text", "c1", false],
+      ["null", null, false],
+    ];
+    for (const [name, value, readable] of rows) {
+      const read = readPulledTrack(value);
+      expect(read !== null, name).toBe(readable);
+      if (read) expect(read, name).toMatchObject({ id: "c1", localPath: null, isDownloaded: false });
+    }
+  });
+});
+
+// A local library behind the scripted bridge that keeps what the commands do to it.
+function statefulLibrary(options: { playlists?: ReturnType<typeof playlist>[]; failAfterAdds?: number } = {}) {
+  const lists = [...(options.playlists ?? [])];
+  const contents = new Map<string, ReturnType<typeof track>[]>(lists.map((p) => [p.id, []]));
+  let created = 0;
+  const library = { lists, contents, failAfterAdds: options.failAfterAdds ?? Infinity };
+  bridge.answer("get_library_tracks", []);
+  bridge.answer("get_wrapped_stats", wrapped(0));
+  bridge.answer("get_playlists", () => lists.map((p) => ({ ...p })));
+  bridge.answer("get_playlist_tracks", ({ playlistId }: Record<string, unknown>) => [...(contents.get(playlistId as string) ?? [])]);
+  bridge.answer("create_playlist", ({ name }: Record<string, unknown>) => {
+    const created_ = playlist(`p-new-${++created}`, { name: name as string });
+    lists.push(created_);
+    contents.set(created_.id, []);
+    return created_;
+  });
+  bridge.answer("add_to_playlist", ({ playlistId, track: added }: Record<string, unknown>) => {
+    if (library.failAfterAdds-- <= 0) throw "disk I/O error";
+    contents.get(playlistId as string)!.push(added as ReturnType<typeof track>);
+    return null;
+  });
+  return library;
+}
+
+const ids = (tracks: { id: string }[] | undefined) => (tracks ?? []).map((t) => t.id);
+
+describe("syncCloudLibrary with damaged or partial data", () => {
+  it("skips and counts unreadable pulled rows and still pushes", async () => {
+    const cloud = fakeCloud();
+    cloud.tables.set("morvanta_liked_tracks", [
+      { user_id: "u1", track_json: { ...track("bad1"), codec: undefined } },
+      { user_id: "u1", track_json: track("good1") },
+      { user_id: "u1", track_json: { ...track("bad2"), bitDepth: 300 } },
+    ]);
+    cloud.tables.set("morvanta_playlists", [
+      { user_id: "u1", playlist_id: "c-a", name: null, description: "", tracks_json: [] },
+      { user_id: "u1", playlist_id: "c-b", name: "Broken", description: "", tracks_json: "not a list" },
+      { user_id: "u1", playlist_id: "c-c", name: "Road", description: "", tracks_json: [track("r1"), { id: "r2" }, track("r3")] },
+    ]);
+    const library = statefulLibrary();
+    bridge.answer("get_library_tracks", [track("l1", { isLiked: true })]);
+    const h = hooks();
+    await syncCloudLibrary(cloud.client, user, h);
+    expect(bridge.callsOf("toggle_like_track").map((c) => (c.args.track as { id: string }).id)).toEqual(["good1"]);
+    expect(library.lists.map((p) => p.name)).toEqual(["Road"]);
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["r1", "r3"]);
+    expect(cloud.upserts.map((u) => u.table)).toEqual(["morvanta_liked_tracks", "morvanta_playlists"]);
+    expect(h.showToast.mock.calls).toEqual([["Cloud synced as Ana (5 unreadable cloud entries skipped)"]]);
+  });
+
+  it("pushes no track's local file", async () => {
+    const cloud = fakeCloud();
+    const stored = track("l1", { isLiked: true, localPath: "/home/me/Music/a.flac", isDownloaded: true });
+    localLibrary({ liked: [stored], playlists: [playlist("p1")] });
+    bridge.answer("get_playlist_tracks", [stored]);
+    await syncCloudLibrary(cloud.client, user, hooks());
+    const pushed = [cloud.upserts[0].rows[0].track_json, ...(cloud.upserts[1].rows[0].tracks_json as unknown[])];
+    expect(pushed).toEqual([
+      { ...stored, localPath: null, isDownloaded: false },
+      { ...stored, localPath: null, isDownloaded: false },
+    ]);
+    expect(JSON.stringify(cloud.upserts)).not.toContain("/home/me");
+  });
+
+  it("finishes a playlist that a failed run left half-filled, and only that one", async () => {
+    const cloud = fakeCloud();
+    const road = [track("c3"), track("c4"), track("c3"), track("c5")];
+    cloud.tables.set("morvanta_playlists", [
+      { user_id: "u1", playlist_id: "cloud-road", name: "Road", description: "", tracks_json: road },
+      { user_id: "u1", playlist_id: "cloud-gym", name: "Gym", description: "", tracks_json: [track("g1"), track("g2")] },
+    ]);
+    const library = statefulLibrary({ failAfterAdds: 2 });
+    const h = hooks();
+    await syncCloudLibrary(cloud.client, user, h);
+    expect(h.showToast.mock.calls).toEqual([["Cloud sync error: disk I/O error"]]);
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["c3", "c4"]);
+
+    // The user makes a "Gym" of their own meanwhile: it is no playlist a run left unfinished.
+    library.lists.push(playlist("p-mine", { name: "Gym" }));
+    library.contents.set("p-mine", [track("mine")]);
+    library.failAfterAdds = Infinity;
+    await syncCloudLibrary(cloud.client, user, hooks());
+    expect(library.lists.map((p) => p.id)).toEqual(["p-new-1", "p-mine"]);
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["c3", "c4", "c3", "c5"]);
+    expect(ids(library.contents.get("p-mine"))).toEqual(["mine"]);
+
+    // Once whole, it is the user's like any other: what they take out stays out.
+    library.contents.set("p-new-1", [track("c3")]);
+    await syncCloudLibrary(cloud.client, user, hooks());
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["c3"]);
+    expect(window.localStorage.getItem(UNFINISHED_PLAYLISTS_KEY)).toBeNull();
+  });
+
+  it("does not resume another account's unfinished playlist", async () => {
+    const cloud = fakeCloud();
+    const row = { playlist_id: "same-id", name: "Road", description: "", tracks_json: [track("c1"), track("c2")] };
+    cloud.tables.set("morvanta_playlists", [{ user_id: "u1", ...row }, { user_id: "u2", ...row }]);
+    const library = statefulLibrary({ failAfterAdds: 1 });
+    await syncCloudLibrary(cloud.client, user, hooks());
+    library.failAfterAdds = Infinity;
+    await syncCloudLibrary(cloud.client, { ...user, id: "u2" }, hooks());
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["c1"]);
+    expect(library.lists).toHaveLength(1);
+  });
+});
+
+describe("syncCloudLibrary cancelled", () => {
+  it("stops at its next step: nothing more is merged or pushed and nothing is said", async () => {
+    const cloud = fakeCloud();
+    cloud.tables.set("morvanta_liked_tracks", [track("c1"), track("c2")].map((t) => ({ user_id: "u1", track_json: t })));
+    cloud.tables.set("morvanta_playlists", [{ user_id: "u1", playlist_id: "x", name: "Old account", description: "", tracks_json: [] }]);
+    localLibrary({ liked: [track("l1")], plays: 3 });
+    const firstLike = deferred();
+    bridge.answer("toggle_like_track", () => firstLike.promise);
+    const signedIn = new AbortController();
+    const h = hooks();
+    const run = syncCloudLibrary(cloud.client, user, h, signedIn.signal);
+    await vi.waitFor(() => expect(bridge.callsOf("toggle_like_track")).toHaveLength(1));
+    signedIn.abort();
+    firstLike.resolve(null);
+    await run;
+    expect(bridge.callsOf("toggle_like_track")).toHaveLength(1);
+    expect(bridge.callsOf("create_playlist")).toEqual([]);
+    expect(cloud.upserts).toEqual([]);
+    expect(h.refreshLibrary).not.toHaveBeenCalled();
+    expect(h.showToast).not.toHaveBeenCalled();
+    expect(h.setSyncing.mock.calls).toEqual([[true], [false]]);
+  });
+
+  it("ends with the sign-out or a new sign-in of the account it runs for", async () => {
+    const cloud = fakeCloud();
+    cloud.auth.signInWithPassword = async () => ({ data: { user: { id: "u2", email: "b@example.com" }, session: {} }, error: null });
+    cloud.auth.signUp = async () => ({ data: { user: null, session: null }, error: null });
+    cloud.auth.exchangeCodeForSession = async () => ({ data: { session: null }, error: { message: "bad code" } });
+    const account = makeCloudAccount(cloud.client);
+    const rows: [string, () => Promise<unknown>, boolean][] = [
+      ["signing out", () => account.cloudSignOut(), true],
+      ["signing in", () => account.cloudSignIn("b@example.com", "secret1"), true],
+      ["signing up", () => account.cloudSignUp("b@example.com", "secret1", "B"), true],
+      ["a Google callback with a code", () => account.finishGoogleSignIn("code=abc").catch(() => {}), true],
+      ["a Google callback without one", () => account.finishGoogleSignIn(""), false],
+      ["reading the stored user", () => account.getCloudUser(), false],
+      ["the device report", () => account.sendDeviceHeartbeat("0.1.1"), false],
+    ];
+    for (const [name, operation, ends] of rows) {
+      const signal = account.syncSignal();
+      await operation();
+      expect(signal.aborted, name).toBe(ends);
+      expect(account.syncSignal().aborted, name).toBe(false);
+    }
   });
 });

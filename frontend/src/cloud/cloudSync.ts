@@ -7,6 +7,8 @@ import type { Playlist, Track, WrappedStats } from "../lib/types";
 import type { CloudUser } from "./cloudAccount";
 
 export interface PulledPlaylist {
+  /** The cloud row's `playlist_id`; null when the row has none. */
+  cloudId: string | null;
   name: string;
   description: string;
   tracks: Track[];
@@ -15,37 +17,104 @@ export interface PulledPlaylist {
 export interface PulledLibrary {
   likedTracks: Track[];
   playlists: PulledPlaylist[];
+  /** Rows and playlist entries left out because they do not hold what the page writes. */
+  skipped: number;
 }
 
-// Where a track lives on disk belongs to the machine that stored it.
-function asPulledTrack(track: Track): Track {
+/** Playlists a run created from the cloud and had not yet filled when it ended. */
+export const UNFINISHED_PLAYLISTS_KEY = "morvanta.cloud.unfinishedPlaylists";
+
+interface UnfinishedPlaylist {
+  userId: string;
+  cloudId: string;
+  localId: string;
+}
+
+// Where a track lives on disk belongs to the machine that stored it: it goes neither up
+// nor down.
+function withoutLocalFile(track: Track): Track {
   return { ...track, localPath: null, isDownloaded: false };
+}
+
+const TEXT_FIELDS = ["id", "title", "artist", "album", "coverUrl", "source", "qualityTier", "codec"] as const;
+
+const isWhole = (value: unknown, max: number) =>
+  typeof value === "number" && Number.isInteger(value) && value >= 0 && value <= max;
+const isAbsentOrWhole = (value: unknown, max: number) => value === undefined || value === null || isWhole(value, max);
+
+/** A pulled track as the library stores it, or null when the value is no such track. */
+export function readPulledTrack(value: unknown): Track | null {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
+  const v = value as Record<string, unknown>;
+  if (!TEXT_FIELDS.every((key) => typeof v[key] === "string") || v.id === "") return null;
+  if (!isWhole(v.durationMs, Number.MAX_SAFE_INTEGER)) return null;
+  if (!isAbsentOrWhole(v.sampleRate, 0xffffffff) || !isAbsentOrWhole(v.bitDepth, 0xff) || !isAbsentOrWhole(v.bitrateKbps, 0xffffffff))
+    return null;
+  if (typeof v.isDownloaded !== "boolean" || typeof v.isLiked !== "boolean") return null;
+  if (v.localPath !== undefined && v.localPath !== null && typeof v.localPath !== "string") return null;
+  return withoutLocalFile({
+    id: v.id as string,
+    title: v.title as string,
+    artist: v.artist as string,
+    album: v.album as string,
+    durationMs: v.durationMs as number,
+    coverUrl: v.coverUrl as string,
+    source: v.source as string,
+    qualityTier: v.qualityTier as string,
+    codec: v.codec as string,
+    sampleRate: (v.sampleRate as number | null | undefined) ?? null,
+    bitDepth: (v.bitDepth as number | null | undefined) ?? null,
+    bitrateKbps: (v.bitrateKbps as number | null | undefined) ?? null,
+    isDownloaded: v.isDownloaded,
+    isLiked: v.isLiked,
+  });
 }
 
 export async function pullCloudLibrary(client: SupabaseClient, userId: string): Promise<PulledLibrary> {
   const [liked, playlists] = await Promise.all([
     client.from("morvanta_liked_tracks").select("track_json").eq("user_id", userId),
-    client.from("morvanta_playlists").select("name, description, tracks_json").eq("user_id", userId),
+    client.from("morvanta_playlists").select("playlist_id, name, description, tracks_json").eq("user_id", userId),
   ]);
-  const likedRows = (liked.error ? [] : liked.data ?? []) as { track_json: Track | null }[];
-  const playlistRows = (playlists.error ? [] : playlists.data ?? []) as {
-    name: string;
-    description: string | null;
-    tracks_json: Track[] | null;
-  }[];
-  return {
-    likedTracks: likedRows.filter((row) => row.track_json).map((row) => asPulledTrack(row.track_json as Track)),
-    playlists: playlistRows.map((row) => ({
-      name: row.name,
-      description: row.description || "",
-      tracks: (row.tracks_json ?? []).map(asPulledTrack),
-    })),
-  };
+  const likedRows = (liked.error ? [] : liked.data ?? []) as { track_json: unknown }[];
+  const playlistRows = (playlists.error ? [] : playlists.data ?? []) as Record<string, unknown>[];
+  let skipped = 0;
+  const readTracks = (values: unknown[]) =>
+    values.flatMap((value) => {
+      const track = readPulledTrack(value);
+      if (!track) skipped += 1;
+      return track ? [track] : [];
+    });
+
+  const likedTracks = readTracks(likedRows.map((row) => row.track_json).filter((json) => json));
+  const pulledPlaylists = playlistRows.flatMap((row): PulledPlaylist[] => {
+    const { playlist_id: cloudId, name, description, tracks_json: tracks } = row;
+    const describedOk = description === null || description === undefined || typeof description === "string";
+    if (typeof name !== "string" || !describedOk || !(tracks === null || Array.isArray(tracks))) {
+      skipped += 1;
+      return [];
+    }
+    return [
+      {
+        cloudId: typeof cloudId === "string" && cloudId !== "" ? cloudId : null,
+        name,
+        description: (description as string | null) || "",
+        tracks: readTracks(tracks ?? []),
+      },
+    ];
+  });
+  return { likedTracks, playlists: pulledPlaylists, skipped };
 }
 
 async function upsert(client: SupabaseClient, table: string, rows: object[], onConflict: string) {
   const { error } = await client.from(table).upsert(rows, { onConflict });
   if (error) throw new Error(error.message);
+}
+
+/** Ends a run whose sign-in is over; it carries no message. */
+class SyncCancelled extends Error {}
+
+function checkNotCancelled(signal: AbortSignal | undefined) {
+  if (signal?.aborted) throw new SyncCancelled();
 }
 
 export async function pushCloudLibrary(
@@ -54,24 +123,28 @@ export async function pushCloudLibrary(
   likedTracks: Track[],
   playlists: [Playlist, Track[]][],
   wrapped: WrappedStats | null,
+  signal?: AbortSignal,
 ): Promise<void> {
   if (likedTracks.length > 0) {
-    const rows = likedTracks.map((track) => ({ user_id: userId, track_id: track.id, track_json: track }));
+    checkNotCancelled(signal);
+    const rows = likedTracks.map((track) => ({ user_id: userId, track_id: track.id, track_json: withoutLocalFile(track) }));
     await upsert(client, "morvanta_liked_tracks", rows, "user_id,track_id");
   }
   if (playlists.length > 0) {
+    checkNotCancelled(signal);
     const rows = playlists.map(([playlist, tracks]) => ({
       user_id: userId,
       playlist_id: playlist.id,
       name: playlist.name,
       description: playlist.description,
       cover_url: playlist.coverUrl,
-      tracks_json: tracks,
+      tracks_json: tracks.map(withoutLocalFile),
       updated_at: new Date().toISOString(),
     }));
     await upsert(client, "morvanta_playlists", rows, "user_id,playlist_id");
   }
   if (wrapped && wrapped.totalPlays > 0) {
+    checkNotCancelled(signal);
     const row = { user_id: userId, year: wrapped.year, stats_json: wrapped, updated_at: new Date().toISOString() };
     await upsert(client, "morvanta_wrapped_snapshots", [row], "user_id,year");
   }
@@ -83,31 +156,110 @@ export interface SyncHooks {
   showToast(text: string): void;
 }
 
-export async function syncCloudLibrary(client: SupabaseClient, user: CloudUser, hooks: SyncHooks): Promise<void> {
+// The record of playlists a run created but had not filled, so that a later run finishes them.
+class UnfinishedPlaylists {
+  constructor(private readonly storage: Storage | undefined) {}
+
+  private read(): UnfinishedPlaylist[] {
+    try {
+      const entries: unknown = JSON.parse(this.storage?.getItem(UNFINISHED_PLAYLISTS_KEY) ?? "[]");
+      return Array.isArray(entries) ? (entries as UnfinishedPlaylist[]) : [];
+    } catch {
+      return [];
+    }
+  }
+
+  private write(entries: UnfinishedPlaylist[]) {
+    try {
+      if (entries.length === 0) this.storage?.removeItem(UNFINISHED_PLAYLISTS_KEY);
+      else this.storage?.setItem(UNFINISHED_PLAYLISTS_KEY, JSON.stringify(entries));
+    } catch {
+      // Without the record a half-filled playlist stays as it is, as before it existed.
+    }
+  }
+
+  find(userId: string, cloudId: string): UnfinishedPlaylist | undefined {
+    return this.read().find((entry) => entry.userId === userId && entry.cloudId === cloudId);
+  }
+
+  add(entry: UnfinishedPlaylist) {
+    this.write([...this.read().filter((e) => !(e.userId === entry.userId && e.cloudId === entry.cloudId)), entry]);
+  }
+
+  remove(userId: string, cloudId: string) {
+    this.write(this.read().filter((e) => !(e.userId === userId && e.cloudId === cloudId)));
+  }
+}
+
+/** The pulled tracks that the local list does not hold yet, counting repeats, in pulled order. */
+function missingTracks(pulled: Track[], local: Track[]): Track[] {
+  const held = new Map<string, number>();
+  for (const track of local) held.set(track.id, (held.get(track.id) ?? 0) + 1);
+  return pulled.filter((track) => {
+    const count = held.get(track.id) ?? 0;
+    if (count > 0) held.set(track.id, count - 1);
+    return count === 0;
+  });
+}
+
+function syncedText(user: CloudUser, skipped: number): string {
+  const synced = `Cloud synced as ${user.displayName}`;
+  if (skipped === 0) return synced;
+  return `${synced} (${skipped} unreadable cloud ${skipped === 1 ? "entry" : "entries"} skipped)`;
+}
+
+/**
+ * One sync run for `user`. A run whose `signal` aborts (the user signed out or in as
+ * someone else) stops at its next step without a word: nothing more of that account
+ * reaches the local library or the cloud.
+ */
+export async function syncCloudLibrary(
+  client: SupabaseClient,
+  user: CloudUser,
+  hooks: SyncHooks,
+  signal?: AbortSignal,
+  storage: Storage | undefined = globalThis.localStorage,
+): Promise<void> {
   if (!shell.isShell) return;
+  const unfinished = new UnfinishedPlaylists(storage);
+  const step = async <T>(work: Promise<T>): Promise<T> => {
+    const result = await work;
+    checkNotCancelled(signal);
+    return result;
+  };
   hooks.setSyncing(true);
   try {
-    const pulled = await pullCloudLibrary(client, user.id);
-    for (const track of pulled.likedTracks) await shell.toggleLikeTrack(track, true);
-    const localNames = new Set((await shell.getPlaylists()).map((playlist) => playlist.name));
+    checkNotCancelled(signal);
+    const pulled = await step(pullCloudLibrary(client, user.id));
+    for (const track of pulled.likedTracks) await step(shell.toggleLikeTrack(track, true));
+    const localPlaylists = await step(shell.getPlaylists());
+    const localNames = new Set(localPlaylists.map((playlist) => playlist.name));
     for (const playlist of pulled.playlists) {
-      if (localNames.has(playlist.name)) continue;
-      const created = await shell.createPlaylist(playlist.name, playlist.description);
-      for (const track of playlist.tracks) await shell.addToPlaylist(created.id, track);
+      const earlier = playlist.cloudId === null ? undefined : unfinished.find(user.id, playlist.cloudId);
+      const resumed = earlier && localPlaylists.find((p) => p.id === earlier.localId && p.name === playlist.name);
+      if (earlier && !resumed) unfinished.remove(user.id, earlier.cloudId);
+      if (resumed) {
+        const local = await step(shell.getPlaylistTracks(resumed.id));
+        for (const track of missingTracks(playlist.tracks, local)) await step(shell.addToPlaylist(resumed.id, track));
+      } else {
+        if (localNames.has(playlist.name)) continue;
+        const created = await step(shell.createPlaylist(playlist.name, playlist.description));
+        if (playlist.cloudId !== null) unfinished.add({ userId: user.id, cloudId: playlist.cloudId, localId: created.id });
+        for (const track of playlist.tracks) await step(shell.addToPlaylist(created.id, track));
+      }
+      if (playlist.cloudId !== null) unfinished.remove(user.id, playlist.cloudId);
     }
-    const [liked, localPlaylists, wrapped] = await Promise.all([
-      shell.getLibraryTracks("liked"),
-      shell.getPlaylists(),
-      shell.getWrappedStats(new Date().getFullYear()),
-    ]);
-    const pairs = await Promise.all(
-      localPlaylists.map(async (playlist) => [playlist, await shell.getPlaylistTracks(playlist.id)] as [Playlist, Track[]]),
+    const [liked, playlists, wrapped] = await step(
+      Promise.all([shell.getLibraryTracks("liked"), shell.getPlaylists(), shell.getWrappedStats(new Date().getFullYear())]),
     );
-    await pushCloudLibrary(client, user.id, liked, pairs, wrapped);
-    await hooks.refreshLibrary();
-    hooks.showToast(`Cloud synced as ${user.displayName}`);
+    const pairs = await step(
+      Promise.all(playlists.map(async (p) => [p, await shell.getPlaylistTracks(p.id)] as [Playlist, Track[]])),
+    );
+    await step(pushCloudLibrary(client, user.id, liked, pairs, wrapped, signal));
+    await step(Promise.resolve(hooks.refreshLibrary()));
+    hooks.showToast(syncedText(user, pulled.skipped));
   } catch (error) {
-    hooks.showToast(`Cloud sync error: ${String(error)}`);
+    if (!(error instanceof SyncCancelled)) hooks.showToast(`Cloud sync error: ${String(error)}`);
   } finally {
     hooks.setSyncing(false);
   }
