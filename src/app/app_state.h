@@ -14,6 +14,7 @@
 namespace morvanta {
 
 class AudioEngine;
+class Prefetcher;
 
 // The base addresses of the outside services the lyrics and import commands reach: the
 // real ones unless setup moves them to a loopback stand-in.
@@ -32,6 +33,7 @@ struct AppState {
   std::shared_ptr<Database> db;
   std::shared_ptr<AudioEngine> engine;
   std::shared_ptr<MusicService> music;
+  std::shared_ptr<Prefetcher> prefetcher;
 };
 
 }  // namespace morvanta

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "app/command_registry.h"
 #include "audio_engine/audio_command.h"
@@ -37,8 +35,8 @@ class YtMusicStreams final : public ServiceStreams {
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId,
                                                          const std::filesystem::path& outDir,
-                                                         const std::string& baseName) override {
-    auto audio = morvanta::extract_audio(*music_, videoId, outDir, baseName);
+                                                         const std::string& baseName, const StopCheck& stop) override {
+    auto audio = morvanta::extract_audio(*music_, videoId, outDir, baseName, stop);
     if (!audio) return tl::unexpected(std::move(audio.error()));
     return FetchedStream{std::move(audio->path), std::move(audio->ext), audio->kbps};
   }
@@ -64,20 +62,15 @@ CommandResult run_play_track(Invocation& call) {
   return state_answer(*played);
 }
 
-// Answers at once; the cache is filled by a detached task whose failures are dropped.
+// Answers at once; the cache is filled by the prefetcher's own thread, whose failures
+// are dropped.
 CommandResult run_prefetch_track(Invocation& call) {
   auto state = call.state();
   if (!state) return answer_error(state.error());
   auto track = call.required("track", read_track);
   if (!track) return answer_error(track.error());
   if (track->source == "local") return answer_null();
-  try {
-    std::thread([service = service_streams(**state), cacheDir = (*state)->cacheDir, track = std::move(*track)] {
-      prefetch_stream(*service, cacheDir, track.id, track.title, track.artist);
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread for it: the play that follows extracts instead.
-  }
+  (*state)->prefetcher->request(service_streams(**state), *track);
   return answer_null();
 }
 

@@ -220,6 +220,7 @@ int run(int argc, char** argv) {
     g_object_unref(bus);
   }
   std::fflush(stdout);
+  stop_child_processes(managed);
   // Worker and engine threads may be mid-task; the process ends without waiting for them.
   std::_Exit(app.exit_code());
 }

@@ -125,6 +125,7 @@ int run_headless(const Options& options) {
   });
   int code = loop.run();
   bridge.stop();
+  stop_child_processes(managed);
   return code;
 }
 

@@ -9,6 +9,7 @@
 #include "app/engine_events.h"
 #include "audio_engine/engine_thread.h"
 #include "audio_engine/portaudio_output.h"
+#include "audio_engine/prefetch.h"
 #include "audio_engine/stream_cache.h"
 #include "platform/folders.h"
 #include "tubelink/tubelink_builder.h"
@@ -92,8 +93,13 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
   state->db = std::move(*db);
   state->engine = std::move(*engine);
   state->music = std::move(music);
+  state->prefetcher = std::make_shared<Prefetcher>(folders.streamCache);
   managed.manage(std::move(state));
   return {};
+}
+
+void stop_child_processes(const ManagedState& managed) {
+  if (auto state = managed.get()) state->music->stop_extractions();
 }
 
 }  // namespace morvanta

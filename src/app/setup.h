@@ -35,6 +35,10 @@ AppFolders resolve_app_folders();
 tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
                                           const std::optional<std::string>& servicesAt = std::nullopt);
 
+// At quit: kills every yt-dlp run with what it started, so that no child outlives the
+// program and no task waits for one; later extractions refuse to run.
+void stop_child_processes(const ManagedState& managed);
+
 // "http://127.0.0.1:PORT", the only base address the services may be moved to.
 bool is_loopback_base(std::string_view base);
 

@@ -63,7 +63,8 @@ class PlayRequest {
     if (auto cached = find_stream_cache_file(c_.cacheDir, key)) return send_play(*cached, track_, true);
 
     if (!c_.service) return fail(kNoServiceText);
-    auto fetched = c_.service->extract_audio(key, c_.cacheDir, key);
+    // An overtaken request stops its extraction (a prefetch sharing it keeps it going).
+    auto fetched = c_.service->extract_audio(key, c_.cacheDir, key, [this] { return !current(); });
     if (!current()) return c_.engine.snapshot();
     if (!fetched) return fail(std::move(fetched.error()));
     track_.codec = fetched->ext;

@@ -8,6 +8,7 @@
 
 #include <tl/expected.hpp>
 
+#include "common/stop_check.h"
 #include "db/track.h"
 
 namespace morvanta {
@@ -21,14 +22,16 @@ struct FetchedStream {
 
 // What play_track needs of the online service: the search that finds an imported
 // ("sp_") track on YouTube Music, and the extraction of a video's audio into a folder.
-// Both block until they have an answer.
+// Both block until they have an answer; an extraction ends early, with an error, once
+// its stop check turns true.
 class ServiceStreams {
  public:
   virtual ~ServiceStreams() = default;
   virtual tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) = 0;
   virtual tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId,
                                                                  const std::filesystem::path& outDir,
-                                                                 const std::string& baseName) = 0;
+                                                                 const std::string& baseName,
+                                                                 const StopCheck& stop) = 0;
 };
 
 }  // namespace morvanta

@@ -30,6 +30,8 @@ constexpr std::array<std::string_view, 7> kResultExtensions{"m4a", "mp3", "ogg",
 constexpr std::array<std::string_view, 5> kLeftoverExtensions{"m4a", "webm", "opus", "mp3", "ogg"};
 
 constexpr std::string_view kDefaultFailure = "Audio extraction failed";
+// yt-dlp with --quiet writes a few lines; more than this is a run gone wrong.
+constexpr std::size_t kMaxOutputBytes = 1 << 20;
 
 fs::path output_file(const fs::path& outDir, std::string_view baseName, std::string_view ext) {
   return outDir / (std::string(baseName) + "." + std::string(ext));
@@ -102,9 +104,11 @@ tl::expected<std::optional<ExtractedAudio>, std::string> take_result(const fs::p
   return staged;
 }
 
+tl::expected<ExtractedAudio, std::string> stopped() { return tl::unexpected(std::string(kExtractionStoppedText)); }
+
 tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, const fs::path& program,
                                                    std::string_view videoId, const fs::path& outDir,
-                                                   std::string_view baseName) {
+                                                   std::string_view baseName, const StopCheck& stop) {
   const std::string outputTemplate = output_template(outDir, staging_name(baseName));
   const std::string watchUrl = music.extractor.musicSite + "/watch?v=" + std::string(videoId);
   std::string message(kDefaultFailure);
@@ -113,11 +117,21 @@ tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, co
     // yt-dlp keeps an output file that exists as already downloaded: what a failed run
     // left must not become the next run's result.
     remove_staged(outDir, baseName);
-    auto run = platform::run_child(program, command_line(set, outputTemplate, watchUrl), music.extractor.runLimit);
+    auto run = platform::run_child(program, command_line(set, outputTemplate, watchUrl),
+                                   {music.extractor.runLimit, kMaxOutputBytes, stop, &music.children});
     if (!run) {
-      if (run.error().kind == platform::ChildError::Kind::TimedOut)
-        return tl::unexpected(std::string(kDefaultFailure) + ": yt-dlp did not finish within " +
-                              seconds_text(music.extractor.runLimit) + " seconds and was stopped");
+      switch (run.error().kind) {
+        case platform::ChildError::Kind::TimedOut:
+          return tl::unexpected(std::string(kDefaultFailure) + ": yt-dlp did not finish within " +
+                                seconds_text(music.extractor.runLimit) + " seconds and was stopped");
+        case platform::ChildError::Kind::OutputTooLarge:
+          return tl::unexpected(std::string(kDefaultFailure) + ": yt-dlp wrote more than " +
+                                std::to_string(kMaxOutputBytes) + " bytes of output and was stopped");
+        case platform::ChildError::Kind::Stopped:
+          return stopped();
+        case platform::ChildError::Kind::Launch:
+          break;
+      }
       return tl::unexpected("Failed to launch audio extractor: " + run.error().message);
     }
     if (run->exitCode == 0) {
@@ -134,8 +148,8 @@ tl::expected<ExtractedAudio, std::string> run_sets(const MusicService& music, co
 
 tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& music, const fs::path& program,
                                                         std::string_view videoId, const fs::path& outDir,
-                                                        std::string_view baseName) {
-  auto result = run_sets(music, program, videoId, outDir, baseName);
+                                                        std::string_view baseName, const StopCheck& stop) {
+  auto result = run_sets(music, program, videoId, outDir, baseName, stop);
   // A failed or stopped run leaves no partial file behind.
   if (!result) remove_staged(outDir, baseName);
   return result;
@@ -179,7 +193,8 @@ std::string extractor_failure_text(std::string_view standardError) {
 }
 
 tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
-                                                        const fs::path& outDir, std::string_view baseName) {
+                                                        const fs::path& outDir, std::string_view baseName,
+                                                        const StopCheck& stop) {
   if (!is_safe_service_id(videoId)) return tl::unexpected("Invalid YouTube Music video id: " + std::string(videoId));
   if (!is_plain_file_name(baseName)) return tl::unexpected("Invalid file name: " + std::string(baseName));
   std::error_code ec;
@@ -189,14 +204,19 @@ tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& musi
 
   std::string key = (fs::weakly_canonical(outDir, ec) / std::string(baseName)).string();
   if (ec) key = (outDir / std::string(baseName)).lexically_normal().string();
-  return music.extractions.run(key, [&]() -> tl::expected<ExtractedAudio, std::string> {
+  // Every caller also stops when the program quits.
+  const StopCheck caller = [&] { return music.children.ended() || stop_requested(stop); };
+  auto work = [&](const StopCheck& runStop) -> tl::expected<ExtractedAudio, std::string> {
     remove_leftovers(outDir, baseName);
     // A finished file of an earlier call is the answer without a run.
     if (auto done = find_result(outDir, baseName)) return *done;
-    auto program = ensure_extractor(music);
+    auto program = ensure_extractor(music, runStop);
     if (!program) return tl::unexpected(program.error());
-    return run_extractor(music, *program, videoId, outDir, baseName);
-  });
+    auto slot = music.runs.acquire(runStop);
+    if (!slot) return stopped();
+    return run_extractor(music, *program, videoId, outDir, baseName, runStop);
+  };
+  return music.extractions.run(key, caller, work, stopped);
 }
 
 }  // namespace morvanta

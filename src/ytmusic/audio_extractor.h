@@ -15,6 +15,7 @@
 
 #include <tl/expected.hpp>
 
+#include "common/stop_check.h"
 #include "ytmusic/extracted_audio.h"
 #include "ytmusic/music_service.h"
 
@@ -40,17 +41,24 @@ inline constexpr std::string_view kExtractorChecksums = "SHA2-256SUMS";
 // "<hex> *<name>"), lower-cased, or nothing.
 std::optional<std::string> listed_digest(std::string_view list, std::string_view name);
 
+// The answer of a call that stopped early: its caller gave up, or the program quits.
+inline constexpr std::string_view kExtractionStoppedText = "Audio extraction stopped before it finished";
+
 // bin/yt-dlp, fetched from the latest release when missing (one fetch at a time) and
-// written only after its SHA-256 matches the list of the same release.
-tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music);
+// written only after its SHA-256 matches the list of the same release. A caller
+// waiting for another's fetch leaves when its stop check says so.
+tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music,
+                                                                  const StopCheck& stop = {});
 
 // Runs yt-dlp for the video (its id checked first) into outDir/baseName.<ext>: written
 // under a hidden staging name (.incomplete-<hash>.<ext>), renamed when complete. A
 // finished file already there is answered without a run. A call for an output that
-// another call is extracting waits for it and shares its result.
+// another call is extracting waits for it and shares its result. At most
+// kExtractionRuns runs at once; a call whose stop check turns true (a play that a newer
+// one overtook) leaves, and the run is killed once no caller wants it.
 tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& music, std::string_view videoId,
                                                         const std::filesystem::path& outDir,
-                                                        std::string_view baseName);
+                                                        std::string_view baseName, const StopCheck& stop = {});
 
 // The hidden name, without extension, under which a run for this base name writes.
 std::string staging_name(std::string_view baseName);

@@ -63,31 +63,9 @@ tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, 
   return {};
 }
 
-}  // namespace
-
-std::optional<std::string> listed_digest(std::string_view list, std::string_view name) {
-  while (!list.empty()) {
-    auto end = list.find('\n');
-    std::string_view line = list.substr(0, end);
-    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    auto gap = line.find_first_of(" \t");
-    if (gap == std::string_view::npos) continue;
-    std::string_view digest = line.substr(0, gap);
-    std::string_view rest = line.substr(gap);
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    if (rest.starts_with('*')) rest.remove_prefix(1);
-    if (rest == name) return ascii_lower(digest);
-  }
-  return std::nullopt;
-}
-
-tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music) {
-  const auto path = music.engineDir / "yt-dlp";
-  if (is_usable_extractor(path)) return path;
-  std::lock_guard fetch(music.extractorFetch);
-  if (is_usable_extractor(path)) return path;
-
+// One download of the release's asset, checked and written whole.
+tl::expected<std::filesystem::path, std::string> fetch_extractor(const MusicService& music,
+                                                                 const std::filesystem::path& path) {
   auto client = http::HttpClient::create({"Morvanta/" + std::string(kAppVersion), music.extractor.fetchLimit, {}});
   if (!client) return tl::unexpected(client.error().display());
   if (sodium_init() < 0) return tl::unexpected(std::string("libsodium could not be initialised"));
@@ -118,6 +96,39 @@ tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicSer
     return tl::unexpected(verified.error());
   if (auto written = write_file_atomically(path, answer->body, 0755); !written) return tl::unexpected(written.error());
   return path;
+}
+
+}  // namespace
+
+std::optional<std::string> listed_digest(std::string_view list, std::string_view name) {
+  while (!list.empty()) {
+    auto end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    auto gap = line.find_first_of(" \t");
+    if (gap == std::string_view::npos) continue;
+    std::string_view digest = line.substr(0, gap);
+    std::string_view rest = line.substr(gap);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.starts_with('*')) rest.remove_prefix(1);
+    if (rest == name) return ascii_lower(digest);
+  }
+  return std::nullopt;
+}
+
+tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music, const StopCheck& stop) {
+  const auto path = music.engineDir / "yt-dlp";
+  if (is_usable_extractor(path)) return path;
+  auto fetch = [&](const StopCheck&) -> tl::expected<std::filesystem::path, std::string> {
+    // Written by the fetch this caller just missed.
+    if (is_usable_extractor(path)) return path;
+    return fetch_extractor(music, path);
+  };
+  auto stopped = []() -> tl::expected<std::filesystem::path, std::string> {
+    return tl::unexpected(std::string(kExtractionStoppedText));
+  };
+  return music.installs.run(path.string(), stop, fetch, stopped);
 }
 
 }  // namespace morvanta

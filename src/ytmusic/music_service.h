@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <tl/expected.hpp>
 
+#include "common/bounded_slots.h"
+#include "platform/child_process.h"
 #include "ytmusic/extracted_audio.h"
 #include "ytmusic/single_flight.h"
 
@@ -29,14 +30,25 @@ struct ExtractorSettings {
   std::size_t maxDownloadBytes = 128 << 20;  // the release asset is about 35 MB
 };
 
+// yt-dlp runs at the same time, each with its four fragment downloads.
+inline constexpr std::size_t kExtractionRuns = 4;
+
 struct MusicService {
   std::filesystem::path engineDir;  // holds the yt-dlp executable
   std::shared_ptr<tubelink::TubeLink> tubelink;
   ExtractorSettings extractor;
 
-  // One fetch of yt-dlp at a time; one extraction per output file at a time.
-  mutable std::mutex extractorFetch;
+  // One fetch of yt-dlp at a time, one extraction per output file at a time, a few
+  // yt-dlp runs at once whoever asks (plays, prefetches, downloads); their callers
+  // wait in these, not in a lock, and may give up waiting.
+  mutable SingleFlight<std::string, tl::expected<std::filesystem::path, std::string>> installs;
   mutable SingleFlight<std::string, tl::expected<ExtractedAudio, std::string>> extractions;
+  mutable BoundedSlots runs{kExtractionRuns};
+  // The running yt-dlp children; ended at quit.
+  mutable platform::ChildGroups children;
+
+  // Kills every yt-dlp run with what it started; later extractions refuse to run.
+  void stop_extractions() const { children.end_all(); }
 };
 
 }  // namespace morvanta

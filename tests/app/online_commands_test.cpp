@@ -4,6 +4,7 @@
 
 
 #include "app/dispatcher.h"
+#include "audio_engine/prefetch.h"
 #include "dispatcher_call.h"
 #include "fake_site.h"
 #include "fake_ytdlp.h"
@@ -43,6 +44,7 @@ class OnlineCommands : public ::testing::Test {
     state->cacheDir = dir_.path() / "stream_cache";
     state->downloadDir = dir_.path() / "Morvanta Downloads";
     state->music = music;
+    state->prefetcher = std::make_shared<Prefetcher>(state->cacheDir);
     db_ = state->db;
     managed_.manage(state);
   }

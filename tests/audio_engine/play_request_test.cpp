@@ -33,9 +33,9 @@ class FakeService final : public ServiceStreams {
     return searchAnswer;
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path& outDir,
-                                                         const std::string& baseName) override {
+                                                         const std::string& baseName, const StopCheck& stop) override {
     extractions.push_back(videoId + " " + baseName);
-    if (beforeExtracting) beforeExtracting();
+    if (beforeExtracting) beforeExtracting(stop);
     if (!extractAnswer) return tl::unexpected(extractAnswer.error());
     write_bytes(outDir / (baseName + "." + extractAnswer->ext), 10000);
     FetchedStream fetched = *extractAnswer;
@@ -45,7 +45,7 @@ class FakeService final : public ServiceStreams {
 
   tl::expected<std::vector<Track>, std::string> searchAnswer = std::vector<Track>{};
   tl::expected<FetchedStream, std::string> extractAnswer = FetchedStream{"", "m4a", 140};
-  std::function<void()> beforeExtracting;
+  std::function<void(const StopCheck&)> beforeExtracting;
   std::vector<std::string> queries;
   std::vector<std::string> extractions;
 };
@@ -258,7 +258,7 @@ TEST_F(PlayRequestTest, FailuresAreLeftInTheStateEmittedAndAnswered) {
 TEST_F(PlayRequestTest, OvertakenRequestAnswersTheStateWithoutPlaying) {
   std::promise<void> extracting, release;
   auto released = release.get_future().share();
-  service_.beforeExtracting = [&] {
+  service_.beforeExtracting = [&](const StopCheck&) {
     extracting.set_value();
     released.wait();
   };
@@ -278,6 +278,37 @@ TEST_F(PlayRequestTest, OvertakenRequestAnswersTheStateWithoutPlaying) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].track.id, "local_b");
   EXPECT_TRUE(fs::exists(cache() / "slowA.m4a")) << "the extracted file stays in the cache";
+}
+
+// The overtaken request's extraction learns at once that nobody wants it any more.
+TEST_F(PlayRequestTest, ANewerRequestStopsTheExtractionOfTheOvertakenOne) {
+  std::promise<void> extracting;
+  bool stoppedAtFirst = true, stoppedAtLast = false;
+  service_.beforeExtracting = [&](const StopCheck& stop) {
+    stoppedAtFirst = stop();
+    extracting.set_value();
+    // A generous bound: the stop comes as soon as the newer request begins.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stop() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stoppedAtLast = stop();
+  };
+  service_.extractAnswer = tl::unexpected(std::string("Audio extraction stopped before it finished"));
+  auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("slowA")); });
+  extracting.get_future().wait();
+
+  const fs::path file = dir_.path() / "b.flac";
+  write_bytes(file, 100);
+  Track b = service_track("local_b");
+  b.localPath = file.string();
+  ASSERT_TRUE(play_track(context(&service_), b));
+  auto answer = first.get();
+  EXPECT_FALSE(stoppedAtFirst);
+  EXPECT_TRUE(stoppedAtLast);
+  // The stopped extraction's error is not shown: the newer track loads.
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->currentTrack->id, "local_b");
+  EXPECT_FALSE(answer->error);
 }
 
 TEST_F(PlayRequestTest, ClosedChannelAnswersItsTextAndLeavesTheStateLoading) {

@@ -1,7 +1,10 @@
 // Stream prefetch: what it searches, probes and extracts.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 
 #include "audio_engine/prefetch.h"
 #include "temp_dir.h"
@@ -19,7 +22,7 @@ class RecordingService final : public ServiceStreams {
     return hits;
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path& outDir,
-                                                         const std::string& baseName) override {
+                                                         const std::string& baseName, const StopCheck&) override {
     extractions.push_back(videoId + " " + (outDir / baseName).string());
     return tl::unexpected(std::string("Audio extraction failed"));
   }
@@ -82,6 +85,80 @@ TEST(PrefetchStreamTest, AnImportedTrackWithoutAHitOrWithAFailedSearchStops) {
   unsafe.hits = std::vector<Track>{hit("../../etc")};
   prefetch_stream(unsafe, dir.path(), "sp_x", "T", "A");
   EXPECT_TRUE(unsafe.extractions.empty());
+}
+
+// Holds each extraction until released or told to stop; records the ids in order.
+class HeldService final : public ServiceStreams {
+ public:
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string&) override {
+    return std::vector<Track>{};
+  }
+  tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path&,
+                                                         const std::string&, const StopCheck& stop) override {
+    std::unique_lock lock(mutex);
+    started.push_back(videoId);
+    changed.notify_all();
+    // The stop check is asked, as the real extraction asks it.
+    while (!released && !stop()) changed.wait_for(lock, std::chrono::milliseconds(10));
+    if (stop()) stoppedIds.push_back(videoId);
+    return tl::unexpected(std::string("Audio extraction failed"));
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  std::vector<std::string> started_ids() {
+    std::lock_guard lock(mutex);
+    return started;
+  }
+  bool wait_for_started(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return started.size() >= count; });
+  }
+
+  std::mutex mutex;
+  std::condition_variable_any changed;
+  bool released = false;
+  std::vector<std::string> started, stoppedIds;
+};
+
+Track service_track(std::string id) {
+  Track t = hit(std::move(id));
+  t.title = "T";
+  t.artist = "A";
+  return t;
+}
+
+// One prefetch runs; of those that wait the newest are kept, each once.
+TEST(PrefetcherTest, RunsOneAtATimeAndKeepsTheNewestWaiting) {
+  test_support::TempDir dir;
+  auto service = std::make_shared<HeldService>();
+  {
+    Prefetcher prefetcher(dir.path());
+    prefetcher.request(service, service_track("first"));
+    ASSERT_TRUE(service->wait_for_started(1));
+    for (std::string id : {"v1", "v2", "v3", "v2", "v4", "v5", "v6"}) prefetcher.request(service, service_track(id));
+    EXPECT_EQ(prefetcher.waiting(), kPrefetchQueue);
+    EXPECT_EQ(service->started_ids().size(), 1u);
+    service->release();
+    ASSERT_TRUE(service->wait_for_started(5));
+    EXPECT_EQ(prefetcher.waiting(), 0u);
+  }
+  EXPECT_EQ(service->started_ids(), (std::vector<std::string>{"first", "v3", "v4", "v5", "v6"}));
+}
+
+TEST(PrefetcherTest, GoingAwayStopsThePrefetchUnderWayAndDropsTheRest) {
+  test_support::TempDir dir;
+  auto service = std::make_shared<HeldService>();
+  {
+    Prefetcher prefetcher(dir.path());
+    prefetcher.request(service, service_track("first"));
+    ASSERT_TRUE(service->wait_for_started(1));
+    prefetcher.request(service, service_track("second"));
+  }
+  EXPECT_EQ(service->stoppedIds, std::vector<std::string>{"first"});
+  EXPECT_EQ(service->started_ids(), std::vector<std::string>{"first"});
 }
 
 }  // namespace

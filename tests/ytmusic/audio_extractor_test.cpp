@@ -9,6 +9,7 @@
 
 #include "fake_site.h"
 #include "fake_ytdlp.h"
+#include "process_state.h"
 #include "common/version.h"
 #include "temp_dir.h"
 #include "ytmusic/audio_extractor.h"
@@ -200,6 +201,27 @@ TEST(EnsureExtractorTest, TwoCallersFetchOnce) {
   for (const auto& r : results) ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(rig.release.seen(kLatest).size(), 1u);
   EXPECT_EQ(rig.release.seen(kTagged).size(), 1u);
+}
+
+// The fetch is held; a second caller that stops waiting leaves at once, without a
+// lock held for the fetch's length.
+TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops) {
+  ExtractorRig rig;
+  rig.serve_release(rig.good_sums());
+  AnswerGate gate;
+  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  auto first = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
+  ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
+  std::atomic<bool> stop{false};
+  auto second = std::async(std::launch::async, [&] { return ensure_extractor(rig.music, [&] { return stop.load(); }); });
+  ASSERT_TRUE(eventually([&] { return rig.music.installs.sharers((rig.music.engineDir / "yt-dlp").string()) == 1; }));
+  stop = true;
+  auto left = second.get();
+  ASSERT_FALSE(left);
+  EXPECT_EQ(left.error(), kExtractionStoppedText);
+  gate.open();
+  auto installed = first.get();
+  ASSERT_TRUE(installed) << installed.error();
 }
 
 // Extraction with the script installed.
@@ -413,11 +435,141 @@ TEST(ExtractAudioTest, AHungRunIsStoppedWithItsChildren) {
   std::string child = test_support::read_file(rig.music.engineDir / "child");
   ASSERT_FALSE(child.empty());
   int pid = std::stoi(child);
-  // The backgrounded sleep went with its group: gone, or a zombie waiting for its reaper.
-  EXPECT_TRUE(eventually([&] {
-    std::string stat = test_support::read_file("/proc/" + std::to_string(pid) + "/stat");
-    return stat.empty() || stat.find(") Z ") != std::string::npos;
-  }));
+  // The backgrounded sleep went with its group.
+  EXPECT_TRUE(eventually([&] { return test_support::process_gone(pid); }));
+}
+
+// A run that holds until the test writes "go", its backgrounded child's pid in "child".
+constexpr const char* kHeldRun =
+    "make m4a 20000; sleep 30 & echo $! > \"$dir/child.tmp\"; mv \"$dir/child.tmp\" \"$dir/child\"; "
+    "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill $!";
+
+int held_child(const InstalledRig& rig) {
+  std::string child = test_support::read_file(rig.music.engineDir / "child");
+  return child.empty() ? 0 : std::stoi(child);
+}
+
+TEST(ExtractAudioTest, ACallThatStopsKillsItsRunAndLeavesNothing) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, kHeldRun);
+  std::atomic<bool> stop{false};
+  auto call = std::async(std::launch::async, [&] {
+    return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return stop.load(); });
+  });
+  ASSERT_TRUE(eventually([&] { return held_child(rig) != 0; }));
+  stop = true;
+  auto audio = call.get();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.error(), kExtractionStoppedText);
+  EXPECT_EQ(rig.ytdlp.runs(), 1);  // no second argument set
+  EXPECT_TRUE(eventually([&] { return test_support::process_gone(held_child(rig)); }));
+  EXPECT_TRUE(fs::is_empty(rig.out));
+}
+
+// A play overtaken while a prefetch of the same track waits on its run: the run goes on
+// for the prefetch; it is killed only when every caller has stopped.
+TEST(ExtractAudioTest, ASharedRunStopsOnlyWhenEveryCallerHasStopped) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, kHeldRun);
+  std::atomic<bool> firstStops{false}, secondStops{false};
+  auto first = std::async(std::launch::async, [&] {
+    return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return firstStops.load(); });
+  });
+  ASSERT_TRUE(eventually([&] { return held_child(rig) != 0; }));
+  auto second = std::async(std::launch::async, [&] {
+    return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return secondStops.load(); });
+  });
+  std::string key = (fs::weakly_canonical(rig.out) / "dQw4w9WgXcQ").string();
+  ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
+
+  firstStops = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several rounds of the run's stop check
+  EXPECT_FALSE(test_support::process_gone(held_child(rig)));
+  secondStops = true;
+  auto a = first.get();
+  auto b = second.get();
+  ASSERT_FALSE(a);
+  ASSERT_FALSE(b);
+  EXPECT_EQ(a.error(), kExtractionStoppedText);
+  EXPECT_EQ(b.error(), kExtractionStoppedText);
+  EXPECT_TRUE(eventually([&] { return test_support::process_gone(held_child(rig)); }));
+}
+
+TEST(ExtractAudioTest, AWaitingCallerThatStopsLeavesTheRunToTheOthers) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, kHeldRun);
+  auto first = std::async(std::launch::async, [&] { return rig.extract(); });
+  ASSERT_TRUE(eventually([&] { return held_child(rig) != 0; }));
+  std::atomic<bool> stop{false};
+  auto second = std::async(std::launch::async, [&] {
+    return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return stop.load(); });
+  });
+  std::string key = (fs::weakly_canonical(rig.out) / "dQw4w9WgXcQ").string();
+  ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
+  stop = true;
+  auto b = second.get();
+  ASSERT_FALSE(b);
+  EXPECT_EQ(b.error(), kExtractionStoppedText);
+  EXPECT_EQ(rig.music.extractions.sharers(key), 0u);
+  test_support::write_text(rig.music.engineDir / "go", "");
+  auto a = first.get();
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ(fs::file_size(a->path), 20000u);
+}
+
+TEST(ExtractAudioTest, QuittingEndsEveryRunAndLaterCallsRefuse) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, kHeldRun);
+  auto call = std::async(std::launch::async, [&] { return rig.extract(); });
+  ASSERT_TRUE(eventually([&] { return held_child(rig) != 0; }));
+  rig.music.stop_extractions();
+  auto audio = call.get();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.error(), kExtractionStoppedText);
+  EXPECT_TRUE(eventually([&] { return test_support::process_gone(held_child(rig)); }));
+  auto later = rig.extract("otherVideo1");
+  ASSERT_FALSE(later);
+  EXPECT_EQ(later.error(), kExtractionStoppedText);
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
+}
+
+// Runs are counted by the files they hold open; the numbering of the fake's runs may
+// repeat when they start together, so every run has the same scenario.
+TEST(ExtractAudioTest, AtMostAFewRunsAtOnceTheRestWait) {
+  InstalledRig rig;
+  const std::size_t calls = kExtractionRuns + 2;
+  for (std::size_t i = 1; i <= calls; ++i)
+    rig.ytdlp.scenario(static_cast<int>(i), "touch \"$dir/running.$$\"; "
+                                            "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; "
+                                            "i=$((i+1)); done; rm \"$dir/running.$$\"; make m4a 9000");
+  auto running = [&] {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(rig.music.engineDir))
+      n += e.path().filename().string().starts_with("running.");
+    return n;
+  };
+  std::vector<std::future<tl::expected<ExtractedAudio, std::string>>> results;
+  for (std::size_t i = 0; i < calls; ++i)
+    results.push_back(std::async(std::launch::async, [&rig, i] { return rig.extract("video" + std::to_string(i)); }));
+  ASSERT_TRUE(eventually([&] { return running() == kExtractionRuns; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(running(), kExtractionRuns);
+  EXPECT_EQ(rig.music.runs.free_slots(), 0u);
+  test_support::write_text(rig.music.engineDir / "go", "");
+  for (auto& r : results) {
+    auto audio = r.get();
+    EXPECT_TRUE(audio) << audio.error();
+  }
+  EXPECT_EQ(rig.music.runs.free_slots(), kExtractionRuns);
+}
+
+TEST(ExtractAudioTest, ARunThatWritesTooMuchIsStopped) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, "head -c 2000000 /dev/zero >&2; exit 1");
+  auto audio = rig.extract();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.error(), "Audio extraction failed: yt-dlp wrote more than 1048576 bytes of output and was stopped");
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
 }
 
 TEST(ExtractAudioTest, UnsafeIdsAndFileNamesNeverRun) {
