@@ -142,6 +142,8 @@ void ChildGroups::remove(pid_t group) {
 
 tl::expected<ChildOutput, ChildError> run_child(const std::filesystem::path& program,
                                                 const std::vector<std::string>& args, const ChildLimits& limits) {
+  // Refused before it starts; one started while the groups end is killed on registering.
+  if (limits.groups && limits.groups->ended()) return tl::unexpected(ChildError{ChildError::Kind::Stopped, {}});
   auto out = make_pipe();
   if (!out) return tl::unexpected(out.error());
   auto err = make_pipe();
