@@ -85,22 +85,28 @@ describe("home feeds and the smart mix", () => {
 });
 
 describe("artist view", () => {
+  /** Opens the artist view from an artist link of the liked songs. */
+  async function openArtistFromLiked(name: string) {
+    fireEvent.click(screen.getByTestId("library-item-liked"));
+    await flush(500);
+    fireEvent.click(screen.getByRole("button", { name }));
+    await flush(500);
+  }
+
   it("loads the artist's tracks and starts the artist radio", async () => {
     bridge.answer("search_music", ({ query }: Record<string, unknown>) =>
       query === "Hindia official audio" ? [track("h1"), track("h2")] : query === "Hindia mix radio" ? [track("r1")] : [],
     );
     bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) => (filter === "liked" ? [track("x", { artist: "Hindia" })] : []));
     await start();
-    fireEvent.click(screen.getByTestId("library-item-liked"));
-    await flush(500);
-    fireEvent.click(screen.getByRole("button", { name: "Hindia" }));
-    await flush(500);
+    await openArtistFromLiked("Hindia");
     expect(screen.getByText("Ad-Free YouTube Music • 2 popular tracks loaded")).toBeTruthy();
     fireEvent.click(screen.getByText("Start Artist Radio"));
     expect(toast()).toBe("Starting Hindia Radio...");
     await flush();
     expect(screen.getByTestId("player-title").textContent).toBe("Title r1");
   });
+
   it("shows no tracks of the previous artist while the next one loads", async () => {
     const tulus = deferred<Track[]>();
     bridge.answer("search_music", ({ query }: Record<string, unknown>) =>
@@ -110,16 +116,10 @@ describe("artist view", () => {
       filter === "liked" ? [track("x", { artist: "Hindia" }), track("y", { artist: "Tulus" })] : [],
     );
     await start();
-    fireEvent.click(screen.getByTestId("library-item-liked"));
-    await flush(500);
-    fireEvent.click(screen.getByRole("button", { name: "Hindia" }));
-    await flush(500);
+    await openArtistFromLiked("Hindia");
     expect(screen.getByText("Ad-Free YouTube Music • 2 popular tracks loaded")).toBeTruthy();
-    fireEvent.click(screen.getByTestId("library-item-liked"));
-    await flush(500);
-    fireEvent.click(screen.getByRole("button", { name: "Tulus" }));
+    await openArtistFromLiked("Tulus");
     const playArtist = () => screen.getByTitle("Play Artist") as HTMLButtonElement;
-    await flush(500);
     expect(screen.getByText("Ad-Free YouTube Music • 0 popular tracks loaded")).toBeTruthy();
     expect(screen.getByText("Loading Tulus discography...")).toBeTruthy();
     expect(playArtist().disabled).toBe(true);
