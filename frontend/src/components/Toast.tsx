@@ -19,7 +19,7 @@ export default function Toast({ text }: { text: string | null }) {
           transition={{ duration: 0.2 }}
           className="flex shrink-0 items-center justify-center overflow-hidden"
         >
-          <div role="status" className="rounded-full bg-white px-4 py-2 text-sm font-semibold text-black shadow-xl">
+          <div role="status" className="max-w-[calc(100%-2rem)] truncate rounded-full bg-white px-4 py-2 text-sm font-semibold text-black shadow-xl">
             {text}
           </div>
         </motion.div>

@@ -22,11 +22,10 @@ export function firstArtist(artist: string): string {
   return artist.split(",")[0].trim();
 }
 
-const graphemes = typeof Intl.Segmenter === "function" ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+const graphemes = new Intl.Segmenter(undefined, { granularity: "grapheme" });
 
 /** The first `count` characters of `text` as a reader counts them: an emoji or an accented letter is one, never split. */
 export function firstCharacters(text: string, count: number): string {
-  if (!graphemes) return Array.from(text).slice(0, count).join("");
   let cut = "";
   let taken = 0;
   for (const { segment } of graphemes.segment(text)) {
