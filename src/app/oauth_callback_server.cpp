@@ -267,6 +267,12 @@ void OAuthCallbackServer::serve(int listener, OAuthCallbackDelivery deliver) {
   { std::lock_guard lock(mutex_); }
   std::vector<PendingConnection> open;
   int left = kOAuthConnectionBudget;
+  // Once the listener is closed this thread takes mutex_ no more: listen() may then join
+  // it while holding that lock.
+  bool listening = true;
+  auto stop_listening = [&] {
+    if (std::exchange(listening, false)) stop_serving();
+  };
 
   // Answers one whole request line; true when the server is done.
   auto answer = [&](PendingConnection& c, std::string_view line) {
@@ -284,7 +290,7 @@ void OAuthCallbackServer::serve(int listener, OAuthCallbackDelivery deliver) {
     }
     // The port closes before the peer sees its answer end, so a request that follows
     // the last one finds nothing listening.
-    if (done) stop_serving();
+    if (done) stop_listening();
     end_answer(c.socket);
     return done;
   };
@@ -342,7 +348,7 @@ void OAuthCallbackServer::serve(int listener, OAuthCallbackDelivery deliver) {
       }
     }
   }
-  stop_serving();
+  stop_listening();
 }
 
 }  // namespace morvanta

@@ -302,4 +302,15 @@ TEST(OAuthCallbackServer, DestroyingItEndsAWaitingServer) {
   EXPECT_TRUE(deliveries.wait_for(0).empty());
 }
 
+// A sign-in started the moment the last one's callback has been answered.
+TEST(OAuthCallbackServer, ASignInRightAfterACallbackGetsAServer) {
+  OAuthCallbackServer server(0);
+  for (int round = 0; round < 200; ++round) {
+    Deliveries deliveries;
+    auto port = server.listen(deliveries.sink());
+    ASSERT_TRUE(port) << port.error();
+    ASSERT_EQ(body_of(*talk(*port, get("/token?code=" + std::to_string(round)))), kOAuthSuccessPage);
+  }
+}
+
 }  // namespace
