@@ -1,6 +1,6 @@
 #pragma once
 // The fixed registry of the page's 31 commands: each runs at once on the event-loop
-// thread or, for the eight asynchronous ones, as a detached task on the task pool.
+// thread or, for the eight asynchronous ones, as a detached task.
 
 #include <span>
 #include <string_view>
@@ -9,7 +9,10 @@
 
 namespace morvanta {
 
-enum class RunMode { AtOnce, Task };
+// AtOnce: on the event-loop thread. Task: on the task pool. LongTask: on the
+// dispatcher's own few workers, for work that may take minutes (a download's
+// extraction), so that it never holds the task pool's workers.
+enum class RunMode { AtOnce, Task, LongTask };
 
 struct CommandEntry {
   std::string_view name;

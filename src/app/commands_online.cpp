@@ -105,7 +105,7 @@ constexpr std::array kCommands{
     CommandEntry{"import_spotify_playlist", RunMode::Task, run_import_spotify_playlist},
     CommandEntry{"import_spotify_csv", RunMode::Task, run_import_spotify_csv},
     CommandEntry{"get_smart_radio", RunMode::Task, run_get_smart_radio},
-    CommandEntry{"download_track", RunMode::Task, run_download_track},
+    CommandEntry{"download_track", RunMode::LongTask, run_download_track},
     CommandEntry{"get_lyrics", RunMode::Task, run_get_lyrics},
 };
 

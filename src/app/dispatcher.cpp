@@ -29,8 +29,9 @@ bool Dispatcher::dispatch_command(std::string name, json::Value args, Responder 
     respond(run_command(*entry, call));
     return true;
   }
-  pool_.spawn([&app = app_, &managed = managed_, entry, name = std::move(name), args = std::move(args),
-               respond = std::move(respond)]() mutable {
+  TaskPool& pool = entry->mode == RunMode::LongTask ? longTasks_ : pool_;
+  pool.spawn([&app = app_, &managed = managed_, entry, name = std::move(name), args = std::move(args),
+              respond = std::move(respond)]() mutable {
     Invocation call(std::move(name), std::move(args), app, managed);
     respond(run_command(*entry, call));
   });

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the registry's commands: synchronous ones at once on the event-loop thread, the
-// asynchronous ones as detached tasks on the task pool.
+// asynchronous ones as detached tasks on the task pool, long ones on the dispatcher's
+// own few workers.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,12 @@ namespace morvanta {
 
 using Responder = std::function<void(CommandResult)>;
 
-// Tasks hold the shell and the managed state, never the dispatcher: both must outlive the pool.
-// The dispatcher owns the sign-in callback server, whose thread reaches the shell: it goes
+// Workers for long tasks. Few, so that downloads leave yt-dlp turns to plays and
+// prefetches; further ones wait in the queue.
+inline constexpr std::size_t kLongTaskWorkers = 2;
+
+// Tasks hold the shell and the managed state, never the dispatcher: both must outlive the
+// pools. Going away, the dispatcher waits for its long tasks. The dispatcher owns the sign-in callback server, whose thread reaches the shell: it goes
 // before the shell does.
 class Dispatcher {
  public:
@@ -36,6 +42,7 @@ class Dispatcher {
   AppHandle& app_;
   const ManagedState& managed_;
   TaskPool& pool_;
+  TaskPool longTasks_{kLongTaskWorkers};
   OAuthCallbackServer signInServer_;
 };
 

@@ -28,6 +28,7 @@ struct Exchange {
   const Request* request = nullptr;
   CURL* curl = nullptr;
   bool tooLarge = false;
+  bool stopped = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -64,6 +65,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   exchange->response.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
   return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* exchange = static_cast<Exchange*>(user);
+  if (!exchange->request->stop_requested()) return 0;
+  exchange->stopped = true;
+  return 1;  // ends the transfer
 }
 
 int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -154,6 +162,11 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
   if (options_.timeout.count() > 0)
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+  if (request.stop_requested) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   if (options_.on_request_headers) {
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, on_debug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &exchange);
@@ -173,6 +186,8 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
   }
 
   CURLcode code = curl_easy_perform(c);
+  if (exchange.stopped)
+    return tl::unexpected(HttpError{HttpError::Kind::Transfer, "stopped before the answer was complete", 0});
   if (exchange.tooLarge)
     return tl::unexpected(HttpError{HttpError::Kind::TooLarge,
                                     "more than " + std::to_string(*request.max_body_bytes) + " bytes", 0});

@@ -23,6 +23,9 @@ struct Request {
   bool https_redirects_only = false;  // a redirect to a plain-http address ends the exchange
   // A longer body ends the exchange with a TooLarge error.
   std::optional<std::size_t> max_body_bytes;
+  // Asked during the exchange, at least about once a second; true ends it with a
+  // Transfer error.
+  std::function<bool()> stop_requested;
   // Sees each part of the body as it arrives, with the length the answer announced.
   std::function<void(std::string_view part, std::optional<std::uint64_t> announced_length)> on_body_part;
 

@@ -46,7 +46,7 @@ std::string release_folder(std::string_view asset_url) {
 }
 
 tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, const std::string& folder,
-                                                std::string_view body) {
+                                                std::string_view body, const StopCheck& stop) {
   auto mismatch = [](const std::string& why) {
     return tl::unexpected("Downloaded yt-dlp engine does not match its published checksum: " + why);
   };
@@ -54,6 +54,7 @@ tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, 
   request.url = folder + std::string(kExtractorChecksums);
   request.https_redirects_only = true;
   request.max_body_bytes = kChecksumListMaxBytes;
+  request.stop_requested = stop;
   auto list = client.send(request);
   if (!list) return mismatch("the checksum list could not be fetched: " + list.error().display());
   if (!is_success(list->status)) return mismatch("the checksum list answered HTTP " + status_text(list->status));
@@ -63,9 +64,11 @@ tl::expected<void, std::string> verify_checksum(const http::HttpClient& client, 
   return {};
 }
 
-// One download of the release's asset, checked and written whole.
+// One download of the release's asset, checked and written whole; given up once no
+// caller wants it any more.
 tl::expected<std::filesystem::path, std::string> fetch_extractor(const MusicService& music,
-                                                                 const std::filesystem::path& path) {
+                                                                 const std::filesystem::path& path,
+                                                                 const StopCheck& stop) {
   auto client = http::HttpClient::create({"Morvanta/" + std::string(kAppVersion), music.extractor.fetchLimit, {}});
   if (!client) return tl::unexpected(client.error().display());
   if (sodium_init() < 0) return tl::unexpected(std::string("libsodium could not be initialised"));
@@ -77,6 +80,7 @@ tl::expected<std::filesystem::path, std::string> fetch_extractor(const MusicServ
   request.follow_redirects = false;
   request.https_redirects_only = true;
   request.max_body_bytes = music.extractor.maxDownloadBytes;
+  request.stop_requested = stop;
   auto answer = (*client)->send(request);
   if (answer && answer->status >= 300 && answer->status <= 399 && !answer->redirect.empty()) {
     if (!is_https_or_loopback_http(answer->redirect))
@@ -92,7 +96,7 @@ tl::expected<std::filesystem::path, std::string> fetch_extractor(const MusicServ
   if (!answer) return tl::unexpected("Failed to download yt-dlp engine: " + answer.error().display());
   if (!is_success(answer->status)) return tl::unexpected("yt-dlp download HTTP " + status_text(answer->status));
 
-  if (auto verified = verify_checksum(**client, release_folder(request.url), answer->body); !verified)
+  if (auto verified = verify_checksum(**client, release_folder(request.url), answer->body, stop); !verified)
     return tl::unexpected(verified.error());
   if (auto written = write_file_atomically(path, answer->body, 0755); !written) return tl::unexpected(written.error());
   return path;
@@ -120,13 +124,15 @@ std::optional<std::string> listed_digest(std::string_view list, std::string_view
 tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicService& music, const StopCheck& stop) {
   const auto path = music.engineDir / "yt-dlp";
   if (is_usable_extractor(path)) return path;
-  auto fetch = [&](const StopCheck&) -> tl::expected<std::filesystem::path, std::string> {
-    // Written by the fetch this caller just missed.
-    if (is_usable_extractor(path)) return path;
-    return fetch_extractor(music, path);
-  };
   auto stopped = []() -> tl::expected<std::filesystem::path, std::string> {
     return tl::unexpected(std::string(kExtractionStoppedText));
+  };
+  auto fetch = [&](const StopCheck& fetchStop) -> tl::expected<std::filesystem::path, std::string> {
+    // Written by the fetch this caller just missed.
+    if (is_usable_extractor(path)) return path;
+    auto fetched = fetch_extractor(music, path, fetchStop);
+    if (!fetched && stop_requested(fetchStop)) return stopped();
+    return fetched;
   };
   return music.installs.run(path.string(), stop, fetch, stopped);
 }

@@ -66,7 +66,7 @@ TEST_F(Registry, HoldsTheThirtyOneCommandsWithTheEightTasks) {
   for (const auto& name : kAllCommands) {
     const CommandEntry* entry = dispatcher_.find(name);
     ASSERT_NE(entry, nullptr) << name;
-    if (entry->mode == RunMode::Task) tasks.insert(name);
+    if (entry->mode != RunMode::AtOnce) tasks.insert(name);
   }
   EXPECT_EQ(tasks, (std::set<std::string>{"search_music", "prefetch_track", "import_spotify_playlist",
                                           "import_spotify_csv", "get_smart_radio", "play_track", "download_track",

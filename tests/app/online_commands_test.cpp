@@ -2,6 +2,7 @@
 // fake yt-dlp.
 #include <gtest/gtest.h>
 
+#include <future>
 
 #include "app/dispatcher.h"
 #include "audio_engine/prefetch.h"
@@ -98,6 +99,33 @@ TEST_F(OnlineCommands, DownloadAnswersThePathAsAJsonString) {
   EXPECT_EQ(events[0].name, "download-progress");
   EXPECT_EQ(events[1].payload, R"({"trackId":"dQw4w9WgXcQ","progress":100.0,"status":"completed","localPath":")" +
                                    file + R"(","error":null})");
+}
+
+// More downloads than the task pool has workers, all held in their extraction: a search
+// still gets its answer.
+TEST_F(OnlineCommands, DownloadsDoNotHoldTheTaskPool) {
+  for (int run = 1; run <= 4; ++run)
+    ytdlp_.scenario(run, "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done; "
+                         "make m4a 9000");
+  std::vector<std::future<CommandResult>> downloads;
+  std::vector<std::promise<CommandResult>> answers(4);
+  for (int i = 0; i < 4; ++i) {
+    downloads.push_back(answers[i].get_future());
+    Track track = test_support::service_track("video" + std::to_string(i));
+    dispatcher_.handle_call("download_track", *json::parse(R"({"track":)" + track_to_json(track) + "}"),
+                            [&answers, i](CommandResult r) { answers[i].set_value(std::move(r)); });
+  }
+  ASSERT_TRUE(test_support::eventually([&] { return ytdlp_.runs() >= 1; }));
+  rig_.site.on("/youtubei/v1/search", Answer{403, "{}"});
+  std::promise<CommandResult> searched;
+  dispatcher_.handle_call("search_music", *json::parse(R"({"query":"x"})"),
+                          [&](CommandResult r) { searched.set_value(std::move(r)); });
+  auto search = searched.get_future();
+  const bool answered = search.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  test_support::write_text(dir_.path() / "bin" / "go", "");
+  for (auto& d : downloads) EXPECT_TRUE(d.get());
+  ASSERT_TRUE(answered) << "the search waited for the downloads";
+  EXPECT_FALSE(search.get());
 }
 
 TEST_F(OnlineCommands, PrefetchAnswersNullAtOnceAndFillsTheCacheBehind) {

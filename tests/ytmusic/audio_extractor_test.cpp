@@ -224,6 +224,24 @@ TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops)
   ASSERT_TRUE(installed) << installed.error();
 }
 
+// The release server holds its answer; quitting ends the fetch without waiting for it.
+TEST(EnsureExtractorTest, QuittingEndsAFetchUnderWay) {
+  ExtractorRig rig;
+  rig.serve_release(rig.good_sums());
+  AnswerGate gate;
+  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  auto call = std::async(std::launch::async, [&] { return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ"); });
+  ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
+  rig.music.stop_extractions();
+  const bool ended = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  gate.open();
+  ASSERT_TRUE(ended) << "the fetch ran on after quitting";
+  auto audio = call.get();
+  ASSERT_FALSE(audio);
+  EXPECT_EQ(audio.error(), kExtractionStoppedText);
+  EXPECT_TRUE(fs::is_empty(rig.music.engineDir));
+}
+
 // Extraction with the script installed.
 struct InstalledRig : ExtractorRig {
   InstalledRig() { ytdlp.install(); }
