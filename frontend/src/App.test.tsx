@@ -203,6 +203,28 @@ describe("toasts and the context menu", () => {
     expect(bridge.callsOf("get_playlists").length).toBe(before + 1);
     expect(toast()).toBe("Added to Liked Songs");
   });
+
+  const refused = "The library database is damaged (database disk image is malformed); nothing more is saved into it.";
+
+  it("shows the store's text when a like is refused, and keeps the row unliked", async () => {
+    bridge.answer("toggle_like_track", () => {
+      throw refused;
+    });
+    await openLikedSongs();
+    fireEvent.click(within(rows()[0]).getByTitle("Save to Liked Songs"));
+    await flush();
+    expect(toast()).toBe(refused);
+    expect(within(rows()[0]).getByTitle("Save to Liked Songs")).toBeTruthy();
+  });
+
+  it("shows the store's text when the library cannot be read", async () => {
+    bridge.answer("get_library_tracks", () => {
+      throw refused;
+    });
+    render(<App />);
+    await flush();
+    expect(toast()).toBe(refused);
+  });
 });
 
 describe("global keys", () => {
@@ -360,6 +382,7 @@ describe("library actions", () => {
     await flush();
     expect(bridge.callsOf("add_to_playlist")).toHaveLength(1);
     expect(row.getByRole("button", { name: label })).toBeTruthy();
+    if (label === "Add") expect(toast()).toBe("database is locked");
   });
 });
 

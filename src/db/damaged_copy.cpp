@@ -63,7 +63,7 @@ tl::expected<fs::path, std::string> keep_damaged_copy(const fs::path& file) {
     fs::remove(partial_wal, ignored);
     fs::remove(with_suffix(partial, "-shm"), ignored);
     fs::remove(with_suffix(copy, "-wal"), ignored);
-    return tl::unexpected(fmt::format("no copy could be kept as \"{}\": {}", copy.string(), error.message()));
+    return tl::unexpected(fmt::format("No copy of it could be kept as \"{}\": {}", copy.string(), error.message()));
   };
   if (!fs::copy_file(file, partial, fs::copy_options::overwrite_existing, ec)) return failed(ec);
   if (has_wal && !fs::copy_file(wal, partial_wal, fs::copy_options::overwrite_existing, ec)) return failed(ec);

@@ -23,11 +23,12 @@ Database::Database(sql::Connection connection, std::string path)
 std::string Database::on_damage(std::string_view reason) {
   checkpoint_.wait();  // the copy must not meet a copy of the log into the file
   auto copy = keep_damaged_copy(path_);
-  std::string notice = fmt::format(
-      "The library database \"{}\" is damaged ({}). Morvanta writes nothing more into it; {}. To start with an "
-      "empty library, quit Morvanta and move the damaged file away.",
-      path_, reason, copy ? fmt::format("a copy of it was kept as \"{}\"", copy->string()) : copy.error());
-  warn("db", "library database damaged", notice);
+  // Short enough for the page's one line; the log says what to do about it.
+  std::string notice =
+      fmt::format("The library database is damaged ({}); nothing more is saved into it. {}.", reason,
+                  copy ? fmt::format("A copy of it is kept as \"{}\"", copy->string()) : copy.error());
+  warn("db", "library database damaged",
+       fmt::format("{} To start with an empty library, quit Morvanta and move \"{}\" away.", notice, path_));
   return notice;
 }
 

@@ -106,11 +106,14 @@ class DamagedLibrary : public ::testing::TestWithParam<Damage> {
 
   std::string notice() const {
     auto kept = copies();
-    return "The library database \"" + file_.string() +
-           "\" is damaged (database disk image is malformed). Morvanta writes nothing more into it; a copy of it "
-           "was kept as \"" +
-           (kept.empty() ? std::string("<none>") : kept.front().string()) +
-           "\". To start with an empty library, quit Morvanta and move the damaged file away.";
+    return "The library database is damaged (database disk image is malformed); nothing more is saved into it. "
+           "A copy of it is kept as \"" +
+           (kept.empty() ? std::string("<none>") : kept.front().string()) + "\".";
+  }
+
+  std::string warning() const {
+    return "morvanta warning [db] library database damaged: " + notice() +
+           " To start with an empty library, quit Morvanta and move \"" + file_.string() + "\" away.\n";
   }
 
   // Every write the page can ask for is refused with the notice.
@@ -140,8 +143,7 @@ TEST_P(DamagedLibrary, FoundAtOpenRefusesWritesAndKeepsACopy) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(db) << db.error();
     ASSERT_EQ(copies().size(), 1u);
-    EXPECT_NE(log.find("morvanta warning [db] library database damaged: " + notice() + "\n"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find(warning()), std::string::npos) << log;
     expect_writes_refused(**db);
     // A read that meets the damage says what happened, not only SQLite's word.
     auto tracks = get_library_tracks(**db, "");
@@ -181,7 +183,7 @@ TEST_P(DamagedLibrary, MetLaterStopsWritingFromThen) {
     EXPECT_EQ(error_of(conn->execute("UPDATE playlists SET name = 'Later'")), notice());
   }
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("morvanta warning [db] library database damaged: " + notice() + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(warning()), std::string::npos) << log;
   EXPECT_TRUE(file_bytes(file_) == damaged_) << "the damaged file was written";
 
   ASSERT_EQ(copies().size(), 1u);

@@ -62,9 +62,10 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       if (profileList.length > 0) setProfiles(profileList);
       setLibraryLoaded(true);
     } catch (error) {
-      console.error("Failed to refresh library:", error);
+      // The lists stay as they were; the store's text says why.
+      showToast(`${error}`);
     }
-  }, []);
+  }, [showToast]);
 
   useEffect(() => {
     void refreshLibrary();
@@ -141,7 +142,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       const liked = !track.isLiked;
       try {
         await shell.toggleLikeTrack(track, liked);
-      } catch {
+      } catch (error) {
+        showToast(`${error}`);
         return;
       }
       setLikedTracks((tracks) => (liked ? [{ ...track, isLiked: true }, ...tracks] : tracks.filter((t) => t.id !== track.id)));
@@ -201,8 +203,9 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
         await refreshLibrary();
         navigate({ type: "playlist", playlist });
         showToast(`Playlist "${name}" created`);
-      } catch {
+      } catch (error) {
         // The list stays as it was.
+        showToast(`${error}`);
       }
     },
     [navigate, refreshLibrary, showToast],
@@ -213,7 +216,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       if (!isShell) return false;
       try {
         await shell.addToPlaylist(playlistId, track);
-      } catch {
+      } catch (error) {
+        showToast(`${error}`);
         return false;
       }
       void refreshLibrary();
@@ -239,7 +243,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       if (!isShell) return;
       try {
         await shell.renamePlaylist(playlistId, name);
-      } catch {
+      } catch (error) {
+        showToast(`${error}`);
         return;
       }
       await refreshLibrary();
@@ -256,7 +261,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       if (!isShell) return;
       try {
         await shell.deletePlaylist(playlistId);
-      } catch {
+      } catch (error) {
+        showToast(`${error}`);
         return;
       }
       await refreshLibrary();
@@ -271,7 +277,8 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       if (!isShell) return;
       try {
         await shell.removeFromPlaylist(playlistId, trackId);
-      } catch {
+      } catch (error) {
+        showToast(`${error}`);
         return;
       }
       setPlaylistViewTracks((tracks) => tracks.filter((t) => t.id !== trackId));
