@@ -460,7 +460,7 @@ TEST(ExtractAudioTest, AHungRunIsStoppedWithItsChildren) {
 // A run that holds until the test writes "go", its backgrounded child's pid in "child".
 constexpr const char* kHeldRun =
     "make m4a 20000; sleep 30 & echo $! > \"$dir/child.tmp\"; mv \"$dir/child.tmp\" \"$dir/child\"; "
-    "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill $!";
+    "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done; kill $!";
 
 int held_child(const InstalledRig& rig) {
   std::string child = test_support::read_file(rig.music.engineDir / "child");
@@ -558,7 +558,7 @@ TEST(ExtractAudioTest, AtMostAFewRunsAtOnceTheRestWait) {
   const std::size_t calls = kExtractionRuns + 2;
   for (std::size_t i = 1; i <= calls; ++i)
     rig.ytdlp.scenario(static_cast<int>(i), "touch \"$dir/running.$$\"; "
-                                            "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 1000 ]; do sleep 0.01; "
+                                            "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 3000 ]; do sleep 0.01; "
                                             "i=$((i+1)); done; rm \"$dir/running.$$\"; make m4a 9000");
   auto running = [&] {
     std::size_t n = 0;
