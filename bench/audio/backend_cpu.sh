@@ -66,7 +66,8 @@ sleep 1
 measure "paused            " "$app_pid" "$server_pid"
 call seek_playback "{\"positionMs\":$(( (seconds * 3 + 30) * 1000 - 1000 ))}"
 call resume_playback '{}'
-sleep 5
+# The track ends within a second; the device stops 5 s after that.
+sleep 8
 measure "after the track   " "$app_pid" "$server_pid"
 
 ffplay -nodisp -autoexit -loglevel quiet "$flac" </dev/null &

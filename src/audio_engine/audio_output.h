@@ -32,9 +32,13 @@ class AudioOutput {
   // Starts the device pulling from the ring; nothing happens when it already does.
   // The error is the output's text.
   virtual tl::expected<void, std::string> start() = 0;
-  // Stops the device once what it has taken is played; it costs nothing while stopped.
+  // Stops the device; it costs nothing while stopped. What it still buffers may be lost,
+  // so the engine stops it only after played_out().
   virtual void stop() = 0;
   virtual bool started() const = 0;
+  // Every sample the device has taken from the ring has left its own buffer too: only
+  // then has a track's end been heard.
+  virtual bool played_out() const = 0;
   // Underflows the device itself reported (the ring's own are counted by the ring).
   virtual std::uint64_t device_underflows() const { return 0; }
 };

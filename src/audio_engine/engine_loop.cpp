@@ -80,30 +80,24 @@ void EngineLoop::release_player() {
   player_.reset();
   seekedToEnd_ = false;
   drop_ring();
+  idleSince_ = std::chrono::steady_clock::now();
 }
 
-void EngineLoop::stop_output() {
+std::optional<std::chrono::steady_clock::time_point> EngineLoop::idle_output_stop() const {
+  if (player_ || !output_.started()) return std::nullopt;
+  return idleSince_ + kIdleOutputStop;
+}
+
+void EngineLoop::stop_idle_output(std::chrono::steady_clock::time_point now) {
+  auto due = idle_output_stop();
+  if (!due || now < *due) return;
   output_.stop();
   ring_.discard_dropped_while_stopped();
-}
-
-bool EngineLoop::start_output() {
-  if (auto started = output_.start(); !started) {
-    paused_ = true;
-    ring_.set_paused(true);
-    context_.state->update([&](PlaybackState& s) {
-      s.isPlaying = false;
-      s.error = "Sink error: " + started.error();
-    });
-    return false;
-  }
-  return true;
 }
 
 void EngineLoop::play(audio_command::Play command) {
   if (player_) release_player();
   auto fail = [&](std::string text, bool stopPlaying) {
-    stop_output();
     context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
       if (stopPlaying) s.isPlaying = false;
       s.isLoading = false;
@@ -145,8 +139,8 @@ void EngineLoop::play(audio_command::Play command) {
 
 void EngineLoop::pause() {
   paused_ = true;
+  // The device goes on playing silence: a resume is heard at once.
   ring_.set_paused(true);
-  stop_output();
   context_.state->update([](PlaybackState& s) { s.isPlaying = false; });
 }
 
@@ -156,10 +150,10 @@ void EngineLoop::resume() {
     context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
     return;
   }
+  // The device ran on while paused: the next samples it takes are the track's.
   paused_ = false;
-  ring_.set_paused(false);
   fill();
-  if (!start_output()) return;
+  ring_.set_paused(false);
   context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
 }
 
@@ -220,7 +214,8 @@ void EngineLoop::tick() {
     historyWritten_ = true;
   }
 
-  const bool finished = seekedToEnd_ || (player_->ended() && ring_.drained());
+  // A track that played out ends once the device has let its last sample go.
+  const bool finished = seekedToEnd_ || (player_->ended() && ring_.drained() && output_.played_out());
   const std::optional<std::string> failure = finished && !seekedToEnd_ ? player_->failure() : std::nullopt;
   PlaybackState snapshot = context_.state->update_and_snapshot([&](PlaybackState& s) {
     if (!finished) {
@@ -241,7 +236,6 @@ void EngineLoop::tick() {
   if (finished) {
     context_.listener->track_ended();
     release_player();
-    stop_output();
   }
 }
 

@@ -2,8 +2,9 @@
 // The audio engine's loop: owns the player of the loaded track, applies AudioCommands,
 // keeps the output's ring filled, counts play time from what the device has played,
 // writes the play-history row and reports the state (after every command and at least
-// every 120 ms while a track is loaded) and the end of a track. With no track playing
-// it leaves the device stopped.
+// every 120 ms while a track is loaded) and the end of a track once it has been heard.
+// The device runs while a track is loaded, paused or not, so that a resume sounds at
+// once, and for a while after, so that the next track does; then it is stopped.
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +29,8 @@ inline constexpr std::chrono::milliseconds kEngineTickInterval{120};
 // How often the ring is topped up while a track plays.
 inline constexpr std::chrono::milliseconds kRingFillInterval{20};
 inline constexpr std::uint64_t kHistoryAfterMs = 10000;
+// How long the device goes on (playing silence) once no track is loaded.
+inline constexpr std::chrono::seconds kIdleOutputStop{5};
 
 // Opens the decoding source of a file; the error is the text PlaybackState shows.
 using SourceOpener =
@@ -59,6 +62,11 @@ class EngineLoop {
   bool wants_fill() const { return player_ && !paused_ && !player_->ended(); }
 
   bool has_player() const { return player_ != nullptr; }
+  // When the device, idle since the last track went, is due to stop; none while a
+  // track is loaded or the device is stopped.
+  std::optional<std::chrono::steady_clock::time_point> idle_output_stop() const;
+  // Stops the idle device once `now` has reached idle_output_stop().
+  void stop_idle_output(std::chrono::steady_clock::time_point now);
 
  private:
   void play(audio_command::Play play);
@@ -68,12 +76,8 @@ class EngineLoop {
   void set_volume(float volume);
   // Drops what the ring holds: the device falls silent at once.
   void drop_ring();
-  // Drops the player and what the ring holds of it.
+  // Drops the player and what the ring holds of it; the device idles from now on.
   void release_player();
-  // Starts the device on what the ring holds; on failure the track stays paused.
-  bool start_output();
-  // Stops the device; what was dropped from the ring goes at once.
-  void stop_output();
   std::uint64_t played_position() const;
 
   AudioOutput& output_;
@@ -88,6 +92,7 @@ class EngineLoop {
   std::uint64_t positionBaseMs_ = 0;
   std::optional<Track> historyTrack_;
   bool historyWritten_ = false;
+  std::chrono::steady_clock::time_point idleSince_{};
 };
 
 }  // namespace morvanta

@@ -30,9 +30,10 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
   using Clock = std::chrono::steady_clock;
   Clock::time_point nextTick = Clock::now() + kEngineTickInterval;
   for (;;) {
-    // With no track loaded nothing is due but the next command.
+    // With no track loaded nothing is due but the next command and the idle device's stop.
     Clock::time_point deadline = loop.has_player() ? nextTick : Clock::now() + kIdleWait;
     if (loop.wants_fill()) deadline = std::min(deadline, Clock::now() + kRingFillInterval);
+    if (auto stop = loop.idle_output_stop()) deadline = std::min(deadline, *stop);
     auto received = receiver.receive_until(deadline);
     if (std::holds_alternative<ChannelDisconnected>(received)) return;
     if (auto* command = std::get_if<AudioCommand>(&received)) {
@@ -45,6 +46,7 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
       nextTick = Clock::now() + kEngineTickInterval;
     }
     loop.fill();
+    loop.stop_idle_output(Clock::now());
   }
 }
 

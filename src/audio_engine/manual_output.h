@@ -20,6 +20,9 @@ class ManualOutput final : public AudioOutput {
   }
   void stop() override { started_ = false; }
   bool started() const override { return started_; }
+  bool played_out() const override { return playedOut_; }
+  // A device whose buffer still holds sound it took: the engine must wait for it.
+  void set_played_out(bool playedOut) { playedOut_ = playedOut; }
 
   // Fills `out` with what the device would play next: silence while stopped.
   void pull(std::span<float> out) {
@@ -33,6 +36,7 @@ class ManualOutput final : public AudioOutput {
   OutputFormat format_;
   SampleRing ring_;
   std::atomic<bool> started_{false};
+  std::atomic<bool> playedOut_{true};
 };
 
 }  // namespace morvanta

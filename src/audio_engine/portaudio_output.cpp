@@ -66,6 +66,7 @@ class PortAudioOutput final : public AudioOutput {
     // The callback only copies, so it may run at real-time priority where the system
     // allows it (PortAudio keeps the normal priority where it does not).
     if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA) PaAlsa_EnableRealtimeScheduling(stream_, 1);
+    outputLatency_ = Pa_GetStreamInfo(stream_)->outputLatency;
     if (auto started = start(); !started) {
       Pa_CloseStream(stream_);
       stream_ = nullptr;
@@ -87,15 +88,27 @@ class PortAudioOutput final : public AudioOutput {
     if (Pa_IsStreamStopped(stream_) == 0) Pa_StopStream(stream_);
   }
   bool started() const override { return Pa_IsStreamStopped(stream_) == 0; }
+  bool played_out() const override {
+    if (!started()) return true;
+    // A host that keeps no stream clock answers 0: nothing to wait for then.
+    const PaTime now = Pa_GetStreamTime(stream_);
+    return now == 0 || now >= heardBy_.load(std::memory_order_acquire);
+  }
   std::uint64_t device_underflows() const override { return deviceUnderflows_.load(std::memory_order_relaxed); }
 
  private:
   // Only copies out of the ring: no lock, no allocation, no system call.
-  static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+  static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                       PaStreamCallbackFlags flags, void* self) {
     auto* out = static_cast<PortAudioOutput*>(self);
     if (flags & paOutputUnderflow) out->deviceUnderflows_.fetch_add(1, std::memory_order_relaxed);
-    out->ring_.pull(std::span<float>(static_cast<float*>(output), frames * out->format_.channels));
+    const std::size_t got = out->ring_.pull(std::span<float>(static_cast<float*>(output), frames * out->format_.channels));
+    if (got > 0) {
+      // When the last of these samples leaves the device, on the stream's clock.
+      const PaTime first = time->outputBufferDacTime != 0 ? time->outputBufferDacTime : time->currentTime + out->outputLatency_;
+      const double frameCount = static_cast<double>(got / out->format_.channels);
+      out->heardBy_.store(first + frameCount / out->format_.sampleRate, std::memory_order_release);
+    }
     return paContinue;
   }
 
@@ -104,6 +117,8 @@ class PortAudioOutput final : public AudioOutput {
   SampleRing ring_;
   PaStream* stream_ = nullptr;
   std::atomic<std::uint64_t> deviceUnderflows_{0};
+  PaTime outputLatency_ = 0;
+  std::atomic<PaTime> heardBy_{0};
 };
 
 tl::expected<std::unique_ptr<AudioOutput>, std::string> open_device(const std::shared_ptr<PortAudioSession>& session,

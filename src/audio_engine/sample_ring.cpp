@@ -41,17 +41,18 @@ void SampleRing::discard_dropped(std::span<float> scratch) {
   taken_.store(taken, std::memory_order_release);
 }
 
-void SampleRing::pull(std::span<float> out) {
+std::size_t SampleRing::pull(std::span<float> out) {
   if (paused_.load(std::memory_order_acquire)) {
     std::fill(out.begin(), out.end(), 0.0f);
-    return;
+    return 0;
   }
   discard_dropped(out);
   const std::size_t got = queue_.pop(out.data(), out.size());
   taken_.store(taken_.load(std::memory_order_relaxed) + got, std::memory_order_release);
-  if (got == out.size()) return;
+  if (got == out.size()) return got;
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), 0.0f);
   if (!complete_.load(std::memory_order_acquire)) underruns_.fetch_add(1, std::memory_order_relaxed);
+  return got;
 }
 
 void SampleRing::discard_dropped_while_stopped() {

@@ -38,8 +38,9 @@ class SampleRing {
   bool drained() const { return taken_.load(std::memory_order_acquire) >= pushed_; }
 
   // Consumer side (the device's callback): fills `out` from the ring, silence where
-  // the ring runs short. No lock, no allocation, no system call.
-  void pull(std::span<float> out);
+  // the ring runs short, and answers how many samples came from the ring. No lock, no
+  // allocation, no system call.
+  std::size_t pull(std::span<float> out);
   // Drops what drop_queued() marked, on the producer's thread, while no device pulls.
   void discard_dropped_while_stopped();
 

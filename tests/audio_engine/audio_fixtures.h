@@ -28,6 +28,24 @@ inline bool make_sine(const std::filesystem::path& file, double seconds, int rat
   return std::system(command.c_str()) == 0;
 }
 
+// A 44.1 kHz stereo 16-bit FLAC of seeded white noise (no stretch of it looks like
+// another) that ends in 100 ms of a steady 3 kHz tone.
+inline bool make_noise_ending_in_tone(const std::filesystem::path& file, int seed, double noiseSeconds) {
+  const std::string command =
+      "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i 'anoisesrc=color=white:amplitude=0.2:seed=" +
+      std::to_string(seed) + ":sample_rate=44100:duration=" + std::to_string(noiseSeconds) +
+      "' -f lavfi -i 'sine=frequency=3000:sample_rate=44100:duration=0.1' -filter_complex "
+      "'[0][1]concat=n=2:v=0:a=1,aformat=channel_layouts=stereo' -c:a flac -sample_fmt s16 '" + file.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// The file decoded by ffmpeg into raw 16-bit stereo at 44.1 kHz.
+inline bool decode_to_s16le(const std::filesystem::path& file, const std::filesystem::path& raw) {
+  const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + file.string() +
+                              "' -f s16le -ac 2 -ar 44100 '" + raw.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 // A 16-bit PCM WAV whose header declares any rate and channel count, with a little data.
 inline void write_wav_header(const std::filesystem::path& path, std::uint32_t rate, std::uint16_t channels) {
   std::string wav;

@@ -351,27 +351,54 @@ TEST_F(EngineLoopTest, SeekAtOrPastTheEndEndsTheTrackAsPlayingOutWould) {
   }
 }
 
-TEST_F(EngineLoopTest, TheDeviceRunsOnlyWhileATrackPlays) {
+TEST_F(EngineLoopTest, TheDeviceRunsWhileATrackIsLoadedAndStopsOnceIdleForAWhile) {
+  using Clock = std::chrono::steady_clock;
   EXPECT_FALSE(output_.started()) << "nothing loaded";
+  EXPECT_FALSE(loop_->idle_output_stop());
   play(long_file(), track("local_long", 70000));
   EXPECT_TRUE(output_.started());
   EXPECT_EQ(output_.ring().queued(), output_.ring().capacity() / 2) << "filled before the device starts";
   tick_after(2000ms);
   send(audio_command::Pause{});
-  EXPECT_FALSE(output_.started()) << "paused";
+  EXPECT_TRUE(output_.started()) << "paused: the device plays silence, so a resume is heard at once";
+  EXPECT_FALSE(loop_->idle_output_stop()) << "a paused track is still loaded";
+  EXPECT_EQ(play_for(100ms), std::vector<float>(9600, 0.0f));
   // A seek while paused: on resume the device plays from the new place at once.
   send(audio_command::Seek{30000});
   send(audio_command::Resume{});
-  EXPECT_TRUE(output_.started());
+  EXPECT_NE(play_for(10ms), std::vector<float>(960, 0.0f)) << "the first pull after the resume";
   tick_after(1000ms);
-  EXPECT_EQ(state_->snapshot().positionMs, 31000u);
+  EXPECT_EQ(state_->snapshot().positionMs, 31010u);
   send(audio_command::Seek{69000});
+  const Clock::time_point beforeEnd = Clock::now();
   tick_after(1500ms);
   EXPECT_FALSE(loop_->has_player()) << "played out";
-  EXPECT_FALSE(output_.started()) << "ended";
+  EXPECT_TRUE(output_.started()) << "the next track may follow at once";
+  auto due = loop_->idle_output_stop();
+  ASSERT_TRUE(due);
+  EXPECT_GE(*due, beforeEnd + kIdleOutputStop);
+  loop_->stop_idle_output(*due - 1ms);
+  EXPECT_TRUE(output_.started());
+  loop_->stop_idle_output(*due);
+  EXPECT_FALSE(output_.started()) << "idle for a while";
+  EXPECT_FALSE(loop_->idle_output_stop());
   play(dir_.path() / "gone.flac");
   EXPECT_FALSE(output_.started()) << "failed to open";
   EXPECT_EQ(output_.ring().underruns(), 0u);
+}
+
+TEST_F(EngineLoopTest, ATrackEndsOnlyOnceTheDeviceHasPlayedItsLastSamples) {
+  play(short_file());
+  output_.set_played_out(false);  // the device's own buffer still holds the end
+  for (int i = 0; i < 30; ++i) tick_after(120ms);
+  EXPECT_TRUE(output_.ring().drained());
+  EXPECT_TRUE(loop_->has_player());
+  EXPECT_TRUE(state_->snapshot().isPlaying);
+  listener_->take();
+  output_.set_played_out(true);
+  loop_->tick();
+  EXPECT_EQ(names(listener_->take()), (std::vector<std::string>{"playback-state", "track-ended"}));
+  EXPECT_FALSE(loop_->has_player());
 }
 
 TEST_F(EngineLoopTest, OtherRatesAndChannelCountsAreConvertedToTheOutputFormat) {
@@ -459,7 +486,6 @@ TEST_F(EngineLoopTest, DecodeFailureInMidTrackEndsTheTrackWithTheError) {
   EXPECT_FALSE(s.isPlaying);
   EXPECT_EQ(s.positionMs, 10u) << "where the decoder failed";
   EXPECT_FALSE(loop_->has_player());
-  EXPECT_FALSE(output_.started());
 }
 
 }  // namespace

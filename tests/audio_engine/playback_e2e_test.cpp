@@ -1,7 +1,8 @@
-// Plays a generated FLAC through morvanta-headless on a real output (PulseAudio's
-// null sink, started by scripts/with-pulseaudio) and checks the events and the
-// play-history row.
+// Plays generated FLACs through morvanta-headless on a real output (PulseAudio's
+// null sink, started by scripts/with-pulseaudio) and checks the events, the
+// play-history row and, from the sink's monitor, the sound itself.
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "common/json_read.h"
 #include "db/sqlite.h"
 #include "headless_process.h"
+#include "monitor_recording.h"
 #include "temp_dir.h"
 
 namespace morvanta {
@@ -21,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::HeadlessProcess;
 using test_support::RecordedEvent;
+using test_support::StereoPcm;
 using test_support::TempDir;
 
 // Reads the server-sent events of the bridge on a thread of its own.
@@ -97,6 +100,13 @@ bool is_playing(const RecordedEvent& e) {
 }
 std::uint64_t field(const RecordedEvent& e, const char* key) { return *json::read_u64(*payload(e).find(key)); }
 
+std::string local_track(const std::string& id, const std::filesystem::path& file) {
+  return R"({"id":")" + id + R"(","title":"Tone","artist":"Generator","album":"Tests",)"
+         R"("durationMs":0,"coverUrl":"","source":"local","qualityTier":"LOSSLESS",)"
+         R"("codec":"FLAC","sampleRate":44100,"bitDepth":16,"bitrateKbps":null,)"
+         R"("localPath":")" + file.string() + R"(","isDownloaded":false,"isLiked":false})";
+}
+
 TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through scripts/with-pulseaudio";
   TempDir dir;
@@ -107,11 +117,7 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   EventStream stream(app);
   ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
 
-  const std::string track = R"({"id":"local_e2e","title":"Tone","artist":"Generator","album":"Tests",)"
-                            R"("durationMs":0,"coverUrl":"","source":"local","qualityTier":"LOSSLESS",)"
-                            R"("codec":"FLAC","sampleRate":44100,"bitDepth":16,"bitrateKbps":null,)"
-                            R"("localPath":")" + flac.string() + R"(","isDownloaded":false,"isLiked":false})";
-  auto [status, body] = app.invoke("play_track", R"({"track":)" + track + "}");
+  auto [status, body] = app.invoke("play_track", R"({"track":)" + local_track("local_e2e", flac) + "}");
   ASSERT_EQ(status, 200) << body;
   EXPECT_EQ(payload(RecordedEvent{"", body}).find("currentTrack")->find("id")->as_string(), "local_e2e");
 
@@ -157,6 +163,94 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   EXPECT_EQ(std::get<1>((*rows)[0]), 180000) << "the track itself declared no length";
   EXPECT_GE(std::get<2>((*rows)[0]), 2024);
   app.stop();
+}
+
+// Where the frames of `part` begin in `whole`, searched by its first 32 frames.
+std::optional<std::size_t> find_frames(const StereoPcm& whole, const StereoPcm& part) {
+  const std::size_t key = std::min<std::size_t>(part.size(), 64);
+  for (auto from = whole.begin();;) {
+    auto at = std::search(from, whole.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(key));
+    if (at == whole.end()) return std::nullopt;
+    const auto index = static_cast<std::size_t>(at - whole.begin());
+    if (index % 2 == 0) return index;
+    from = at + 1;
+  }
+}
+
+// How many frames of `part` the recording holds from `at` on before it differs.
+std::size_t frames_alike(const StereoPcm& whole, std::size_t at, const StereoPcm& part) {
+  const std::size_t n = std::min(part.size(), whole.size() - at);
+  auto differs = std::mismatch(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(n),
+                               whole.begin() + static_cast<std::ptrdiff_t>(at));
+  return static_cast<std::size_t>(differs.first - part.begin()) / 2;
+}
+
+// With the volume at 1 and no curve the sink gets the decoded samples unchanged, so the
+// recording must hold every frame of the track: none lost at a pause, none at the end,
+// where the next track (asked for on `track-ended`, as the page does) follows.
+TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNone) {
+  ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through scripts/with-pulseaudio";
+  TempDir dir;
+  const auto first = dir.path() / "first.flac", next = dir.path() / "next.flac";
+  ASSERT_TRUE(test_support::make_noise_ending_in_tone(first, 7, 1.9));
+  ASSERT_TRUE(test_support::make_noise_ending_in_tone(next, 11, 0.9));
+  ASSERT_TRUE(test_support::decode_to_s16le(first, dir.path() / "first.raw"));
+  ASSERT_TRUE(test_support::decode_to_s16le(next, dir.path() / "next.raw"));
+  const StereoPcm firstFrames = test_support::sounding_frames(test_support::read_s16le(dir.path() / "first.raw"));
+  const StereoPcm nextFrames = test_support::sounding_frames(test_support::read_s16le(dir.path() / "next.raw"));
+
+  HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
+  EventStream stream(app);
+  ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
+  test_support::MonitorRecording recording(dir.path() / "monitor.raw", 44100);
+  ASSERT_EQ(app.invoke("set_volume", R"({"volume":1})").first, 200);
+
+  // The device runs before the first track starts: what a null sink does with a stream
+  // that starts on an idle sink is no part of the claim.
+  ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_next", next) + "}").first, 200);
+  auto warm = stream.wait_for(0, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 200; });
+  ASSERT_TRUE(warm) << "the device never started";
+  ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_first", first) + "}").first, 200);
+  auto midway = stream.wait_for(*warm, [](const RecordedEvent& e) {
+    return is_playing(e) && payload(e).find("currentTrack")->find("id")->as_string() == "local_first" &&
+           field(e, "positionMs") >= 500;
+  });
+  ASSERT_TRUE(midway) << "the first track never got going";
+  ASSERT_EQ(app.invoke("pause_playback", "{}").first, 200);
+  auto paused = stream.wait_for(*midway, [](const RecordedEvent& e) {
+    return e.name == "playback-state" && !payload(e).find("isPlaying")->as_bool();
+  });
+  ASSERT_TRUE(paused);
+  const std::uint64_t pausedAt = field(stream.events()[*paused], "positionMs");
+  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(app.invoke("resume_playback", "{}").first, 200);
+  // A bound for "it happens" only; the time to the first sound is measured in bench/audio.
+  auto moving = stream.wait_for(
+      *paused, [&](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") > pausedAt; }, 1s);
+  EXPECT_TRUE(moving) << "the position stood still for a second after the resume";
+
+  auto ended = stream.wait_for(*paused, [](const RecordedEvent& e) { return e.name == "track-ended"; });
+  ASSERT_TRUE(ended) << "no track-ended";
+  ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_next", next) + "}").first, 200);
+  ASSERT_TRUE(stream.wait_for(*ended, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 400; }))
+      << "the next track never got going";
+  const StereoPcm heard = test_support::sounding_frames(recording.stop());
+  app.stop();
+
+  auto start = find_frames(heard, firstFrames);
+  ASSERT_TRUE(start) << "the first track's opening is not in the recording";
+  const std::size_t total = firstFrames.size() / 2;
+  EXPECT_EQ(frames_alike(heard, *start, firstFrames), total)
+      << "the recording holds the first " << frames_alike(heard, *start, firstFrames) << " of " << total
+      << " frames of the track";
+  // Its last second, whatever came before, then straight on the next track.
+  const StereoPcm lastSecond(firstFrames.end() - 2 * 44100, firstFrames.end());
+  auto tail = find_frames(heard, lastSecond);
+  ASSERT_TRUE(tail) << "the last second of the track is not in the recording";
+  EXPECT_EQ(frames_alike(heard, *tail, lastSecond), 44100u) << "the end of the track is cut";
+  const std::size_t after = *tail + lastSecond.size();
+  ASSERT_LE(after, heard.size()) << "the recording ends inside the first track";
+  EXPECT_GE(frames_alike(heard, after, nextFrames), 4410u) << "the next track does not follow straight on";
 }
 
 }  // namespace
