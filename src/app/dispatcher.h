@@ -24,8 +24,8 @@ using Responder = std::function<void(CommandResult)>;
 inline constexpr std::size_t kLongTaskWorkers = 2;
 
 // Tasks hold the shell and the managed state, never the dispatcher: both must outlive the
-// pools. Going away, the dispatcher waits for its long tasks. The dispatcher owns the sign-in callback server, whose thread reaches the shell: it goes
-// before the shell does.
+// pools. Going away, the dispatcher waits for its long tasks. It owns the sign-in
+// callback server, whose thread reaches the shell: it goes before the shell does.
 class Dispatcher {
  public:
   Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool);

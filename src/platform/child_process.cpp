@@ -161,7 +161,8 @@ tl::expected<ChildOutput, ChildError> run_child(const std::filesystem::path& pro
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return tl::unexpected(launch_error(errno));
-  if (pid == 0) become_child(path.c_str(), argv.data(), out->write.get(), err->write.get(), report->write.get(), parent);
+  if (pid == 0)
+    become_child(path.c_str(), argv.data(), out->write.get(), err->write.get(), report->write.get(), parent);
   out->write.reset();
   err->write.reset();
   report->write.reset();

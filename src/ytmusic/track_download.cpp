@@ -74,9 +74,11 @@ std::string download_base_name(const Track& track) {
   std::size_t pos = 0;
   for (std::size_t count = 0; pos < name.size() && count < kBaseNameChars; ++count) {
     Utf8Step step = decode_utf8_at(name, pos);
-    std::string_view piece = is_reserved_in_file_names(step.codePoint) ? std::string_view("_")
-                             : !step.valid                             ? std::string_view("\xEF\xBF\xBD")
-                                                                       : std::string_view(name).substr(pos, step.length);
+    std::string_view piece = std::string_view(name).substr(pos, step.length);
+    if (is_reserved_in_file_names(step.codePoint))
+      piece = "_";
+    else if (!step.valid)
+      piece = "\xEF\xBF\xBD";
     // Whole characters only, and never past what one file name can hold.
     if (out.size() + piece.size() > kMaxBaseNameBytes) break;
     out += piece;

@@ -213,7 +213,8 @@ TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops)
   auto first = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
   ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
   std::atomic<bool> stop{false};
-  auto second = std::async(std::launch::async, [&] { return ensure_extractor(rig.music, [&] { return stop.load(); }); });
+  auto second =
+      std::async(std::launch::async, [&] { return ensure_extractor(rig.music, [&] { return stop.load(); }); });
   ASSERT_TRUE(eventually([&] { return rig.music.installs.sharers((rig.music.engineDir / "yt-dlp").string()) == 1; }));
   stop = true;
   auto left = second.get();
@@ -230,7 +231,8 @@ TEST(EnsureExtractorTest, QuittingEndsAFetchUnderWay) {
   rig.serve_release(rig.good_sums());
   AnswerGate gate;
   rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
-  auto call = std::async(std::launch::async, [&] { return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ"); });
+  auto call = std::async(std::launch::async,
+                         [&] { return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ"); });
   ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
   rig.music.stop_extractions();
   const bool ended = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
