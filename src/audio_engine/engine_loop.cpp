@@ -67,6 +67,11 @@ bool EngineLoop::handle(AudioCommand command) {
                           set_volume(v.volume);
                           return true;
                         },
+                        [&](audio_command::Stop& s) {
+                          if (!player_ || loadedRequest_ >= s.request) return false;
+                          stop();
+                          return true;
+                        },
                     },
                     command);
 }
@@ -126,6 +131,7 @@ void EngineLoop::play(audio_command::Play command) {
     return fail("Sink error: " + started.error(), false);
   }
   historyTrack_ = command.track;
+  loadedRequest_ = command.request;
   context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
     s.currentTrack = std::move(command.track);
     s.isPlaying = true;
@@ -135,6 +141,15 @@ void EngineLoop::play(audio_command::Play command) {
     s.error.reset();
   }));
   historyWritten_ = false;
+}
+
+void EngineLoop::stop() {
+  release_player();
+  // The state shows the request that failed: its track, not playing, at its start.
+  context_.listener->playback_state_changed(context_.state->update_and_snapshot([](PlaybackState& s) {
+    s.isPlaying = false;
+    s.positionMs = 0;
+  }));
 }
 
 void EngineLoop::pause() {

@@ -70,6 +70,7 @@ class EngineLoop {
 
  private:
   void play(audio_command::Play play);
+  void stop();
   void pause();
   void resume();
   void seek(std::uint64_t positionMs);
@@ -90,6 +91,7 @@ class EngineLoop {
   std::uint64_t durationMs_ = 0;
   // The position the samples played since the ring's last drop count from.
   std::uint64_t positionBaseMs_ = 0;
+  std::uint64_t loadedRequest_ = 0;  // the play request of the loaded track
   std::optional<Track> historyTrack_;
   bool historyWritten_ = false;
   std::chrono::steady_clock::time_point idleSince_{};

@@ -80,17 +80,19 @@ class PlayRequest {
 
   void emit(const PlaybackState& state) { c_.engine.listener().playback_state_changed(state); }
 
+  // The state shows this track with its error, so the track heard before it stops too.
   tl::expected<PlaybackState, std::string> fail(std::string text) {
     emit(c_.engine.state().update_and_snapshot([&](PlaybackState& s) {
       s.isPlaying = false;
       s.isLoading = false;
       s.error = text;
     }));
+    if (current()) (void)c_.engine.send(audio_command::Stop{generation_});
     return tl::unexpected(std::move(text));
   }
 
   tl::expected<PlaybackState, std::string> send_play(fs::path path, Track track, bool trim) {
-    if (auto sent = c_.engine.send(audio_command::Play{std::move(path), std::move(track)}); !sent)
+    if (auto sent = c_.engine.send(audio_command::Play{std::move(path), std::move(track), generation_}); !sent)
       return tl::unexpected(std::move(sent.error()));
     if (trim) platform::trim_working_set();
     return c_.engine.snapshot();

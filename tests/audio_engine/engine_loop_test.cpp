@@ -438,6 +438,33 @@ TEST_F(EngineLoopTest, FailedPlaySilencesTheOldTrackAndCarriesTheError) {
   EXPECT_EQ(pull(64), std::vector<float>(64, 0.0f));
 }
 
+// A play request that cannot play stops the track heard before it, but never the track
+// of a newer request.
+TEST_F(EngineLoopTest, StopSilencesTheLoadedTrackUnlessANewerRequestLoadedIt) {
+  send(audio_command::Play{long_file(), track("local_long", 70000), 5});
+  tick_after(500ms);
+  EXPECT_FALSE(loop_->handle(audio_command::Stop{4})) << "an older request";
+  EXPECT_FALSE(loop_->handle(audio_command::Stop{5})) << "the loaded track's own request";
+  EXPECT_TRUE(loop_->has_player());
+  state_->update([](PlaybackState& s) {
+    s.currentTrack = track("sp_failed");
+    s.error = "Audio extraction failed";
+  });
+  listener_->take();
+  send(audio_command::Stop{6});
+  EXPECT_FALSE(loop_->has_player());
+  EXPECT_EQ(pull(960), std::vector<float>(960, 0.0f)) << "silent at once";
+  auto events = listener_->take();
+  ASSERT_EQ(names(events), std::vector<std::string>{"playback-state"});
+  PlaybackState s = state_->snapshot();
+  EXPECT_EQ(events[0].payload, playback_state_to_json(s));
+  EXPECT_EQ(s.currentTrack->id, "sp_failed");
+  EXPECT_EQ(s.error, "Audio extraction failed");
+  EXPECT_FALSE(s.isPlaying);
+  EXPECT_EQ(s.positionMs, 0u) << "the old track's time no longer runs";
+  EXPECT_FALSE(loop_->handle(audio_command::Stop{7})) << "nothing loaded";
+}
+
 TEST_F(EngineLoopTest, AHeaderDeclaringARateNoDeviceHasIsRefusedAtOnce) {
   const auto wav = dir_.path() / "huge_rate.wav";
   test_support::write_wav_header(wav, 268435456, 2);

@@ -30,6 +30,7 @@ class FakeService final : public ServiceStreams {
  public:
   tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) override {
     queries.push_back(query);
+    if (beforeSearching) beforeSearching();
     return searchAnswer;
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path& outDir,
@@ -45,6 +46,7 @@ class FakeService final : public ServiceStreams {
 
   tl::expected<std::vector<Track>, std::string> searchAnswer = std::vector<Track>{};
   tl::expected<FetchedStream, std::string> extractAnswer = FetchedStream{"", "m4a", 140};
+  std::function<void()> beforeSearching;
   std::function<void(const StopCheck&)> beforeExtracting;
   std::vector<std::string> queries;
   std::vector<std::string> extractions;
@@ -78,14 +80,20 @@ class PlayRequestTest : public ::testing::Test {
     return t;
   }
 
-  std::vector<audio_command::Play> plays() {
-    std::vector<audio_command::Play> out;
+  std::vector<AudioCommand> commands() {
+    std::vector<AudioCommand> out;
     for (;;) {
       auto r = receiver_->receive_until(std::chrono::steady_clock::now());
       auto* command = std::get_if<AudioCommand>(&r);
       if (!command) return out;
-      out.push_back(std::get<audio_command::Play>(std::move(*command)));
+      out.push_back(std::move(*command));
     }
+  }
+  std::vector<audio_command::Play> plays() {
+    std::vector<audio_command::Play> out;
+    for (auto& command : commands())
+      if (auto* play = std::get_if<audio_command::Play>(&command)) out.push_back(std::move(*play));
+    return out;
   }
 
   TempDir dir_;
@@ -250,7 +258,12 @@ TEST_F(PlayRequestTest, FailuresAreLeftInTheStateEmittedAndAnswered) {
     auto events = listener_->take();
     ASSERT_EQ(events.size(), 2u) << row.name;
     EXPECT_EQ(events[1].payload, playback_state_to_json(s)) << row.name;
-    EXPECT_TRUE(plays().empty()) << row.name;
+    // Nothing plays: the track heard before this request stops.
+    auto sent = commands();
+    ASSERT_EQ(sent.size(), 1u) << row.name;
+    auto* stop = std::get_if<audio_command::Stop>(&sent[0]);
+    ASSERT_TRUE(stop) << row.name;
+    EXPECT_TRUE(engine_->is_current_play_request(stop->request)) << row.name;
   }
   EXPECT_FALSE(fs::exists(dir_.path() / "etc"));
 }
@@ -278,6 +291,53 @@ TEST_F(PlayRequestTest, OvertakenRequestAnswersTheStateWithoutPlaying) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].track.id, "local_b");
   EXPECT_TRUE(fs::exists(cache() / "slowA.m4a")) << "the extracted file stays in the cache";
+}
+
+// A request overtaken while its search waits neither extracts nor plays nor shows its
+// search's outcome: the newer request's track loads.
+TEST_F(PlayRequestTest, RequestOvertakenDuringItsSearchDoesNothingMore) {
+  struct Row {
+    const char* name;
+    tl::expected<std::vector<Track>, std::string> search;
+  };
+  Track hit = service_track("hitVideo01");
+  const std::vector<Row> rows{
+      {"a hit", std::vector<Track>{hit}},
+      {"no hit", std::vector<Track>{}},
+      {"a failed search", tl::unexpected(std::string("YTMusic search failed: offline"))},
+  };
+  const fs::path file = dir_.path() / "b.flac";
+  write_bytes(file, 100);
+  Track b = service_track("local_b");
+  b.localPath = file.string();
+  for (const Row& row : rows) {
+    std::promise<void> searching, release;
+    service_.searchAnswer = row.search;
+    service_.beforeSearching = [&] {
+      searching.set_value();
+      release.get_future().wait();
+    };
+    service_.extractions.clear();
+    auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("sp_slow")); });
+    searching.get_future().wait();
+    service_.beforeSearching = nullptr;
+    ASSERT_TRUE(play_track(context(&service_), b)) << row.name;
+    release.set_value();
+    auto answer = first.get();
+    ASSERT_TRUE(answer) << row.name;
+    EXPECT_EQ(answer->currentTrack->id, "local_b") << row.name;
+    EXPECT_FALSE(answer->error) << row.name;
+    EXPECT_TRUE(service_.extractions.empty()) << row.name;
+    auto sent = commands();
+    ASSERT_EQ(sent.size(), 1u) << row.name;
+    auto* play = std::get_if<audio_command::Play>(&sent[0]);
+    ASSERT_TRUE(play) << row.name;
+    EXPECT_EQ(play->track.id, "local_b") << row.name;
+    PlaybackState s = engine_->snapshot();
+    EXPECT_EQ(s.currentTrack->id, "local_b") << row.name;
+    EXPECT_TRUE(s.isLoading) << row.name;
+    EXPECT_FALSE(s.error) << row.name;
+  }
 }
 
 // The overtaken request's extraction learns at once that nobody wants it any more.
