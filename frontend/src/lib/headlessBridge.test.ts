@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { headlessBridge, reloadOnNewKey, takeInvokeKey } from "./headlessBridge";
+import { REFUSED_KEY_TEXT, headlessBridge, reloadOnNewKey, takeInvokeKey } from "./headlessBridge";
 
 const address = () => window.location.pathname + window.location.search + window.location.hash;
 
@@ -52,7 +52,7 @@ describe("calls and events", () => {
     ["a JSON answer", 200, '[{"id":"a"}]', { resolves: [{ id: "a" }] }],
     ["an empty answer", 200, "", { resolves: null }],
     ["the back end's error text", 400, "Playlist not found", { rejects: "Playlist not found" }],
-    ["a refused key", 403, "invalid invoke key", { rejects: "invalid invoke key" }],
+    ["a refused key as what to do", 403, "Forbidden", { rejects: REFUSED_KEY_TEXT }],
   ])("POSTs the command with the key and answers %s", async (_name, status, body, outcome) => {
     const fetch = vi.fn(async () => new Response(body, { status }));
     vi.stubGlobal("fetch", fetch);

@@ -6,6 +6,9 @@ import type { MorvantaBridge } from "./shell";
 
 const KEY_STORE = "morvanta.invokeKey";
 
+// Each run draws a new key: a tab kept from an earlier run holds a key no longer taken.
+export const REFUSED_KEY_TEXT = "morvanta-headless refused this page's key: open the address it printed when it started";
+
 /** Answers a folder path for a folder choice, or null when the user cancels. */
 export type FolderAsker = (title: string) => Promise<string | null>;
 
@@ -69,6 +72,7 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
         throw `morvanta-headless does not answer (${error instanceof Error ? error.message : String(error)})`;
       }
       const text = await response.text();
+      if (response.status === 403) throw REFUSED_KEY_TEXT;
       if (!response.ok) throw text;
       return text ? JSON.parse(text) : null;
     },
