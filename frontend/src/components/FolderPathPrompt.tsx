@@ -1,6 +1,5 @@
 import { useState, type MouseEvent } from "react";
 import { createRoot } from "react-dom/client";
-import { X } from "lucide-react";
 import { useEscape } from "../lib/useDismiss";
 
 interface FolderPathPromptProps {
@@ -23,12 +22,7 @@ export function FolderPathPrompt({ title, onDone }: FolderPathPromptProps) {
         onClick={(event: MouseEvent) => event.stopPropagation()}
         className="w-[480px] max-w-[90vw] rounded-xl bg-ui-elevated p-6 shadow-2xl"
       >
-        <div className="mb-4 flex items-center justify-between gap-4">
-          <h2 className="text-lg font-bold">{title}</h2>
-          <button type="button" title="Close" onClick={cancel} className="text-ui-subdued hover:text-white">
-            <X size={18} />
-          </button>
-        </div>
+        <h2 className="mb-4 text-lg font-bold">{title}</h2>
         <form
           onSubmit={(event) => {
             event.preventDefault();
