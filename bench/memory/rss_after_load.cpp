@@ -9,31 +9,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "db/track.h"
 #include "headless_process.h"
+#include "process_memory.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 
 using namespace morvanta;
 using namespace std::chrono_literals;
 
+using test_support::resident_kib;
+
 namespace {
 
 constexpr int kTracks = 10000;
 constexpr int kClients = 50;
-
-long resident_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
 
 void must(const std::pair<int, std::string>& answer, const char* what) {
   if (answer.first != 200) {

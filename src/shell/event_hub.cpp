@@ -10,6 +10,8 @@ std::optional<PageEvent> EventHub::Subscription::next(std::chrono::milliseconds 
 
 bool EventHub::Subscription::closed() const { return queue_.closed(); }
 
+void EventHub::Subscription::close() { queue_.close(); }
+
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
   auto sub = std::make_shared<Subscription>();
   std::lock_guard lock(mutex_);

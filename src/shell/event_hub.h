@@ -19,6 +19,8 @@ class EventHub {
     // The next event, or nothing when none arrived within the wait or the hub closed.
     std::optional<PageEvent> next(std::chrono::milliseconds wait);
     bool closed() const;
+    // Ends this subscription alone: a wait in `next` returns at once.
+    void close();
 
    private:
     friend class EventHub;

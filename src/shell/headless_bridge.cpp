@@ -1,7 +1,8 @@
 #include "shell/headless_bridge.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <mutex>
 
 #include "shell/assets.h"
@@ -28,13 +29,6 @@ bool is_loopback_host(std::string_view host) {
   return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
 }
 
-// Calls waiting for their answers; stopping answers them all, since a stopped loop never will.
-struct HeadlessBridge::Waits {
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool stopping = false;
-};
-
 namespace {
 
 HttpResponse text_answer(int status, std::string text) {
@@ -44,6 +38,50 @@ HttpResponse text_answer(int status, std::string text) {
   return r;
 }
 
+HttpResponse shutting_down() { return text_answer(503, "morvanta-headless is shutting down"); }
+
+}  // namespace
+
+// Calls waiting for their answers; stopping answers them all, since a stopped loop never will.
+class HeadlessBridge::Pending {
+ public:
+  // The call's number, having taken its reply; nothing once stopping (the reply is left).
+  std::optional<std::uint64_t> add(HttpServer::Reply& reply) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return std::nullopt;
+    replies_.emplace(next_, std::move(reply));
+    return next_++;
+  }
+
+  // The call's reply, once: nothing when stopping answered it already.
+  HttpServer::Reply take(std::uint64_t call) {
+    std::lock_guard lock(mutex_);
+    auto found = replies_.find(call);
+    if (found == replies_.end()) return nullptr;
+    HttpServer::Reply reply = std::move(found->second);
+    replies_.erase(found);
+    return reply;
+  }
+
+  void stop() {
+    std::map<std::uint64_t, HttpServer::Reply> waiting;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      waiting.swap(replies_);
+    }
+    for (auto& [_, reply] : waiting) reply(shutting_down());
+  }
+
+ private:
+  std::mutex mutex_;
+  bool stopping_ = false;
+  std::uint64_t next_ = 0;
+  std::map<std::uint64_t, HttpServer::Reply> replies_;
+};
+
+namespace {
+
 bool is_call(const HttpRequest& request) { return request.path.starts_with("/ipc/"); }
 
 }  // namespace
@@ -52,8 +90,9 @@ HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub&
     : key_(std::move(key)),
       handler_(std::move(handler)),
       events_(events),
-      waits_(std::make_shared<Waits>()),
-      server_([this](const HttpRequest& r) { return screen(r); }, [this](HttpRequest& r) { return handle(r); },
+      pending_(std::make_shared<Pending>()),
+      server_([this](const HttpRequest& r) { return screen(r); },
+              [this](HttpRequest r, HttpServer::Reply reply) { handle(std::move(r), std::move(reply)); },
               [&] {
                 limits.max_body_bytes = kMaxCallBody;
                 return limits;
@@ -61,67 +100,58 @@ HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub&
 
 HeadlessBridge::~HeadlessBridge() { stop(); }
 
-tl::expected<int, std::string> HeadlessBridge::start(int port) { return server_.start(port); }
+tl::expected<int, std::string> HeadlessBridge::start(int port) { return server_.listen(port); }
 
 void HeadlessBridge::stop() {
-  {
-    std::lock_guard lock(waits_->mutex);
-    waits_->stopping = true;
-  }
-  waits_->answered.notify_all();
+  pending_->stop();
   events_.close();
   server_.stop();
 }
 
+// Everything but a keyed call is answered without its body, so only a keyed call gets to send one.
 std::optional<HttpResponse> HeadlessBridge::screen(const HttpRequest& request) const {
   if (!is_loopback_host(request.header("Host"))) return text_answer(403, "Forbidden host");
+  if (request.header_count("X-Invoke-Key") > 1) return text_answer(400, "repeated X-Invoke-Key header");
   if (request.method == "POST" && is_call(request) && !invoke_key_matches(key_, request.header("X-Invoke-Key")))
     return text_answer(403, "Forbidden");
   if (request.method == "GET" && request.path == "/events" && !invoke_key_matches(key_, request.query_param("key")))
     return text_answer(403, "Forbidden");
-  if (request.method != "POST" && !request.header("Content-Length").empty() && request.header("Content-Length") != "0")
+  if (request.method == "POST" && is_call(request) && request.path.size() > 5) return std::nullopt;
+  if (request.method != "GET") return text_answer(404, "Not found");
+  if (!request.header("Content-Length").empty() && request.header("Content-Length") != "0")
     return text_answer(400, "only a call carries a body");
   return std::nullopt;
 }
 
-HttpResponse HeadlessBridge::handle(HttpRequest& request) {
-  if (request.method == "POST" && is_call(request) && request.path.size() > 5)
-    return invoke(request.path.substr(5), request.body);
-  if (request.method != "GET") return text_answer(404, "Not found");
-  if (request.path == "/events") return event_stream();
+void HeadlessBridge::handle(HttpRequest request, HttpServer::Reply reply) {
+  if (request.method == "POST") return invoke(request.path.substr(5), request.body, std::move(reply));
+  if (request.path == "/events") return reply(event_stream());
   auto asset = load_asset(request.path);
-  if (!asset) return text_answer(404, "Not found");
+  if (!asset) return reply(text_answer(404, "Not found"));
   HttpResponse r;
   r.content_type = std::move(asset->mime_type);
   r.body = std::move(asset->body);
-  return r;
+  reply(std::move(r));
 }
 
-HttpResponse HeadlessBridge::invoke(std::string command, const std::string& body) {
+void HeadlessBridge::invoke(std::string command, const std::string& body, HttpServer::Reply reply) {
   json::Value args = json::Object{};
   if (!body.empty()) {
     auto parsed = json::parse(body);
-    if (!parsed) return text_answer(400, "invalid JSON arguments: " + parsed.error());
+    if (!parsed) return reply(text_answer(400, "invalid JSON arguments: " + parsed.error()));
     args = std::move(*parsed);
   }
-  auto answer = std::make_shared<std::optional<InvokeResult>>();
-  handler_(std::move(command), std::move(args), [waits = waits_, answer](InvokeResult r) {
-    {
-      std::lock_guard lock(waits->mutex);
-      *answer = std::move(r);
-    }
-    waits->answered.notify_all();
+  auto call = pending_->add(reply);
+  if (!call) return reply(shutting_down());
+  handler_(std::move(command), std::move(args), [pending = pending_, call = *call](InvokeResult result) {
+    HttpServer::Reply reply = pending->take(call);
+    if (!reply) return;
+    if (!result) return reply(text_answer(400, result.error()));
+    HttpResponse r;
+    r.content_type = "application/json";
+    r.body = std::move(*result);
+    reply(std::move(r));
   });
-  std::unique_lock lock(waits_->mutex);
-  waits_->answered.wait(lock, [&] { return answer->has_value() || waits_->stopping; });
-  if (!answer->has_value()) return text_answer(503, "morvanta-headless is shutting down");
-  InvokeResult result = std::move(**answer);
-  lock.unlock();
-  if (!result) return text_answer(400, result.error());
-  HttpResponse r;
-  r.content_type = "application/json";
-  r.body = std::move(*result);
-  return r;
 }
 
 HttpResponse HeadlessBridge::event_stream() {
@@ -129,6 +159,7 @@ HttpResponse HeadlessBridge::event_stream() {
   r.content_type = "text/event-stream";
   r.headers.emplace_back("Cache-Control", "no-cache");
   r.stream = [sub = events_.subscribe()](StreamSink& sink) {
+    sink.on_close([sub] { sub->close(); });
     if (!sink.write(": connected\n\n")) return;
     while (!sub->closed()) {
       auto event = sub->next(std::chrono::seconds(15));

@@ -5,8 +5,9 @@
 //        413 a body over kMaxCallBody (the largest argument is a whole CSV export)
 //   GET  /events?key=KEY server-sent events: "event: <name>" and "data: <json>"
 //   GET  /...            the embedded page
-// Requests whose Host is not a loopback name are refused. The Host and the key are checked
-// on the headers, before any body is read.
+// Requests whose Host is not a loopback name are refused. Whether a request may send a body
+// at all (only a keyed call may), the Host and the key are decided on the headers, before any
+// body byte is read.
 
 #include <cstddef>
 #include <memory>
@@ -28,24 +29,24 @@ class HeadlessBridge {
   HeadlessBridge(std::string key, InvokeHandler handler, EventHub& events, HttpServerLimits limits = {});
   ~HeadlessBridge();
 
-  // Binds `port` on 127.0.0.1 (0: a free one) and serves on threads of its own; answers the
-  // bound port or the server's reason.
+  // Listens on 127.0.0.1:`port` (0: a free one) and serves on threads of its own; answers the
+  // port, or why it cannot (see HttpServer::listen).
   tl::expected<int, std::string> start(int port);
   // Ends the event streams, answers calls still waiting with an error and closes every connection.
   void stop();
 
  private:
-  struct Waits;
+  class Pending;
 
   std::optional<HttpResponse> screen(const HttpRequest& request) const;
-  HttpResponse handle(HttpRequest& request);
-  HttpResponse invoke(std::string command, const std::string& body);
+  void handle(HttpRequest request, HttpServer::Reply reply);
+  void invoke(std::string command, const std::string& body, HttpServer::Reply reply);
   HttpResponse event_stream();
 
   std::string key_;
   InvokeHandler handler_;
   EventHub& events_;
-  std::shared_ptr<Waits> waits_;
+  std::shared_ptr<Pending> pending_;
   HttpServer server_;
 };
 

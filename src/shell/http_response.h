@@ -15,7 +15,7 @@ struct HttpResponse {
   std::string content_type = "text/plain; charset=utf-8";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
-  // An open-ended answer: runs on its connection's thread until it returns; the connection then closes.
+  // An open-ended answer: runs on a thread of its own until it returns; the connection then closes.
   std::function<void(StreamSink&)> stream;
 };
 

@@ -1,17 +1,25 @@
+// Beast's texts as std::string_view, so they meet ours without a copy.
+#define BOOST_BEAST_USE_STD_STRING_VIEW
+
 #include "shell/http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cstdint>
-#include <cstring>
+#include <condition_variable>
+#include <future>
+#include <limits>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 
 #include "common/ascii_text.h"
 #include "platform/memory_trim.h"
@@ -19,102 +27,21 @@
 namespace morvanta {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
 
-constexpr std::chrono::seconds kWaitForAPlace{1};
+constexpr int kWorkerThreads = 4;
+constexpr std::chrono::milliseconds kAcceptRetry{50};
+constexpr std::size_t kMinConnections = 64;
+constexpr std::size_t kMaxConnections = 10'000;
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text, bool plus_is_space) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%' && i + 2 < text.size()) {
-      int hi = hex_digit(text[i + 1]);
-      int lo = hex_digit(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += plus_is_space && c == '+' ? ' ' : c;
-  }
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-int millis_left(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
-}
-
-enum class WaitResult { Ready, TimedOut, Failed };
-
-WaitResult wait_for(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    int left = millis_left(deadline);
-    if (left == 0) return WaitResult::TimedOut;
-    pollfd pfd{fd, events, 0};
-    int ready = ::poll(&pfd, 1, left);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return WaitResult::Failed;
-    if (ready > 0) return WaitResult::Ready;
-  }
-}
-
-// Reads what has arrived, up to the deadline: the byte count, 0 at the end, -1 on failure, -2 on time-out.
-long read_some(int fd, std::string& into, std::size_t most, Clock::time_point deadline) {
-  auto waited = wait_for(fd, POLLIN, deadline);
-  if (waited == WaitResult::TimedOut) return -2;
-  if (waited == WaitResult::Failed) return -1;
-  char buffer[16 * 1024];
-  for (;;) {
-    ssize_t n = ::recv(fd, buffer, std::min(most, sizeof buffer), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
-    return n < 0 ? -1 : static_cast<long>(n);
-  }
-}
-
-bool send_all(int fd, std::string_view data, Clock::time_point deadline) {
-  while (!data.empty()) {
-    if (wait_for(fd, POLLOUT, deadline) != WaitResult::Ready) return false;
-    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-const char* reason_phrase(int status) {
-  switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Unknown";
-  }
+// Half the descriptors the process may open: the rest stay for its files, its database and its own clients.
+std::size_t connections_for_descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxConnections;
+  return std::clamp<std::size_t>(limit.rlim_cur / 2, kMinConnections, kMaxConnections);
 }
 
 HttpResponse plain(int status, std::string text) {
@@ -124,294 +51,456 @@ HttpResponse plain(int status, std::string text) {
   return r;
 }
 
-std::string head_of(const HttpResponse& response, bool keep_alive, bool open_ended) {
-  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason_phrase(response.status) + "\r\n";
-  head += "Content-Type: " + response.content_type + "\r\n";
-  if (!open_ended) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-  for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
-  head += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  return head;
+template <class Body>
+void set_head(http::response<Body>& out, const HttpResponse& response, bool keep_alive) {
+  out.result(static_cast<unsigned>(response.status));
+  out.version(11);
+  out.set(http::field::content_type, response.content_type);
+  if constexpr (std::is_same_v<Body, http::string_body>) out.content_length(response.body.size());
+  for (const auto& [name, value] : response.headers) out.insert(name, value);
+  out.set(http::field::connection, keep_alive ? "keep-alive" : "close");
 }
 
-// Parses the request line and the header lines (the text before the blank line).
-bool parse_head(std::string_view head, HttpRequest& request, bool& http10) {
-  auto line_end = head.find("\r\n");
-  std::string_view line = head.substr(0, line_end);
-  auto first_space = line.find(' ');
-  auto last_space = line.rfind(' ');
-  if (first_space == std::string_view::npos || last_space == first_space) return false;
-  request.method = std::string(line.substr(0, first_space));
-  std::string_view target = line.substr(first_space + 1, last_space - first_space - 1);
-  std::string_view version = line.substr(last_space + 1);
-  if (version != "HTTP/1.1" && version != "HTTP/1.0") return false;
-  http10 = version == "HTTP/1.0";
-  if (target.empty() || target.front() != '/') return false;
-  auto question = target.find('?');
-  request.path = percent_decode(target.substr(0, question), false);
-  if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
-
-  std::string_view rest = line_end == std::string_view::npos ? std::string_view{} : head.substr(line_end + 2);
-  while (!rest.empty()) {
-    auto end = rest.find("\r\n");
-    std::string_view field = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 2);
-    auto colon = field.find(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    std::string_view name = field.substr(0, colon);
-    if (name.find_first_of(" \t") != std::string_view::npos) return false;
-    request.headers.emplace_back(std::string(name), std::string(trim(field.substr(colon + 1))));
-  }
-  return true;
+bool is_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::string_view HttpRequest::header(std::string_view name) const {
-  for (const auto& [n, v] : headers)
-    if (equals_ascii_nocase(n, name)) return v;
-  return {};
-}
-
-std::string HttpRequest::query_param(std::string_view name) const {
-  std::string_view rest = query;
-  while (!rest.empty()) {
-    auto amp = rest.find('&');
-    std::string_view pair = rest.substr(0, amp);
-    rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
-    auto eq = pair.find('=');
-    if (percent_decode(pair.substr(0, eq), true) == name)
-      return eq == std::string_view::npos ? std::string() : percent_decode(pair.substr(eq + 1), true);
+struct HttpServer::Core : std::enable_shared_from_this<Core> {
+  Core(Screen s, Handler h, HttpServerLimits l) : screen(std::move(s)), handler(std::move(h)), limits(l) {
+    if (limits.max_connections == 0) limits.max_connections = connections_for_descriptor_limit();
   }
-  return {};
-}
 
-class HttpServer::Sink final : public StreamSink {
+  // Runs `fn` on the network thread; false (and nothing runs) once the server stops.
+  template <class Fn>
+  bool post(Fn&& fn) {
+    std::lock_guard lock(mutex);
+    if (stopped) return false;
+    asio::post(io, std::forward<Fn>(fn));
+    return true;
+  }
+
+  // Accepts for ever on the network thread; a new connection beyond the limit takes the place of
+  // the oldest one still waiting for a header, and running out of descriptors waits a moment.
+  void accept();
+  bool give_way();
+
+  Screen screen;
+  Handler handler;
+  HttpServerLimits limits;
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer accept_retry{io};
+  asio::thread_pool workers{kWorkerThreads};  // handlers and heap trims, never on the network thread
+  std::thread network;
+
+  // Owned by the network thread.
+  std::list<std::shared_ptr<Connection>> connections;  // oldest first
+  std::size_t streams = 0;
+  std::size_t held_body_bytes = 0;
+  bool closing = false;
+
+  // Shared with the workers and the stream threads.
+  std::mutex mutex;
+  std::condition_variable stream_ended;
+  bool stopped = false;
+  int stream_threads = 0;
+};
+
+class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Sink(int fd, std::chrono::milliseconds write_time) : fd_(fd), write_time_(write_time) {}
-  bool write(std::string_view data) override {
-    if (failed_) return false;
-    failed_ = !send_all(fd_, data, Clock::now() + write_time_);
-    return !failed_;
+  Connection(std::shared_ptr<Core> core, tcp::socket socket)
+      : core_(std::move(core)), socket_(std::move(socket)), deadline_(core_->io) {}
+
+  void start(std::list<std::shared_ptr<Connection>>::iterator place) {
+    place_ = place;
+    error_code ignored;
+    socket_.set_option(tcp::no_delay(true), ignored);
+    read_header();
   }
+
+  // Waiting for a request's header: the connection a newer one may take the place of.
+  bool waiting() const { return phase_ == Phase::Header && !closed_; }
+
+  void close() {
+    if (closed_) return;
+    auto self = shared_from_this();  // the list may hold the last reference
+    closed_ = true;
+    core_->held_body_bytes -= held_;
+    held_ = 0;
+    if (phase_ == Phase::Streaming) --core_->streams;
+    core_->connections.erase(place_);
+    deadline_.cancel();
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    std::function<void()> wake;
+    {
+      std::lock_guard lock(wake_mutex_);
+      wake = std::move(wake_);
+      peer_closed_ = true;
+    }
+    if (wake) wake();
+  }
+
+  // The stream thread's sink: each piece is written by the network thread while the stream waits.
+  class Sink final : public StreamSink {
+   public:
+    explicit Sink(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+    bool write(std::string_view data) override {
+      if (failed_) return false;
+      auto written = std::make_shared<std::promise<bool>>();
+      auto done = written->get_future();
+      bool posted = connection_->core_->post([c = connection_, text = std::string(data), written]() mutable {
+        c->write_piece(std::move(text), std::move(written));
+      });
+      failed_ = !posted || !done.get();
+      return !failed_;
+    }
+    void on_close(std::function<void()> wake) override {
+      {
+        std::lock_guard lock(connection_->wake_mutex_);
+        if (!connection_->peer_closed_) {
+          connection_->wake_ = std::move(wake);
+          return;
+        }
+      }
+      wake();
+    }
+
+   private:
+    std::shared_ptr<Connection> connection_;
+    bool failed_ = false;
+  };
 
  private:
-  int fd_;
-  std::chrono::milliseconds write_time_;
-  bool failed_ = false;
+  enum class Phase { Header, Body, Handling, Writing, Streaming };
+
+  void arm(std::chrono::milliseconds time) {
+    timed_out_ = false;
+    deadline_.expires_after(time);
+    deadline_.async_wait([self = shared_from_this(), armed = ++armed_](error_code ec) {
+      if (ec || self->closed_ || armed != self->armed_) return;
+      self->timed_out_ = true;
+      error_code ignored;
+      self->socket_.cancel(ignored);
+    });
+  }
+
+  void read_header() {
+    if (core_->closing) return close();
+    phase_ = Phase::Header;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(core_->limits.max_header_bytes));
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // the length is judged on the header
+    arm(core_->limits.header_time);
+    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+      self->on_header(ec);
+    });
+  }
+
+  void on_header(error_code ec) {
+    if (closed_) return;
+    if (ec == http::error::header_limit) return refuse(431, "request header too large");
+    if (ec && timed_out_) {
+      // A connection that sent nothing of a request just ends.
+      if (buffer_.size() > 0 || parser_->got_some()) return refuse(408, "request header took too long");
+      return close();
+    }
+    if (ec == http::error::bad_content_length) return refuse(400, "invalid Content-Length");
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
+      return close();
+    if (ec) return refuse(400, "malformed request");
+
+    const auto& head = parser_->get();
+    std::string_view target = head.target();
+    if ((head.version() != 10 && head.version() != 11) || !target.starts_with('/'))
+      return refuse(400, "malformed request");
+    request_ = HttpRequest{};
+    request_.method = std::string(head.method_string());
+    auto question = target.find('?');
+    request_.path = percent_decode(target.substr(0, question), false);
+    if (question != std::string_view::npos) request_.query = std::string(target.substr(question + 1));
+    for (const auto& field : head) request_.headers.emplace_back(field.name_string(), field.value());
+    keep_alive_ = head.version() == 11 && !equals_ascii_nocase(request_.header("Connection"), "close");
+
+    // A second value could be read another way by another reader: a second request inside this one.
+    for (const char* single : {"Content-Length", "Transfer-Encoding", "Host"})
+      if (request_.header_count(single) > 1) return refuse(400, std::string("repeated ") + single + " header");
+    if (auto refused = core_->screen(request_)) return answer_and_close(std::move(*refused));
+    if (request_.header_count("Transfer-Encoding") > 0) return refuse(411, "a request body needs a Content-Length");
+    std::string_view length_text = request_.header("Content-Length");
+    if (request_.header_count("Content-Length") > 0 && !is_digits(length_text))
+      return refuse(400, "invalid Content-Length");
+    const std::uint64_t length = parser_->content_length().value_or(0);
+    if (length > core_->limits.max_body_bytes)
+      return refuse(413, "request body larger than " + std::to_string(core_->limits.max_body_bytes) + " bytes");
+    if (core_->held_body_bytes + length > core_->limits.max_held_body_bytes)
+      return refuse(503, "too many large calls at once");
+    held_ = static_cast<std::size_t>(length);
+    core_->held_body_bytes += held_;
+
+    if (parser_->is_done()) return handle();
+    phase_ = Phase::Body;
+    arm(core_->limits.body_time);
+    if (equals_ascii_nocase(request_.header("Expect"), "100-continue") && buffer_.size() < length) {
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(socket_, asio::buffer(kContinue), [self = shared_from_this()](error_code ec, std::size_t) {
+        if (ec || self->closed_) return self->close();
+        self->read_body();
+      });
+      return;
+    }
+    read_body();
+  }
+
+  void read_body() {
+    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->closed_) return;
+      if (ec && self->timed_out_) return self->refuse(408, "request body took too long");
+      if (ec) return self->close();
+      self->handle();
+    });
+  }
+
+  void handle() {
+    deadline_.cancel();
+    phase_ = Phase::Handling;
+    request_.body = std::move(parser_->get().body());
+    parser_.reset();
+    asio::post(core_->workers, [self = shared_from_this(), request = std::move(request_), serial = ++serial_]() mutable {
+      Reply reply = [self, serial](HttpResponse response) {
+        self->core_->post(
+            [self, serial, response = std::move(response)]() mutable { self->answer(serial, std::move(response)); });
+      };
+      try {
+        self->core_->handler(std::move(request), std::move(reply));
+      } catch (const std::exception& e) {
+        self->core_->post([self, serial, what = std::string(e.what())] {
+          self->answer(serial, plain(500, "internal error: " + what));
+        });
+      }
+    });
+  }
+
+  // Only the first answer to the request being handled counts.
+  void answer(std::uint64_t serial, HttpResponse response) {
+    if (closed_ || phase_ != Phase::Handling || serial != serial_) return;
+    if (response.stream) return open_stream(std::move(response));
+    write(std::move(response), keep_alive_ && !core_->closing);
+  }
+
+  void refuse(int status, std::string text) { answer_and_close(plain(status, std::move(text))); }
+
+  void answer_and_close(HttpResponse response) {
+    parser_.reset();
+    write(std::move(response), false);
+  }
+
+  // The whole answer in one message, header and body in one write, and Nagle is off besides.
+  void write(HttpResponse response, bool keep_alive) {
+    phase_ = Phase::Writing;
+    out_.emplace();
+    set_head(*out_, response, keep_alive);
+    out_->body() = std::move(response.body);
+    arm(core_->limits.write_time);
+    http::async_write(socket_, *out_, [self = shared_from_this(), keep_alive](error_code ec, std::size_t) {
+      self->written(!ec && keep_alive);
+    });
+  }
+
+  void written(bool keep_alive) {
+    if (closed_) return;
+    const std::size_t handled = held_ + out_->body().size();
+    out_.reset();
+    core_->held_body_bytes -= held_;
+    held_ = 0;
+    asio::post(core_->workers, [handled] { platform::trim_after(handled); });
+    if (keep_alive) return read_header();
+    close();
+  }
+
+  void open_stream(HttpResponse response) {
+    if (core_->streams >= core_->limits.max_streams) return refuse(503, "too many open streams");
+    ++core_->streams;
+    phase_ = Phase::Streaming;
+    core_->held_body_bytes -= held_;
+    held_ = 0;
+    auto head = std::make_shared<http::response<http::empty_body>>();
+    set_head(*head, response, false);
+    auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*head);
+    arm(core_->limits.write_time);
+    http::async_write_header(socket_, *serializer,
+                             [self = shared_from_this(), head, serializer, stream = std::move(response.stream)](
+                                 error_code ec, std::size_t) mutable {
+                               self->deadline_.cancel();
+                               if (ec || self->closed_) return self->close();
+                               self->watch_peer();
+                               self->run_stream(std::move(stream));
+                             });
+  }
+
+  // A stream's peer sends nothing more; reading at once sees it close.
+  void watch_peer() {
+    socket_.async_read_some(asio::buffer(peer_bytes_), [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->closed_) return;
+      if (ec) return self->close();
+      self->watch_peer();
+    });
+  }
+
+  void run_stream(std::function<void(StreamSink&)> stream) {
+    {
+      std::lock_guard lock(core_->mutex);
+      ++core_->stream_threads;
+    }
+    std::thread([self = shared_from_this(), stream = std::move(stream)]() mutable {
+      std::shared_ptr<Core> core = self->core_;
+      {
+        Sink sink(self);
+        stream(sink);
+        stream = nullptr;
+      }
+      core->post([self] { self->close(); });
+      self.reset();
+      std::lock_guard lock(core->mutex);
+      --core->stream_threads;
+      core->stream_ended.notify_all();
+    }).detach();
+  }
+
+  void write_piece(std::string text, std::shared_ptr<std::promise<bool>> written) {
+    if (closed_) return written->set_value(false);
+    pieces_.emplace_back(std::move(text), std::move(written));
+    if (pieces_.size() == 1) write_next_piece();
+  }
+
+  void write_next_piece() {
+    arm(core_->limits.write_time);
+    asio::async_write(socket_, asio::buffer(pieces_.front().first),
+                      [self = shared_from_this()](error_code ec, std::size_t) {
+                        self->deadline_.cancel();
+                        auto [text, written] = std::move(self->pieces_.front());
+                        self->pieces_.pop_front();
+                        const bool ok = !ec && !self->closed_;
+                        written->set_value(ok);
+                        if (!ok) {
+                          for (auto& [_, w] : self->pieces_) w->set_value(false);
+                          self->pieces_.clear();
+                          return self->close();
+                        }
+                        if (!self->pieces_.empty()) self->write_next_piece();
+                      });
+  }
+
+  std::shared_ptr<Core> core_;
+  tcp::socket socket_;
+  asio::steady_timer deadline_;
+  std::list<std::shared_ptr<Connection>>::iterator place_;
+  Phase phase_ = Phase::Header;
+  bool closed_ = false;
+  bool timed_out_ = false;
+  std::uint64_t armed_ = 0;   // the deadline set last
+  std::uint64_t serial_ = 0;  // the request being handled
+  bool keep_alive_ = false;
+  std::size_t held_ = 0;  // this request's share of the bodies held at once
+  boost::beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  HttpRequest request_;
+  std::optional<http::response<http::string_body>> out_;
+  std::list<std::pair<std::string, std::shared_ptr<std::promise<bool>>>> pieces_;
+  char peer_bytes_[512];
+
+  std::mutex wake_mutex_;
+  std::function<void()> wake_;
+  bool peer_closed_ = false;
 };
 
 HttpServer::HttpServer(Screen screen, Handler handler, HttpServerLimits limits)
-    : screen_(std::move(screen)), handler_(std::move(handler)), limits_(limits) {}
+    : core_(std::make_shared<Core>(std::move(screen), std::move(handler), limits)) {}
 
 HttpServer::~HttpServer() { stop(); }
 
-tl::expected<int, std::string> HttpServer::start(int port) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) return tl::unexpected(std::string("cannot open a socket: ") + std::strerror(errno));
-  int yes = 1;
-  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  socklen_t length = sizeof address;
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listen_fd_, 128) != 0 ||
-      ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    const int error = errno;
-    ::close(listen_fd_);
-    listen_fd_ = -1;
-    if (error == EADDRINUSE) return tl::unexpected("port " + std::to_string(port) + " is already in use");
-    return tl::unexpected("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(error));
-  }
-  acceptor_ = std::thread([this] { accept_loop(); });
-  return ntohs(address.sin_port);
-}
-
-void HttpServer::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    stopping_ = true;
-    if (listen_fd_ >= 0) ::shutdown(listen_fd_, SHUT_RDWR);
-    for (auto& c : connections_) ::shutdown(c->fd, SHUT_RDWR);
-  }
-  if (acceptor_.joinable()) acceptor_.join();
-  if (listen_fd_ >= 0) ::close(listen_fd_);
-  listen_fd_ = -1;
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return connections_.empty(); });
-}
-
-void HttpServer::accept_loop() {
-  for (;;) {
-    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      // Out of descriptors: wait for a connection to end rather than spin.
-      if (errno == EMFILE || errno == ENFILE) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(100));
-        if (stopping_) return;
-        continue;
-      }
-      return;  // the listener was shut down
+void HttpServer::Core::accept() {
+  acceptor.async_accept(io, [self = shared_from_this()](error_code ec, tcp::socket socket) {
+    if (self->closing || ec == asio::error::operation_aborted) return;
+    if (ec) {
+      self->give_way();
+      self->accept_retry.expires_after(kAcceptRetry);
+      self->accept_retry.async_wait([self](error_code wait) {
+        if (!wait) self->accept();
+      });
+      return;
     }
-    auto connection = admit(fd);
-    if (!connection) {
-      send_all(fd, head_of(plain(503, ""), false, false), Clock::now() + std::chrono::milliseconds(100));
-      ::close(fd);
-      continue;
+    if (self->connections.size() >= self->limits.max_connections && !self->give_way()) {
+      static constexpr std::string_view kBusy =
+          "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      error_code ignored;
+      socket.non_blocking(true, ignored);
+      socket.write_some(asio::buffer(kBusy), ignored);
+    } else {
+      auto connection = std::make_shared<Connection>(self, std::move(socket));
+      connection->start(self->connections.insert(self->connections.end(), connection));
     }
-    std::thread([this, connection] {
-      serve(*connection);
-      finish(connection);
-    }).detach();
-  }
+    self->accept();
+  });
 }
 
-// A new connection takes the place of an idle one when all places are taken, of one that
-// has answered a request first, else of one that has not sent its first; when none is
-// idle it waits a moment for one.
-std::shared_ptr<HttpServer::Connection> HttpServer::admit(int fd) {
-  std::unique_lock lock(mutex_);
-  std::shared_ptr<Connection> idle;  // the one to give way, when all places are taken
-  auto has_place = [&] {
-    std::size_t calls = 0;
-    std::shared_ptr<Connection> first_idle, first_opening;
-    for (auto& c : connections_) {
-      if (c->phase == Phase::Streaming) continue;
-      ++calls;
-      if (c->phase == Phase::Waiting && !first_idle) first_idle = c;
-      if (c->phase == Phase::Opening && !first_opening) first_opening = c;
-    }
-    idle = calls < limits_.max_connections ? nullptr : first_idle ? first_idle : first_opening;
-    return stopping_ || calls < limits_.max_connections || idle;
-  };
-  if (!changed_.wait_for(lock, kWaitForAPlace, has_place) || stopping_) return nullptr;
-  if (idle) {
-    ::shutdown(idle->fd, SHUT_RDWR);
-    idle->phase = Phase::Reading;  // on its way out; not chosen twice
-  }
-  auto connection = std::make_shared<Connection>();
-  connection->fd = fd;
-  connections_.push_back(connection);
-  return connection;
-}
-
-void HttpServer::finish(const std::shared_ptr<Connection>& connection) {
-  std::lock_guard lock(mutex_);
-  connections_.remove(connection);
-  ::close(connection->fd);
-  changed_.notify_all();
-}
-
-void HttpServer::set_phase(Connection& connection, Phase phase) {
-  std::lock_guard lock(mutex_);
-  connection.phase = phase;
-  if (phase == Phase::Waiting || phase == Phase::Opening) changed_.notify_all();
-}
-
-bool HttpServer::enter_stream(Connection& connection) {
-  std::lock_guard lock(mutex_);
-  auto streams = std::count_if(connections_.begin(), connections_.end(),
-                               [](const auto& c) { return c->phase == Phase::Streaming; });
-  if (stopping_ || static_cast<std::size_t>(streams) >= limits_.max_streams) return false;
-  connection.phase = Phase::Streaming;
+bool HttpServer::Core::give_way() {
+  auto oldest = std::find_if(connections.begin(), connections.end(), [](const auto& c) { return c->waiting(); });
+  if (oldest == connections.end()) return false;
+  std::shared_ptr<Connection> leaving = *oldest;
+  leaving->close();
   return true;
 }
 
-bool HttpServer::send_response(int fd, const HttpResponse& response, bool keep_alive) {
-  auto deadline = Clock::now() + limits_.write_time;
-  return send_all(fd, head_of(response, keep_alive, false), deadline) && send_all(fd, response.body, deadline);
+tl::expected<int, std::string> HttpServer::listen(int port) {
+  const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
+  error_code ec;
+  auto& acceptor = core_->acceptor;
+  acceptor.open(at.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(at, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    error_code ignored;
+    acceptor.close(ignored);
+    if (ec == asio::error::address_in_use) return tl::unexpected("port " + std::to_string(port) + " is already in use");
+    return tl::unexpected("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + ec.message());
+  }
+  const int bound = acceptor.local_endpoint().port();
+  core_->accept();
+  core_->network = std::thread([core = core_.get()] { core->io.run(); });
+  return bound;
 }
 
-void HttpServer::serve(Connection& connection) {
-  std::string pending;  // bytes that arrived after the previous request
-  for (bool first = true; serve_one(connection, pending, first); first = false) {
-  }
-}
-
-// Serves one request; answers whether the connection stays open for another.
-bool HttpServer::serve_one(Connection& connection, std::string& pending, bool first) {
-  const int fd = connection.fd;
-  auto refuse = [&](int status, std::string text) {
-    send_response(fd, plain(status, std::move(text)), false);
-    return false;
-  };
-
-  set_phase(connection, first ? Phase::Opening : Phase::Waiting);
-  if (pending.empty()) {
-    auto wait = first ? limits_.header_time : limits_.idle_time;
-    if (wait_for(fd, POLLIN, Clock::now() + wait) != WaitResult::Ready) return false;
-  }
-  set_phase(connection, Phase::Reading);
-
-  const auto header_deadline = Clock::now() + limits_.header_time;
-  std::size_t blank;
-  while ((blank = pending.find("\r\n\r\n")) == std::string::npos) {
-    if (pending.size() > limits_.max_header_bytes) return refuse(431, "request header too large");
-    long n = read_some(fd, pending, limits_.max_header_bytes + 4 - pending.size(), header_deadline);
-    if (n == -2) return refuse(408, "request header took too long");
-    if (n <= 0) return false;
-  }
-  if (blank > limits_.max_header_bytes) return refuse(431, "request header too large");
-
-  HttpRequest request;
-  bool http10 = false;
-  if (!parse_head(std::string_view(pending).substr(0, blank), request, http10)) return refuse(400, "malformed request");
-  pending.erase(0, blank + 4);
-
-  if (auto refused = screen_(request)) {
-    send_response(fd, *refused, false);
-    return false;
-  }
-
-  if (!request.header("Transfer-Encoding").empty()) return refuse(411, "a request body needs a Content-Length");
-  std::size_t length = 0;
-  if (std::string_view text = request.header("Content-Length"); !text.empty()) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (ec != std::errc() || end != text.data() + text.size()) return refuse(400, "invalid Content-Length");
-  }
-  if (length > limits_.max_body_bytes)
-    return refuse(413, "request body larger than " + std::to_string(limits_.max_body_bytes) + " bytes");
-  if (length > pending.size() && equals_ascii_nocase(request.header("Expect"), "100-continue") &&
-      !send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n", Clock::now() + limits_.write_time))
-    return false;
-  const auto body_deadline = Clock::now() + limits_.body_time;
-  while (pending.size() < length) {
-    long n = read_some(fd, pending, length - pending.size(), body_deadline);
-    if (n == -2) return refuse(408, "request body took too long");
-    if (n <= 0) return false;
-  }
-  request.body = pending.substr(0, length);
-  pending.erase(0, length);
-
-  set_phase(connection, Phase::Handling);
-  HttpResponse response;
-  try {
-    response = handler_(request);
-  } catch (const std::exception& e) {
-    response = plain(500, std::string("internal error: ") + e.what());
-  }
-
-  if (response.stream) {
-    if (!enter_stream(connection)) return refuse(503, "too many open streams");
-    Sink sink(fd, limits_.write_time);
-    if (sink.write(head_of(response, false, true))) response.stream(sink);
-    return false;
-  }
-
-  bool keep_alive = !http10 && !equals_ascii_nocase(request.header("Connection"), "close");
+void HttpServer::stop() {
+  auto& core = *core_;
   {
-    std::lock_guard lock(mutex_);
-    keep_alive = keep_alive && !stopping_;
+    std::lock_guard lock(core.mutex);
+    if (core.stopped) return;
+    core.stopped = true;
   }
-  bool sent = send_response(fd, response, keep_alive);
-  const std::size_t handled = request.body.size() + response.body.size();
-  std::string().swap(request.body);
-  std::string().swap(response.body);
-  platform::trim_after(handled);
-  return sent && keep_alive;
+  asio::post(core.io, [&core] {
+    core.closing = true;
+    error_code ignored;
+    core.acceptor.close(ignored);
+    core.accept_retry.cancel();
+    while (!core.connections.empty()) {
+      std::shared_ptr<Connection> leaving = core.connections.front();
+      leaving->close();
+    }
+  });
+  core.work.reset();
+  if (core.network.joinable()) core.network.join();
+  {
+    std::unique_lock lock(core.mutex);
+    core.stream_ended.wait(lock, [&] { return core.stream_threads == 0; });
+  }
+  core.workers.join();
 }
 
 }  // namespace morvanta

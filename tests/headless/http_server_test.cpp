@@ -26,7 +26,7 @@ class EchoServer {
               refused.body = "denied";
               return refused;
             },
-            [this](HttpRequest& r) {
+            [this](HttpRequest r, HttpServer::Reply reply) {
               ++handled_;
               HttpResponse response;
               if (r.path == "/stream") {
@@ -34,13 +34,13 @@ class EchoServer {
                   if (!sink.write("open\n")) return;
                   while (!stopping_ && sink.write(".")) std::this_thread::sleep_for(5ms);
                 };
-                return response;
+                return reply(std::move(response));
               }
               response.body = r.method + " " + r.path + " " + r.query_param("q") + " " + r.body;
-              return response;
+              reply(std::move(response));
             },
             limits) {
-    port_ = server_.start(0).value_or(-1);
+    port_ = server_.listen().value_or(-1);
   }
   ~EchoServer() {
     stopping_ = true;
@@ -179,4 +179,15 @@ TEST(HttpServer, StopClosesIdleAndStreamingConnections) {
     c->receive(kBound);
     EXPECT_TRUE(c->closed());
   }
+}
+
+TEST(HttpServer, ListenSaysWhenThePortIsTaken) {
+  EchoServer first;
+  HttpServer second([](const HttpRequest&) { return std::nullopt; }, [](HttpRequest, HttpServer::Reply) {});
+  auto taken = second.listen(first.port());
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(), "port " + std::to_string(first.port()) + " is already in use");
+  RawConnection c(first.port());
+  c.send(post("still mine"));
+  EXPECT_NE(c.receive(kBound, "still mine").find("POST /echo  still mine"), std::string::npos);
 }
