@@ -13,6 +13,7 @@
 #include "audio_engine/stream_cache.h"
 #include "platform/folders.h"
 #include "tubelink/tubelink_builder.h"
+#include "ytmusic/audio_extractor.h"
 
 namespace morvanta {
 
@@ -85,6 +86,10 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
   if (!client)
     fatal("Failed to initialize YouTube Music client", "Failed to init TubeLink: " + client.error().display());
   music->tubelink = std::move(*client);
+
+  // Left by runs that the last session's end cut short; nothing runs yet.
+  remove_staged_leftovers(folders.streamCache);
+  remove_staged_leftovers(folders.downloads);
 
   auto state = std::make_shared<AppState>();
   if (servicesAt) state->services = {*servicesAt, *servicesAt, *servicesAt};

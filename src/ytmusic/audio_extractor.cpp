@@ -1,6 +1,8 @@
 #include "ytmusic/audio_extractor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -79,15 +81,32 @@ std::string seconds_text(std::chrono::milliseconds limit) {
   return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
+constexpr std::string_view kStagingPrefix = ".incomplete-";
+constexpr std::size_t kStagingHashDigits = 16;
+
+// Removes the folder's entries whose names match; failures are ignored.
+void remove_matching(const fs::path& dir, const std::function<bool(std::string_view)>& matches) {
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (matches(it->path().filename().string())) found.push_back(it->path());
+  for (const auto& file : found) fs::remove(file, ec);
+}
+
 // Everything a run under this staging name wrote: its output files and the pieces
 // yt-dlp keeps beside them (fragments, its .ytdl state), also those of a killed run.
 void remove_staged(const fs::path& outDir, std::string_view baseName) {
   const std::string prefix = staging_name(baseName) + ".";
-  std::error_code ec;
-  std::vector<fs::path> staged;
-  for (fs::directory_iterator it(outDir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().starts_with(prefix)) staged.push_back(it->path());
-  for (const auto& file : staged) fs::remove(file, ec);
+  remove_matching(outDir, [&](std::string_view name) { return name.starts_with(prefix); });
+}
+
+// ".incomplete-", sixteen lower-case hexadecimal digits, a point: no other name.
+bool is_staged_file_name(std::string_view name) {
+  if (!name.starts_with(kStagingPrefix)) return false;
+  name.remove_prefix(kStagingPrefix.size());
+  if (name.size() <= kStagingHashDigits || name[kStagingHashDigits] != '.') return false;
+  return std::all_of(name.begin(), name.begin() + kStagingHashDigits,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // This run's result moved to its real name.
@@ -162,10 +181,12 @@ tl::expected<ExtractedAudio, std::string> run_extractor(const MusicService& musi
 // file that is still being written. The name is short and fixed in length (FNV-1a of
 // the base name), so it fits wherever the real name fits.
 std::string staging_name(std::string_view baseName) {
-  char hex[17];
+  char hex[kStagingHashDigits + 1];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a_64(baseName)));
-  return ".incomplete-" + std::string(hex);
+  return std::string(kStagingPrefix) + hex;
 }
+
+void remove_staged_leftovers(const fs::path& dir) { remove_matching(dir, is_staged_file_name); }
 
 std::string output_template(const fs::path& outDir, std::string_view baseName) {
   std::string escaped;

@@ -63,6 +63,10 @@ tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& musi
 // The hidden name, without extension, under which a run for this base name writes.
 std::string staging_name(std::string_view baseName);
 
+// Removes every file that runs cut short by the program's end left in the folder (for
+// start-up, before any run).
+void remove_staged_leftovers(const std::filesystem::path& dir);
+
 // yt-dlp's -o value: outDir/baseName.%(ext)s with every other "%" doubled.
 std::string output_template(const std::filesystem::path& outDir, std::string_view baseName);
 

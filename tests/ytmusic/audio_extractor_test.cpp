@@ -336,6 +336,23 @@ TEST(ExtractAudioTest, WhatAKilledRunLeftGoesBeforeTheNextRunOfThatName) {
   EXPECT_EQ(left, (std::vector<std::string>{staging_name("other") + ".m4a", "dQw4w9WgXcQ.m4a"}));
 }
 
+TEST(RemoveStagedLeftoversTest, RemovesStagingFilesOnly) {
+  test_support::TempDir dir;
+  const std::string staged = staging_name("any base name");
+  const std::vector<std::string> gone{staged + ".m4a", staged + ".m4a.ytdl", staging_name("x") + ".webm.part-Frag1"};
+  const std::vector<std::string> kept{".incomplete-notes.txt", ".incomplete-0123456789ABCDEF.m4a",
+                                      ".incomplete-0123456789abcde.m4a", staged, "song.m4a", ".hidden"};
+  for (const auto& name : gone) write_sized(dir.path() / name, 10);
+  for (const auto& name : kept) write_sized(dir.path() / name, 10);
+  remove_staged_leftovers(dir.path());
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+}
+
 // No run, and no fetch of the extractor either: nothing is installed or served here.
 TEST(ExtractAudioTest, AFinishedFileIsAnsweredWithoutARun) {
   ExtractorRig rig;
