@@ -42,10 +42,11 @@ measure() {
   echo "$line"
 }
 
-XDG_DATA_HOME=$work/data "$build/morvanta-headless" >"$work/ready" 2>"$work/stderr" &
+XDG_DATA_HOME=$work/data "$build/morvanta-headless" --port 0 >"$work/ready" 2>"$work/stderr" &
 app_pid=$!
 for _ in $(seq 1 100); do [[ -s "$work/ready" ]] && break; sleep 0.1; done
-url=$(sed -n 's/.*"url":"\([^"]*\)".*/\1/p' "$work/ready")
+# The page's root: the url without the key in its fragment.
+url=$(sed -n 's/.*"url":"\([^"#]*\)[^"]*".*/\1/p' "$work/ready")
 key=$(sed -n 's/.*"key":"\([^"]*\)".*/\1/p' "$work/ready")
 [[ -n "$url" ]] || { echo "morvanta-headless did not start" >&2; cat "$work/stderr" >&2; exit 1; }
 call() { curl -sf -X POST -H "X-Invoke-Key: $key" -H 'Content-Type: application/json' --data "$2" "${url}ipc/$1" >/dev/null; }
