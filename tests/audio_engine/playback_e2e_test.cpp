@@ -202,7 +202,7 @@ TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNon
   HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
   EventStream stream(app);
   ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
-  test_support::MonitorRecording recording(dir.path() / "monitor.raw", 44100);
+  test_support::MonitorRecording recording(44100);
   ASSERT_EQ(app.invoke("set_volume", R"({"volume":1})").first, 200);
 
   // The device runs before the first track starts: what a null sink does with a stream

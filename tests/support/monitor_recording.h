@@ -1,16 +1,22 @@
 #pragma once
 // What PulseAudio's default sink plays, recorded from its monitor by parec as 16-bit
-// stereo: the sound itself, for tests and benchmarks that make a claim about it.
+// stereo: the sound itself, for tests and benchmarks that make a claim about it. Each
+// block is stamped as it arrives, so that a benchmark can tell when a sound was heard.
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,7 +30,7 @@ namespace morvanta::test_support {
 // Interleaved 16-bit stereo samples.
 using StereoPcm = std::vector<std::int16_t>;
 
-// A raw file of little-endian 16-bit samples, as parec and `ffmpeg -f s16le` write it.
+// A raw file of little-endian 16-bit samples, as `ffmpeg -f s16le` writes it.
 inline StereoPcm read_s16le(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -37,22 +43,35 @@ inline StereoPcm read_s16le(const std::filesystem::path& file) {
 
 class MonitorRecording {
  public:
-  MonitorRecording(std::filesystem::path file, int rate) : file_(std::move(file)) {
-    std::vector<std::string> args{"parec", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
-                                  "--channels=2",  "--rate=" + std::to_string(rate), "--latency-msec=20",
-                                  file_.string()};
+  using Clock = std::chrono::steady_clock;
+
+  explicit MonitorRecording(int rate) : rate_(rate) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> args{"parec",          "--device=@DEFAULT_MONITOR@",        "--raw", "--format=s16le",
+                                  "--channels=2",   "--rate=" + std::to_string(rate), "--latency-msec=5"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "parec", nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int rc = posix_spawnp(&pid_, "parec", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
       throw std::runtime_error("cannot start parec");
-    // The first samples reach the file once the sink runs for the recording: from then
-    // on nothing the sink plays is missed.
-    std::error_code ec;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         std::filesystem::file_size(file_, ec) == 0 || ec;) {
-      if (std::chrono::steady_clock::now() >= deadline) throw std::runtime_error("parec records nothing");
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fd_ = out[0];
+    reader_ = std::thread([this] { read_blocks(); });
+    // From the first block on nothing the sink plays is missed.
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return !pcm_.empty() || ended_; }) || ended_) {
+      lock.unlock();
+      end();
+      throw std::runtime_error("parec records nothing");
     }
   }
   ~MonitorRecording() { end(); }
@@ -62,20 +81,87 @@ class MonitorRecording {
   // Ends the recording and answers what it holds.
   StereoPcm stop() {
     end();
-    return read_s16le(file_);
+    std::lock_guard lock(mutex_);
+    return pcm_;
+  }
+
+  // When the first frame played after `since` with a sample beyond `level` (in either
+  // direction) was heard, waiting up to `timeout` for it. A frame's time is its block's
+  // arrival less the frames after it in the block.
+  std::optional<Clock::time_point> heard_after(Clock::time_point since, int level, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    std::optional<Clock::time_point> found;
+    std::size_t block = 0;
+    arrived_.wait_for(lock, timeout, [&] {
+      for (; block < blocks_.size() && !found; ++block) {
+        const Block& b = blocks_[block];
+        for (std::size_t i = b.begin; i < b.end && !found; i += 2) {
+          const Clock::time_point at = frame_time(b, i);
+          if (at >= since && (std::abs(pcm_[i]) > level || std::abs(pcm_[i + 1]) > level)) found = at;
+        }
+      }
+      return found.has_value() || ended_;
+    });
+    return found;
   }
 
  private:
-  void end() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+  struct Block {
+    std::size_t begin, end;  // samples of pcm_
+    Clock::time_point arrived;
+  };
+
+  Clock::time_point frame_time(const Block& b, std::size_t sample) const {
+    const auto framesAfter = static_cast<double>(b.end - sample) / 2;
+    return b.arrived - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(framesAfter / rate_));
   }
 
-  std::filesystem::path file_;
+  void read_blocks() {
+    std::vector<char> buffer(1 << 16);
+    std::size_t carry = 0;  // bytes of an unfinished sample pair
+    for (;;) {
+      const ssize_t n = read(fd_, buffer.data() + carry, buffer.size() - carry);
+      if (n <= 0) break;
+      const Clock::time_point now = Clock::now();
+      const std::size_t bytes = carry + static_cast<std::size_t>(n);
+      const std::size_t whole = bytes / 4 * 4;
+      std::lock_guard lock(mutex_);
+      const std::size_t begin = pcm_.size();
+      for (std::size_t i = 0; i < whole; i += 2)
+        pcm_.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(buffer[i]) |
+                                                 (static_cast<std::uint8_t>(buffer[i + 1]) << 8)));
+      if (pcm_.size() > begin) blocks_.push_back(Block{begin, pcm_.size(), now});
+      carry = bytes - whole;
+      std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(whole), buffer.begin() + static_cast<std::ptrdiff_t>(bytes),
+                buffer.begin());
+      arrived_.notify_all();
+    }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    arrived_.notify_all();
+  }
+
+  void end() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  const int rate_;
   pid_t pid_ = -1;
+  int fd_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  StereoPcm pcm_;
+  std::vector<Block> blocks_;
+  bool ended_ = false;
 };
 
 // The frames of `pcm` that are not silent in both channels: what a recording holds of a
