@@ -1,16 +1,20 @@
 // A new user's online session through morvanta-headless's bridge, with every service
 // a loopback stand-in: search, play a service track (yt-dlp fetched and run, then the
-// stream cache on the second play), download it with its progress events.
+// stream cache on the second play), download it with its progress events; and quitting
+// while a download runs.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "common/json_value.h"
 #include "fake_site.h"
 #include "fake_ytdlp.h"
 #include "headless_process.h"
+#include "process_state.h"
 #include "temp_dir.h"
 
 namespace morvanta {
@@ -123,6 +127,30 @@ TEST(OnlineFlow, SearchPlayTwiceAndDownload) {
   auto [listed, list] = app.invoke("get_library_tracks", R"({"filter":"downloaded"})");
   ASSERT_EQ(listed, 200);
   EXPECT_NE(list.find("\"localPath\":\"" + file + "\",\"isDownloaded\":true"), std::string::npos) << list;
+}
+
+// A download whose yt-dlp run (and the child it started) is still going when the program
+// is asked to quit: the program ends at once and takes both with it.
+TEST(OnlineFlow, QuittingEndsTheYtDlpRunsUnderWay) {
+  test_support::TempDir dir;
+  const fs::path data = dir.path() / "data" / "com.morvanta.app";
+  test_support::FakeYtDlp ytdlp(data / "bin");
+  ytdlp.install();
+  ytdlp.scenario(1, "sleep 60 & echo \"$$ $!\" > \"$dir/pids.tmp\"; mv \"$dir/pids.tmp\" \"$dir/pids\"; wait");
+  test_support::HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data", {},
+                                    {"--services-at", "http://127.0.0.1:9"});
+  const std::string track =
+      R"({"track":{"id":"dQw4w9WgXcQ","title":"T","artist":"A","album":"","durationMs":0,"coverUrl":"",)"
+      R"("source":"ytmusic","qualityTier":"HIGH","codec":"","bitrateKbps":0,"isLiked":false,"isDownloaded":false}})";
+  auto download = std::async(std::launch::async, [&] { return app.invoke("download_track", track); });
+  ASSERT_TRUE(eventually([&] { return fs::exists(data / "bin" / "pids"); }));
+  std::istringstream pids(test_support::read_file(data / "bin" / "pids"));
+  int run = 0, child = 0;
+  pids >> run >> child;
+  EXPECT_TRUE(app.stop_within(std::chrono::seconds(10))) << "the program waited for the run";
+  download.wait();
+  EXPECT_TRUE(eventually([&] { return test_support::process_gone(run); }));
+  EXPECT_TRUE(eventually([&] { return test_support::process_gone(child); }));
 }
 
 }  // namespace
