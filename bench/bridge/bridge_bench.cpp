@@ -1,5 +1,6 @@
 // The bridge of morvanta-headless under slow and large callers, beside anchors measured in the same run:
-//   1. a keyed call's latency while 300 connections trickle headers or bodies, beside the same call alone;
+//   1. a keyed call's latency while 300 connections trickle headers or bodies, and while 2,000 idle
+//      connections are open (with the resident set they cost), beside the same call alone;
 //   2. the resident set after 128 keyless 16 MiB uploads at once, and after ten keyed calls with a
 //      16 MiB argument, beside the resident set at idle;
 //   3. calls per second on one keep-alive connection, beside 1,000 calls on new connections each and
@@ -202,6 +203,18 @@ int main(int argc, char** argv) {
   std::printf("keyed call beside 300 slow connections: median %.2f ms, worst %.2f ms, %d failed of 20\n",
               beside_slow.median, beside_slow.worst, beside_slow.failed);
   std::printf("  worst beside slow / median alone = %.1f (goal: worst <= 50 ms)\n", beside_slow.worst / alone.median);
+
+  std::this_thread::sleep_for(1s);
+  const long before_idle = test_support::resident_kib(app.pid());
+  std::vector<std::unique_ptr<RawConnection>> idle_connections;
+  for (int i = 0; i < 2000; ++i) idle_connections.push_back(std::make_unique<RawConnection>(port));
+  std::this_thread::sleep_for(500ms);
+  const long with_idle = test_support::resident_kib(app.pid());
+  Latency beside_idle = keyed_calls(port, keyed, 20);
+  idle_connections.clear();
+  std::printf("keyed call beside 2,000 idle connections: median %.2f ms, worst %.2f ms, %d failed of 20; "
+              "resident %.1f MB before them, %.1f MB with them\n",
+              beside_idle.median, beside_idle.worst, beside_idle.failed, before_idle / 1024.0, with_idle / 1024.0);
 
   // 2. Resident set after keyless uploads.
   std::this_thread::sleep_for(1s);
