@@ -13,6 +13,8 @@ namespace morvanta {
 namespace {
 
 constexpr double kDeviceLatencySeconds = 0.1;
+// Far more than any device buffers.
+constexpr double kLongestPlayOutSeconds = 2.0;
 
 // PortAudio is initialised once per open output and terminated with it.
 class PortAudioSession {
@@ -90,9 +92,11 @@ class PortAudioOutput final : public AudioOutput {
   bool started() const override { return Pa_IsStreamStopped(stream_) == 0; }
   bool played_out() const override {
     if (!started()) return true;
-    // A host that keeps no stream clock answers 0: nothing to wait for then.
+    // A host that keeps no stream clock answers 0, and one whose times are off may promise
+    // a time far ahead: nothing to wait for then, so that a track always ends.
     const PaTime now = Pa_GetStreamTime(stream_);
-    return now == 0 || now >= heardBy_.load(std::memory_order_acquire);
+    const PaTime heardBy = heardBy_.load(std::memory_order_acquire);
+    return now == 0 || now >= heardBy || heardBy - now > kLongestPlayOutSeconds;
   }
   std::uint64_t device_underflows() const override { return deviceUnderflows_.load(std::memory_order_relaxed); }
 
