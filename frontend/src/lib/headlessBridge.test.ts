@@ -87,6 +87,16 @@ describe("calls and events", () => {
     expect(fetch).toHaveBeenCalledTimes(2);
   });
 
+  it("answers the window buttons itself, without a request the program could only refuse", async () => {
+    const fetch = vi.fn(async () => new Response("needs the desktop window", { status: 400 }));
+    vi.stubGlobal("fetch", fetch);
+    const bridge = headlessBridge("k1", noFolder);
+    for (const command of ["plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close"]) {
+      await expect(bridge.invoke(command)).resolves.toBeNull();
+    }
+    expect(fetch).not.toHaveBeenCalled();
+  });
+
   it("hears events over one keyed stream until unsubscribed", () => {
     const sources: FakeEventSource[] = [];
     class FakeEventSource extends EventTarget {

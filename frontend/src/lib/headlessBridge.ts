@@ -56,6 +56,8 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
   let events: EventSource | null = null;
   return {
     async invoke(command, args = {}) {
+      // A browser tab is no window of the program's: the window buttons have nothing to act on.
+      if (command.startsWith("plugin:window|")) return null;
       // No native dialog here: a single folder choice asks for the path in the page instead.
       const options = (args.options ?? {}) as FolderOptions;
       if (command === "plugin:dialog|open" && options.directory && !options.multiple) {
