@@ -1,9 +1,6 @@
 #include "app/oauth_callback_server.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,27 +43,8 @@ class Deliveries {
   std::vector<std::string> payloads_;
 };
 
-// Connects, sends `request` (nothing when empty), shuts the writing side and reads the
-// whole answer. Nothing when the connection is refused.
-std::optional<std::string> talk(std::uint16_t port, const std::string& request) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (!request.empty()) ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  ::shutdown(fd, SHUT_WR);
-  std::string answer;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return answer;
-}
+using test_support::exchange_once;
+using test_support::ForeignListener;
 
 std::string get(std::string_view path) { return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n\r\n"; }
 
@@ -74,23 +52,18 @@ std::string body_of(const std::string& answer) { return answer.substr(answer.fin
 
 std::string status_of(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
-// A listener of some other program on the loopback port `port` (0: any), bound to `host`.
-struct ForeignListener {
-  explicit ForeignListener(std::uint16_t port = 0, in_addr_t host = INADDR_LOOPBACK)
-      : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(host);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("cannot listen");
-    this->port = ntohs(address.sin_port);
+// A server listening on a free port, handing what it receives to `deliveries`.
+class OAuthCallbackServerListening : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto listening = server.listen(deliveries.sink());
+    ASSERT_TRUE(listening) << listening.error();
+    port = *listening;
   }
-  ~ForeignListener() { ::close(fd); }
-  int fd;
-  std::uint16_t port;
+
+  Deliveries deliveries;
+  OAuthCallbackServer server{0};
+  std::uint16_t port = 0;
 };
 
 TEST(OAuthCallbackRequest, OnlyAWellFormedRequestLineHasAPath) {
@@ -137,49 +110,33 @@ TEST(OAuthCallbackRequest, AnswerCarriesThePageWithItsByteLength) {
   EXPECT_FALSE(kOAuthRedirectPage.ends_with('\n'));
 }
 
-TEST(OAuthCallbackServer, TokenCallbackIsDeliveredAnsweredAndEndsTheServer) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port) << port.error();
-  auto answer = talk(*port, get("/token?code=abc&state=s1"));
+TEST_F(OAuthCallbackServerListening, TokenCallbackIsDeliveredAnsweredAndEndsTheServer) {
+  auto answer = exchange_once(port, get("/token?code=abc&state=s1"));
   ASSERT_TRUE(answer);
   EXPECT_EQ(body_of(*answer), kOAuthSuccessPage);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc&state=s1"});
-  EXPECT_FALSE(talk(*port, get("/token?code=again")));
+  EXPECT_FALSE(exchange_once(port, get("/token?code=again")));
 }
 
-TEST(OAuthCallbackServer, RedirectThenTokenOnTheSecondConnection) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
-  EXPECT_EQ(body_of(*talk(*port, get("/callback?code=abc"))), kOAuthRedirectPage);
-  EXPECT_EQ(body_of(*talk(*port, get("/token?code=abc"))), kOAuthSuccessPage);
+TEST_F(OAuthCallbackServerListening, RedirectThenTokenOnTheSecondConnection) {
+  EXPECT_EQ(body_of(*exchange_once(port, get("/callback?code=abc"))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/token?code=abc"))), kOAuthSuccessPage);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
 }
 
-TEST(OAuthCallbackServer, ThreeWellFormedOtherRequestsSpendTheBudget) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
+TEST_F(OAuthCallbackServerListening, ThreeWellFormedOtherRequestsSpendTheBudget) {
   for (std::string_view path : {"/callback", "/favicon.ico", "/"}) {
-    auto answer = talk(*port, get(path));
+    auto answer = exchange_once(port, get(path));
     ASSERT_TRUE(answer);
     EXPECT_EQ(body_of(*answer), kOAuthRedirectPage);
   }
-  EXPECT_FALSE(talk(*port, get("/token?code=late")));
+  EXPECT_FALSE(exchange_once(port, get("/token?code=late")));
   EXPECT_TRUE(deliveries.wait_for(0).empty());
 }
 
 // What no browser sends is refused without using up the budget, and neither reading it
 // nor waiting for it holds up the real callback.
-TEST(OAuthCallbackServer, JunkAndOverLongRequestsAreRefusedAndCountForNothing) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
+TEST_F(OAuthCallbackServerListening, JunkAndOverLongRequestsAreRefusedAndCountForNothing) {
   const std::string over_long = "GET /token?code=" + std::string(kOAuthRequestLineLimit, 'x') + " HTTP/1.1\r\n\r\n";
   struct Row {
     std::string request;
@@ -193,33 +150,25 @@ TEST(OAuthCallbackServer, JunkAndOverLongRequestsAreRefusedAndCountForNothing) {
       {"hello\r\n", "HTTP/1.1 400 Bad Request"},
   };
   for (const Row& row : rows) {
-    auto answer = talk(*port, row.request);
+    auto answer = exchange_once(port, row.request);
     ASSERT_TRUE(answer) << row.request.substr(0, 40);
     EXPECT_EQ(status_of(*answer), row.status) << row.request.substr(0, 40);
   }
-  EXPECT_EQ(body_of(*talk(*port, get("/callback?code=abc"))), kOAuthRedirectPage);
-  EXPECT_EQ(body_of(*talk(*port, get("/favicon.ico"))), kOAuthRedirectPage);
-  EXPECT_EQ(body_of(*talk(*port, get("/token?code=abc"))), kOAuthSuccessPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/callback?code=abc"))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/favicon.ico"))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/token?code=abc"))), kOAuthSuccessPage);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
 }
 
-TEST(OAuthCallbackServer, ALineUpToTheLimitIsReadWhole) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
+TEST_F(OAuthCallbackServerListening, ALineUpToTheLimitIsReadWhole) {
   std::string prefix = "GET /token?code=", suffix = " HTTP/1.1\r\n";
   std::string code(kOAuthRequestLineLimit - prefix.size() - suffix.size(), 'c');
-  EXPECT_EQ(body_of(*talk(*port, prefix + code + suffix + "Host: x\r\n\r\n")), kOAuthSuccessPage);
+  EXPECT_EQ(body_of(*exchange_once(port, prefix + code + suffix + "Host: x\r\n\r\n")), kOAuthSuccessPage);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=" + code});
 }
 
-TEST(OAuthCallbackServer, ACallbackSplitAcrossWritesIsReadToTheEndOfItsLine) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
-  test_support::RawConnection browser(*port);
+TEST_F(OAuthCallbackServerListening, ACallbackSplitAcrossWritesIsReadToTheEndOfItsLine) {
+  test_support::RawConnection browser(port);
   for (std::string_view piece : {"GET /tok", "en?code=ab", "c HTTP/1.1\r", "\nHost: x\r\n\r\n"}) {
     ASSERT_TRUE(browser.send(piece));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -228,36 +177,28 @@ TEST(OAuthCallbackServer, ACallbackSplitAcrossWritesIsReadToTheEndOfItsLine) {
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
 }
 
-TEST(OAuthCallbackServer, SilentConnectionsDoNotHoldUpTheCallback) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
+TEST_F(OAuthCallbackServerListening, SilentConnectionsDoNotHoldUpTheCallback) {
   // More than the server keeps open at once: the oldest give way.
   std::vector<std::unique_ptr<test_support::RawConnection>> silent;
   for (std::size_t i = 0; i < kOAuthOpenConnectionLimit + 4; ++i)
-    silent.push_back(std::make_unique<test_support::RawConnection>(*port));
+    silent.push_back(std::make_unique<test_support::RawConnection>(port));
   // Served one after the other, the callback would wait out every silent deadline first.
   auto started = std::chrono::steady_clock::now();
-  test_support::RawConnection browser(*port);
+  test_support::RawConnection browser(port);
   ASSERT_TRUE(browser.send(get("/token?code=abc")));
   EXPECT_EQ(body_of(browser.receive(kOAuthConnectionDeadline, "</html>")), kOAuthSuccessPage);
   EXPECT_LT(std::chrono::steady_clock::now() - started, kOAuthConnectionDeadline);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
 }
 
-TEST(OAuthCallbackServer, ASilentConnectionIsClosedAtItsDeadlineWithoutCounting) {
-  Deliveries deliveries;
-  OAuthCallbackServer server(0);
-  auto port = server.listen(deliveries.sink());
-  ASSERT_TRUE(port);
+TEST_F(OAuthCallbackServerListening, ASilentConnectionIsClosedAtItsDeadlineWithoutCounting) {
   std::vector<std::unique_ptr<test_support::RawConnection>> silent;
-  for (int i = 0; i < kOAuthConnectionBudget; ++i) silent.push_back(std::make_unique<test_support::RawConnection>(*port));
+  for (int i = 0; i < kOAuthConnectionBudget; ++i) silent.push_back(std::make_unique<test_support::RawConnection>(port));
   for (auto& connection : silent) {
     EXPECT_EQ(connection->receive(kOAuthConnectionDeadline + std::chrono::seconds(20)), "");
     EXPECT_TRUE(connection->closed());
   }
-  EXPECT_EQ(body_of(*talk(*port, get("/token?code=abc"))), kOAuthSuccessPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/token?code=abc"))), kOAuthSuccessPage);
   EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
 }
 
@@ -267,12 +208,12 @@ TEST(OAuthCallbackServer, AServerThatStillWaitsTakesTheNextSignInsCallback) {
   auto port = server.listen(first.sink());
   ASSERT_TRUE(port);
   EXPECT_EQ(server.listen(second.sink()), port);
-  talk(*port, get("/token?code=1"));
+  exchange_once(*port, get("/token?code=1"));
   EXPECT_EQ(first.wait_for(1), std::vector<std::string>{"code=1"});
   // Once it has ended, the next sign-in gets a server of its own.
   auto again = server.listen(second.sink());
   ASSERT_TRUE(again);
-  talk(*again, get("/token?code=2"));
+  exchange_once(*again, get("/token?code=2"));
   EXPECT_EQ(second.wait_for(1), std::vector<std::string>{"code=2"});
 }
 
@@ -298,7 +239,7 @@ TEST(OAuthCallbackServer, DestroyingItEndsAWaitingServer) {
     test_support::RawConnection half_sent(*port);
     ASSERT_TRUE(half_sent.send("GET /tok"));
   }
-  EXPECT_FALSE(talk(*port, get("/token?code=late")));
+  EXPECT_FALSE(exchange_once(*port, get("/token?code=late")));
   EXPECT_TRUE(deliveries.wait_for(0).empty());
 }
 
@@ -309,7 +250,7 @@ TEST(OAuthCallbackServer, ASignInRightAfterACallbackGetsAServer) {
     Deliveries deliveries;
     auto port = server.listen(deliveries.sink());
     ASSERT_TRUE(port) << port.error();
-    ASSERT_EQ(body_of(*talk(*port, get("/token?code=" + std::to_string(round)))), kOAuthSuccessPage);
+    ASSERT_EQ(body_of(*exchange_once(*port, get("/token?code=" + std::to_string(round)))), kOAuthSuccessPage);
   }
 }
 

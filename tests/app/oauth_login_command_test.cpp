@@ -1,8 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,6 +11,7 @@
 
 #include "app/dispatcher.h"
 #include "app/oauth_callback_server.h"
+#include "raw_http.h"
 #include "recording_app.h"
 #include "temp_dir.h"
 
@@ -56,20 +52,7 @@ class BrowserStandIn {
 };
 
 std::string send_to_callback_port(const std::string& request) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kOAuthCallbackPort);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return answer;
+  return test_support::exchange_once(kOAuthCallbackPort, request).value_or("");
 }
 
 class OAuthLogin : public ::testing::Test {
@@ -141,19 +124,12 @@ TEST(OAuthLoginStandIn, PlainHttpOnlyToTheStandInOfTheRun) {
 }
 
 TEST_F(OAuthLogin, APortHeldByAnotherProgramIsAnErrorAndOpensNothing) {
-  int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int reuse = 1;  // as servers do, past the last test's connections in TIME_WAIT
-  ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kOAuthCallbackPort);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(other, 8), 0);
-  EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"),
-            "error: another program is using the sign-in port 127.0.0.1:43821");
-  EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
-  ::close(other);
+  {
+    test_support::ForeignListener other(kOAuthCallbackPort);
+    EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"),
+              "error: another program is using the sign-in port 127.0.0.1:43821");
+    EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
+  }
   // Our own server that still waits is no obstacle to the next sign-in.
   EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"), "null");
   EXPECT_EQ(call(R"({"authUrl":"https://auth.example/again"})"), "null");

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,8 +23,10 @@ class RawConnection {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      if (fd_ >= 0) ::close(fd_);
       throw std::runtime_error("cannot connect");
+    }
   }
   ~RawConnection() {
     if (fd_ >= 0) ::close(fd_);
@@ -38,6 +42,9 @@ class RawConnection {
     }
     return true;
   }
+
+  // Tells the peer that nothing more comes.
+  void finish_sending() { ::shutdown(fd_, SHUT_WR); }
 
   // What arrives until the peer closes, `until` shows up, or the bound passes.
   std::string receive(std::chrono::milliseconds bound, std::string_view until = {}) {
@@ -66,6 +73,46 @@ class RawConnection {
   int fd_;
   std::string received_;
   bool closed_ = false;
+};
+
+// Connects, sends `request` (nothing when empty), finishes sending and reads the answer until
+// the peer closes. Nothing when the connection is refused.
+inline std::optional<std::string> exchange_once(int port, std::string_view request,
+                                                std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+  std::optional<RawConnection> connection;
+  try {
+    connection.emplace(port);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+  connection->send(request);
+  connection->finish_sending();
+  return connection->receive(bound);
+}
+
+// A listener of some other program on a loopback port (0: any free one), bound to `host`.
+struct ForeignListener {
+  explicit ForeignListener(std::uint16_t wanted = 0, in_addr_t host = INADDR_LOOPBACK)
+      : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    int reuse = 1;  // as servers do, past earlier connections in TIME_WAIT
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(wanted);
+    address.sin_addr.s_addr = htonl(host);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot listen");
+    }
+    port = ntohs(address.sin_port);
+  }
+  ~ForeignListener() { ::close(fd); }
+  ForeignListener(const ForeignListener&) = delete;
+  ForeignListener& operator=(const ForeignListener&) = delete;
+  int fd;
+  std::uint16_t port;
 };
 
 }  // namespace morvanta::test_support
