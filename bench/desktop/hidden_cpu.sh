@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # CPU of the desktop program while a local FLAC plays: the main process and each of its
-# WebKit processes with the window shown (and before anything played), then hidden to the
-# tray (closed), shown again and minimised, beside `ffplay -nodisp` playing the same file,
-# all in one run on a private Xvfb with openbox and a PulseAudio null sink. Goal: hidden
-# or minimised, the web processes cost nothing measurable. The track is played as a user
-# plays it: a click on its card on Home.
+# WebKit processes with the window shown (and before anything played), shown with the
+# playing row's bars in its list, then hidden to the tray (closed), shown again and
+# minimised, beside `ffplay -nodisp` playing the same file, all in one run on a private
+# Xvfb with openbox and a PulseAudio null sink; each shown phase ends with its ratio to
+# ffplay. Goals: shown, at most 3x ffplay; hidden or minimised, the web processes cost
+# nothing measurable. The track is played as a user plays it: a click on its card on Home.
 # Xvfb has no GPU, so WebKit composites with Mesa's llvmpipe; LP_NUM_THREADS (default 2)
 # bounds its threads so the run does not take the whole machine.
 # Usage: bench/desktop/hidden_cpu.sh [build dir] [seconds per phase]
@@ -52,7 +53,9 @@ processes() {
 }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 hz=$(getconf CLK_TCK)
-# measure <phase> <pid name>...: percent of one core per process over the phase
+# measure <phase> <pid name>...: percent of one core per process over the phase; the sum
+# of them all goes into the file $work/totals as "phase<TAB>sum" (measure runs in a pipe's
+# subshell)
 measure() {
   local phase=$1; shift
   local -a pids=() names=() before=()
@@ -60,11 +63,14 @@ measure() {
   local start; start=$(date +%s%N)
   sleep "$seconds"
   local elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-  local i
+  local i percent total=0
   for i in "${!pids[@]}"; do
-    awk -v phase="$phase" -v name="${names[$i]}" -v a="${before[$i]}" -v b="$(ticks "${pids[$i]}")" -v hz="$hz" \
-      -v ms="$elapsed" 'BEGIN {printf "%-22s %-18s %7.2f%%\n", phase, name, (b - a) * 100 / hz / (ms / 1000)}'
+    percent=$(awk -v a="${before[$i]}" -v b="$(ticks "${pids[$i]}")" -v hz="$hz" -v ms="$elapsed" \
+      'BEGIN {printf "%.2f", (b - a) * 100 / hz / (ms / 1000)}')
+    printf "%-28s %-18s %7.2f%%\n" "$phase" "${names[$i]}" "$percent"
+    total=$(awk -v t="$total" -v p="$percent" 'BEGIN {print t + p}')
   done
+  printf "%s\t%s\n" "$phase" "$total" >>"$work/totals"
   echo "$phase: load average $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
@@ -99,6 +105,10 @@ wait_for 20 playing || fail "nothing plays after the click"
 
 sleep 2
 processes | measure "shown, playing"
+# Local Files in the sidebar: its list holds the playing row, whose bars move.
+xdotool mousemove --sync $((wx + 131)) $((wy + 353)) click 1 mousemove 0 0
+sleep 2
+processes | measure "shown, playing in its list"
 "$build/tests/desktop/x_close_window" "$win"
 wait_for 10 bash -c "$(declare -f map_state); win=$win; [[ \$(map_state) != IsViewable ]]" || fail "close did not hide"
 sleep 2
@@ -120,3 +130,9 @@ ffplay -nodisp -autoexit -loglevel quiet "$flac" </dev/null &
 ff=$!
 sleep 2
 echo "$ff ffplay" | measure "ffplay -nodisp"
+awk -F'\t' '{total[$1] = $2} END {
+  split("shown, playing|shown, playing in its list|shown again, playing", shown, "|")
+  for (i = 1; i <= 3; i++)
+    printf "%-28s program and WebKit %.2f%% against ffplay %.2f%%: %.2fx\n", shown[i], total[shown[i]],
+      total["ffplay -nodisp"], total[shown[i]] / total["ffplay -nodisp"]
+}' "$work/totals"

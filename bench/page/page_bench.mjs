@@ -1,7 +1,8 @@
-// The page with a real library: a view of N tracks (first rows after the click, rows kept in the
+// The page with a real library: Liked Songs clicked as soon as the sidebar shows (first rows and
+// all rows after the click), a view of N tracks (first rows after the click, rows kept in the
 // document, scrolling frame times, find-in-view), then the CPU of the page, the back end and
 // `ffplay -nodisp` playing the same file, all in one run in Debian's chromium at 1320x840; beside
-// them the page with its playing bars held still and the event stream alone in a bare page.
+// them the page with its playing bars hidden and the event stream alone in a bare page.
 // Run through bench/page/run.sh (it provides the PulseAudio null sink).
 //   node bench/page/page_bench.mjs BUILD_DIR [TRACKS] [CPU_SECONDS]
 
@@ -189,8 +190,8 @@ try {
   await page.getByTestId("track-row").first().dblclick();
   await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Pause");
   const playing = await cpuPercent(groups, cpuSeconds);
-  // The playing row's bars move on the compositor, which this chromium runs in software.
-  const stillBars = await page.addStyleTag({ content: ".eq-bar { animation-play-state: paused !important; }" });
+  // What the playing row's bars cost: the same with them hidden (nothing of them is painted).
+  const stillBars = await page.addStyleTag({ content: ".eq-bar { visibility: hidden !important; }" });
   const playingStill = await cpuPercent(groups, cpuSeconds);
   await stillBars.evaluate((element) => element.remove());
   await page.getByTestId("player-play").click();
@@ -205,9 +206,10 @@ try {
   await bareContext.route(bareUrl, (route) => route.fulfill({ contentType: "text/html", body: "<!doctype html><title>listener</title>" }));
   const bare = await bareContext.newPage();
   await bare.goto(bareUrl);
+  // The engine sends only news: paused, nothing comes at all, so the stream is open once it answers.
   await bare.evaluate(async (key) => {
     const source = new EventSource(`/events?key=${encodeURIComponent(key)}`);
-    await new Promise((resolve) => source.addEventListener("playback-state", (event) => resolve(JSON.parse(event.data)), { once: true }));
+    await new Promise((resolve) => source.addEventListener("open", resolve, { once: true }));
     source.addEventListener("playback-state", (event) => JSON.parse(event.data));
   }, started.ready.key);
   const streamPaused = await cpuPercent({ page: chromiumPids }, cpuSeconds);
@@ -229,7 +231,7 @@ try {
   console.log(`  blank page in chromium:           page ${fixed(blankCpu.page, 2)}`);
   console.log(`  library open, nothing played:     page ${fixed(idle.page, 2)}   back end ${fixed(idle.backEnd, 2)}`);
   console.log(`  playing the FLAC:                 page ${fixed(playing.page, 2)}   back end ${fixed(playing.backEnd, 2)}`);
-  console.log(`    the same, the row's bars still: page ${fixed(playingStill.page, 2)}   back end ${fixed(playingStill.backEnd, 2)}`);
+  console.log(`    the same, the row's bars hidden: page ${fixed(playingStill.page, 2)}   back end ${fixed(playingStill.backEnd, 2)}`);
   console.log(`  paused:                           page ${fixed(paused.page, 2)}   back end ${fixed(paused.backEnd, 2)}`);
   console.log(`  the event stream alone, in a bare page: paused ${fixed(streamPaused.page, 2)}, playing ${fixed(streamPlaying.page, 2)}`);
   console.log(`  ffplay -nodisp, the same FLAC:    ${fixed(ffplayCpu.ffplay, 2)}`);

@@ -58,22 +58,19 @@ async function servePageBuild(context: BrowserContext, origin: string, dist: str
 export const recordedCalls = (page: Page) =>
   page.evaluate(() => (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__);
 
-/** Waits for the next `count` "playback-state" events the page hears (ten seconds at most) and answers them. */
-export const nextPlaybackStates = (page: Page, count: number) =>
+/** The "playback-state" events the page hears over the next `ms` milliseconds. */
+export const playbackStatesDuring = (page: Page, ms: number) =>
   page.evaluate(
-    (count) =>
-      new Promise<Record<string, unknown>[]>((resolve, reject) => {
+    (ms) =>
+      new Promise<Record<string, unknown>[]>((resolve) => {
         const states: Record<string, unknown>[] = [];
-        const timer = setTimeout(() => reject(new Error(`${states.length} of ${count} playback states`)), 10000);
-        const stop = window.__MORVANTA_BRIDGE__!.listen("playback-state", (state) => {
-          states.push(state as Record<string, unknown>);
-          if (states.length < count) return;
-          clearTimeout(timer);
+        const stop = window.__MORVANTA_BRIDGE__!.listen("playback-state", (state) => states.push(state as Record<string, unknown>));
+        setTimeout(() => {
           stop();
           resolve(states);
-        });
+        }, ms);
       }),
-    count,
+    ms,
   );
 
 export interface SessionOptions {

@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, nextPlaybackStates, openSession, recordedCalls, type Session } from "./harness";
+import { launchBrowser, openSession, playbackStatesDuring, recordedCalls, type Session } from "./harness";
 import { makeAudioFolder } from "./audio";
 import { paintedColours } from "./pixels";
 
@@ -50,14 +50,20 @@ describe("playback from the page", () => {
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Play");
     const paused = await position();
-    // The engine keeps ticking while paused: every tick holds the same position.
-    const ticks = await nextPlaybackStates(page, 5);
-    expect(new Set(ticks.map((t) => t.positionMs)).size).toBe(1);
-    expect(ticks.every((t) => t.isPlaying === false)).toBe(true);
+    // Paused, the engine's state stays as it is: it sends it once more after a second (the pause
+    // itself may still be on its way) and then no more, and the time stands still.
+    await playbackStatesDuring(page, 1500);
+    const whilePaused = await playbackStatesDuring(page, 1500);
+    expect(whilePaused).toEqual([]);
     expect(await position()).toBe(paused);
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Pause");
     await expect.poll(position, { timeout: 10000 }).toBeGreaterThan(paused);
+    // Playing, the time moves on by the page's own clock: the engine only sends news.
+    const before = await position();
+    const whilePlaying = await playbackStatesDuring(page, 2500);
+    expect(whilePlaying.length).toBeLessThanOrEqual(2);
+    expect(await position()).toBeGreaterThanOrEqual(before + 2);
   });
 
   it("applies an equaliser preset through the back end", async () => {
@@ -87,9 +93,10 @@ describe("playback from the page", () => {
     const vbox = (await volumeBar.boundingBox())!;
     await volumeBar.click({ position: { x: vbox.width * 0.5, y: vbox.height / 2 } });
     await expect.poll(() => volumeBar.getAttribute("title")).toBe("Volume 50%");
-    // The engine's next states carry the new volume and the bar keeps it.
-    const states = await nextPlaybackStates(page, 3);
-    expect(states.map((t) => Math.round((t.volume as number) * 100))).toEqual([50, 50, 50]);
+    // The engine holds the new volume, whatever it sends after carries it, and the bar keeps it.
+    await expect.poll(async () => (await session.invoke<{ volume: number }>("get_playback_state")).volume).toBe(0.5);
+    const states = await playbackStatesDuring(page, 1000);
+    expect(states.every((t) => Math.round((t.volume as number) * 100) === 50)).toBe(true);
     expect(await volumeBar.getAttribute("title")).toBe("Volume 50%");
   });
 

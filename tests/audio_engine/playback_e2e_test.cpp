@@ -95,6 +95,19 @@ class EventStream {
 };
 
 json::Value payload(const RecordedEvent& e) { return test_support::parse_payload(e); }
+
+// The engine sends a playing position only when it strays from the clock it moves by; the
+// state answers it at any time. Asks for the state until it satisfies the test.
+template <class Pred>
+bool wait_for_state(HeadlessProcess& app, Pred pred, std::chrono::milliseconds timeout = 20s) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  do {
+    auto [status, body] = app.invoke("get_playback_state", "{}");
+    if (status == 200 && pred(RecordedEvent{"playback-state", body})) return true;
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
 bool is_playing(const RecordedEvent& e) {
   return e.name == "playback-state" && payload(e).find("isPlaying")->as_bool();
 }
@@ -208,16 +221,16 @@ TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNon
   // The device runs before the first track starts: what a null sink does with a stream
   // that starts on an idle sink is no part of the claim.
   ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_next", next) + "}").first, 200);
-  auto warm = stream.wait_for(0, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 200; });
-  ASSERT_TRUE(warm) << "the device never started";
+  ASSERT_TRUE(wait_for_state(app, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 200; }))
+      << "the device never started";
   ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_first", first) + "}").first, 200);
-  auto midway = stream.wait_for(*warm, [](const RecordedEvent& e) {
+  ASSERT_TRUE(wait_for_state(app, [](const RecordedEvent& e) {
     return is_playing(e) && payload(e).find("currentTrack")->find("id")->as_string() == "local_first" &&
            field(e, "positionMs") >= 500;
-  });
-  ASSERT_TRUE(midway) << "the first track never got going";
+  })) << "the first track never got going";
+  const std::size_t beforePause = stream.events().size();
   ASSERT_EQ(app.invoke("pause_playback", "{}").first, 200);
-  auto paused = stream.wait_for(*midway, [](const RecordedEvent& e) {
+  auto paused = stream.wait_for(beforePause, [](const RecordedEvent& e) {
     return e.name == "playback-state" && !payload(e).find("isPlaying")->as_bool();
   });
   ASSERT_TRUE(paused);
@@ -225,14 +238,13 @@ TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNon
   std::this_thread::sleep_for(800ms);
   ASSERT_EQ(app.invoke("resume_playback", "{}").first, 200);
   // A bound for "it happens" only; the time to the first sound is measured in bench/audio.
-  auto moving = stream.wait_for(
-      *paused, [&](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") > pausedAt; }, 1s);
-  EXPECT_TRUE(moving) << "the position stood still for a second after the resume";
+  EXPECT_TRUE(wait_for_state(app, [&](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") > pausedAt; }, 1s))
+      << "the position stood still for a second after the resume";
 
   auto ended = stream.wait_for(*paused, [](const RecordedEvent& e) { return e.name == "track-ended"; });
   ASSERT_TRUE(ended) << "no track-ended";
   ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_next", next) + "}").first, 200);
-  ASSERT_TRUE(stream.wait_for(*ended, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 400; }))
+  ASSERT_TRUE(wait_for_state(app, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 400; }))
       << "the next track never got going";
   const StereoPcm heard = test_support::sounding_frames(recording.stop());
   app.stop();

@@ -88,6 +88,7 @@ function ToggleButton({ title, active, onClick, children }: { title: string; act
 }
 
 const FILL_STEPS = 500;
+const wholeSeconds = (positionMs: number) => Math.floor(positionMs / 1000) * 1000;
 /** Volume percent per arrow key on the volume bar. */
 const VOLUME_KEY_STEP = 5;
 
@@ -97,9 +98,10 @@ const VOLUME_KEY_STEP = 5;
  */
 function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean; positionMs: number; durationMs: number; onSeek: (positionMs: number) => void }) {
   const shownTime = usePositionValue(positionMs, formatDuration);
-  // In steps of about a pixel of the bar, so that most engine events change nothing on screen.
+  // With the shown time, once a second, and in steps of about a pixel of the bar: a repaint of
+  // the bar apart from the playing bars' would cost a frame of its own.
   const filled = usePositionValue(positionMs, (position) =>
-    durationMs > 0 ? Math.round(Math.min(1, position / durationMs) * FILL_STEPS) / FILL_STEPS : 0,
+    durationMs > 0 ? Math.round(Math.min(1, wholeSeconds(position) / durationMs) * FILL_STEPS) / FILL_STEPS : 0,
   );
   const shownSeconds = usePositionValue(positionMs, (position) => Math.floor(Math.min(position, durationMs) / 1000));
   const store = useContext(PositionContext);

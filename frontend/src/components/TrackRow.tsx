@@ -3,6 +3,8 @@ import { Heart, ListPlus, Play } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
 import type { ColumnSet } from "../lib/columns";
+import { playingBarHeights } from "../lib/playingBars";
+import { POSITION_STEP_MS, usePositionValue } from "../app/playbackPosition";
 import DownloadIndicator from "./DownloadIndicator";
 import TrackCover from "./TrackCover";
 
@@ -39,12 +41,15 @@ interface TrackRowProps {
 
 const stop = (event: MouseEvent) => event.stopPropagation();
 
+/** The bars move in the position's steps: one small repaint a step, none while paused. */
 function PlayingBars() {
+  const step = usePositionValue(0, (positionMs) => Math.floor(positionMs / POSITION_STEP_MS));
+  const heights = playingBarHeights(step * POSITION_STEP_MS);
   return (
     <span className="flex h-3.5 items-end gap-[2px]">
-      <span className="eq-bar eq-bar-1 h-full w-[3px] bg-accent" />
-      <span className="eq-bar eq-bar-2 h-full w-[3px] bg-accent" />
-      <span className="eq-bar eq-bar-3 h-full w-[3px] bg-accent" />
+      {heights.map((height, i) => (
+        <span key={i} className={`eq-bar eq-bar-${i + 1} h-full w-[3px] bg-accent`} style={{ transform: `scaleY(${height})` }} />
+      ))}
     </span>
   );
 }

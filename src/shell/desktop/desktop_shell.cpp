@@ -7,6 +7,7 @@
 #include "shell/desktop/bridge_script.h"
 #include "shell/desktop/edge_resize.h"
 #include "shell/invoke_key.h"
+#include "platform/graphics.h"
 #include "platform/memory_trim.h"
 
 namespace morvanta::desktop {
@@ -250,6 +251,11 @@ DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_
   WebKitSettings* settings = webkit_web_view_get_settings(s.view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Without a GPU, WebKit's GL compositing runs on Mesa's software rasteriser and redraws the
+  // whole window at each frame: a core's worth while anything moves. Painting in software only
+  // what changed costs a few percent.
+  if (!platform::gpu_render_node_available())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(s.window);
