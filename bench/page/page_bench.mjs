@@ -152,9 +152,17 @@ try {
   page.setDefaultTimeout(120000);
   const opened = Date.now();
   await page.goto(started.ready.url);
+  // A click on Liked Songs as soon as the sidebar shows, while the library is still on its way.
+  await page.waitForSelector('[data-testid="library-item-liked"]');
+  const sidebarShown = Date.now() - opened;
+  const early = await page.evaluate(FIRST_ROWS, ['[data-testid="library-item-liked"]', trackCount + 1]);
   const songs = `${trackCount + 1} songs`;
   await page.waitForFunction((text) => document.querySelector('[data-testid="library-item-liked"]')?.textContent?.includes(text), songs);
   console.log(`start-up: library of ${songs} in the sidebar ${Date.now() - opened} ms after the page was opened`);
+  console.log(
+    `Liked Songs clicked as soon as the sidebar showed (${sidebarShown} ms after the page was opened): first rows ${fixed(early.first)} ms after the click,` +
+      ` all ${trackCount + 1} after ${fixed(early.all)} ms`,
+  );
 
   const views = [
     ["Liked Songs", '[data-testid="library-item-liked"]', trackCount + 1],

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import App from "./App";
-import { PLAYLIST_FIRST_ROWS } from "./app/useLibrary";
+import { FIRST_ROWS } from "./app/useLibrary";
 import { bridge, deferred, type Deferred } from "./test/scriptedBridge";
 import { track } from "./test/tracks";
 import type { PlaybackState, Track } from "./lib/types";
@@ -259,13 +259,13 @@ describe("library actions", () => {
     await flush();
     fireEvent.click(screen.getByTestId("library-item-pl:p1"));
     await flush(500);
-    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1", limit: PLAYLIST_FIRST_ROWS }]);
+    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1", limit: FIRST_ROWS }]);
     expect(bridge.callsOf("prefetch_track")).toEqual([]);
     expect(screen.getByText("Let's find something for your playlist")).toBeTruthy();
   });
 
   it("shows a long playlist's first rows and its size at once, then all of its tracks", async () => {
-    const all = Array.from({ length: PLAYLIST_FIRST_ROWS + 30 }, (_, i) => track(`t${i}`, { durationMs: 60000 }));
+    const all = Array.from({ length: FIRST_ROWS + 30 }, (_, i) => track(`t${i}`, { durationMs: 60000 }));
     const rest = deferred<Track[]>();
     bridge.answer("get_playlists", [{ id: "p1", name: "Long", description: "", coverUrl: "", mosaicCovers: [], trackCount: all.length, createdAt: "2026-01-01T00:00:00Z" }]);
     bridge.answer("get_playlist_tracks", ({ limit }: Record<string, unknown>) => (limit === undefined ? rest.promise : all.slice(0, Number(limit))));
@@ -275,8 +275,8 @@ describe("library actions", () => {
     fireEvent.click(screen.getByTestId("library-item-pl:p1"));
     await flush(500);
     const rowCount = () => screen.getByTestId("track-table").getAttribute("aria-rowcount");
-    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1", limit: PLAYLIST_FIRST_ROWS }, { playlistId: "p1" }]);
-    expect(rowCount()).toBe(String(PLAYLIST_FIRST_ROWS));
+    expect(bridge.callsOf("get_playlist_tracks").map((c) => c.args)).toEqual([{ playlistId: "p1", limit: FIRST_ROWS }, { playlistId: "p1" }]);
+    expect(rowCount()).toBe(String(FIRST_ROWS));
     expect(screen.getByText(`${all.length} songs`)).toBeTruthy();
     expect(bridge.callsOf("get_smart_radio")).toHaveLength(0); // recommendations wait for the whole list
     // Whole-list actions taken before the rest is in wait for it.
@@ -290,6 +290,50 @@ describe("library actions", () => {
     expect(rowCount()).toBe(String(all.length));
     expect(screen.getByText(`${all.length} songs, about 2 hr 10 min`)).toBeTruthy();
     expect(bridge.callsOf("get_smart_radio")).toHaveLength(1);
+  });
+
+  it("shows a long built-in list's first rows at a click made before the library is in, and acts on all of it", async () => {
+    // Only the tracks after the first rows are not offline yet.
+    const all = Array.from({ length: FIRST_ROWS + 30 }, (_, i) =>
+      track(`t${i}`, { title: `Song ${i}`, durationMs: 60000, isDownloaded: i < FIRST_ROWS }),
+    );
+    const rest = deferred<Track[]>();
+    bridge.answer("download_track", () => new Promise(() => {}));
+    bridge.answer("get_library_tracks", ({ filter, limit }: Record<string, unknown>) => {
+      if (filter !== "liked") return [];
+      return limit === undefined ? rest.promise : all.slice(0, Number(limit));
+    });
+    render(<App />);
+    fireEvent.click(screen.getByTestId("library-item-liked"));
+    await flush(500);
+    const rowCount = () => screen.getByTestId("track-table").getAttribute("aria-rowcount");
+    // Only the long list is asked for again, whole, once every list's first rows are in.
+    expect(bridge.callsOf("get_library_tracks").map((c) => c.args)).toEqual([
+      { filter: "liked", limit: FIRST_ROWS },
+      { filter: "downloaded", limit: FIRST_ROWS },
+      { filter: "lossless", limit: FIRST_ROWS },
+      { filter: "liked" },
+    ]);
+    expect(rowCount()).toBe(String(FIRST_ROWS));
+    // Its size is not known yet: the owner line names no count, the sidebar still the last one.
+    expect(screen.getByTestId("owner-line").textContent).toBe("MMorvanta Listener");
+    expect(within(screen.getByTestId("library-item-liked")).getByText("Playlist • 0 songs")).toBeTruthy();
+    fireEvent.click(screen.getByTitle("Download playlist for offline"));
+    fireEvent.click(screen.getAllByTitle("Play")[0]);
+    fireEvent.click(screen.getByTitle("Find in playlist"));
+    fireEvent.change(screen.getByPlaceholderText("Find in playlist"), { target: { value: "song 120" } });
+    await flush();
+    expect(toast()).toBeNull();
+    expect(plays).toEqual([]);
+    rest.resolve(all);
+    await flush();
+    // The actions taken meanwhile ran on the whole list; the find now looks through all of it.
+    const downloads = bridge.callsOf("download_track").map((c) => (c.args.track as Track).id);
+    expect(downloads).toEqual(all.slice(FIRST_ROWS, FIRST_ROWS + 12).map((t) => t.id));
+    expect(plays.map((p) => p.track.id)).toEqual(["t0"]);
+    expect(rows().map((r) => r.textContent)).toEqual([expect.stringContaining("Song 120")]);
+    expect(screen.getByText(`${all.length} songs, about 2 hr 10 min`)).toBeTruthy();
+    expect(within(screen.getByTestId("library-item-liked")).getByText(`Playlist • ${all.length} songs`)).toBeTruthy();
   });
 
   it("shows the default profile when get_profiles fails, and a stored one otherwise", async () => {

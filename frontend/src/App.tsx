@@ -280,20 +280,13 @@ export default function App() {
         />
       );
     }
-    const allTracks =
-      type === "liked"
-        ? library.likedTracks
-        : type === "downloaded"
-          ? library.downloadedTracks
-          : type === "lossless"
-            ? library.losslessTracks
-            : library.playlistViewTracks;
+    const shown = library.viewTracks(type);
     return (
       <CollectionView
         kind={type}
         playlist={currentView.type === "playlist" ? currentView.playlist : undefined}
-        allTracks={allTracks}
-        partial={type === "playlist" && library.playlistViewPartial}
+        allTracks={shown.tracks}
+        partial={shown.partial}
         playlists={library.playlists}
         activeProfile={activeProfile}
         mainScrolled={mainScrolled}
@@ -302,12 +295,12 @@ export default function App() {
         shuffle={player.shuffle}
         downloadProgress={library.downloadProgress}
         onToggleShuffle={player.toggleShuffle}
-        onPlay={(track, tracks) => library.withWholePlaylist(tracks, (list) => requestPlay(track, list))}
+        onPlay={(track, tracks) => library.withWholeList(tracks, (list) => requestPlay(track, list))}
         onTogglePause={player.togglePlayPause}
         onToggleLike={library.toggleLike}
         onDownload={library.startDownload}
-        onDownloadAll={(tracks) => library.withWholePlaylist(tracks, library.downloadAll)}
-        onAddQueueAll={(tracks) => library.withWholePlaylist(tracks, addQueueAll)}
+        onDownloadAll={(tracks) => library.withWholeList(tracks, library.downloadAll)}
+        onAddQueueAll={(tracks) => library.withWholeList(tracks, addQueueAll)}
         onAddToPlaylist={library.addToPlaylistFromView}
         onImportLocal={library.importLocalFolder}
         onRenamePlaylist={library.renamePlaylist}

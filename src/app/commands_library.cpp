@@ -24,7 +24,9 @@ CommandResult run_get_library_tracks(Invocation& call) {
   if (!state) return answer_error(state.error());
   auto filter = call.required("filter", json::read_string);
   if (!filter) return answer_error(filter.error());
-  return get_library_tracks_json(*(*state)->db, *filter);
+  auto limit = call.optional("limit", json::read_u64);
+  if (!limit) return answer_error(limit.error());
+  return get_library_tracks_json(*(*state)->db, *filter, *limit);
 }
 
 CommandResult run_get_recently_played(Invocation& call) {

@@ -25,9 +25,10 @@ tl::expected<std::vector<Track>, std::string> get_library_tracks(Database& db, s
   return conn->query(library_query(filter), {}, map_track);
 }
 
-tl::expected<std::string, std::string> get_library_tracks_json(Database& db, std::string_view filter) {
+tl::expected<std::string, std::string> get_library_tracks_json(Database& db, std::string_view filter,
+                                                               std::optional<std::uint64_t> limit) {
   auto conn = db.lock();
-  return query_tracks_json(*conn, library_query(filter), {});
+  return query_tracks_json(*conn, library_query(filter) + " LIMIT ?1", {sql::limit_param(limit)});
 }
 
 tl::expected<std::vector<Track>, std::string> get_recently_played(Database& db, std::uint64_t limit) {
@@ -41,8 +42,7 @@ tl::expected<std::vector<Track>, std::string> get_recently_played(Database& db, 
       "GROUP BY t.id "
       "ORDER BY MAX(h.id) DESC "
       "LIMIT ?1",
-      // SQLite's integers are signed: a limit beyond their range means no limit.
-      {sql::param(limit > static_cast<std::uint64_t>(INT64_MAX) ? std::int64_t{-1} : static_cast<std::int64_t>(limit))},
+      {sql::limit_param(limit)},
       map_track);
 }
 

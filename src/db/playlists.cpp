@@ -161,10 +161,8 @@ tl::expected<std::vector<Track>, std::string> get_playlist_tracks(Database& db, 
 
 tl::expected<std::string, std::string> get_playlist_tracks_json(Database& db, std::string_view playlist_id,
                                                                 std::optional<std::uint64_t> limit) {
-  // SQLite's integers are signed: a limit beyond their range, like none, means every track.
-  const std::int64_t rows = limit && *limit <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(*limit) : -1;
   auto conn = db.lock();
-  return query_tracks_json(*conn, std::string(kPlaylistTracksQuery) + " LIMIT ?2", {text(playlist_id), sql::param(rows)});
+  return query_tracks_json(*conn, std::string(kPlaylistTracksQuery) + " LIMIT ?2", {text(playlist_id), sql::limit_param(limit)});
 }
 
 tl::expected<void, std::string> rename_playlist(Database& db, std::string_view playlist_id, std::string_view name) {

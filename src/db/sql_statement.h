@@ -26,6 +26,9 @@ Param param(bool b);
 Param param(std::string s);
 Param param(const char* s);
 Param param(std::int64_t n);
+// A LIMIT's row count: SQLite's integers are signed, so a count beyond their range, like none
+// (nullopt), binds -1, which means every row.
+Param limit_param(std::optional<std::uint64_t> rows);
 // Bound without a copy: the text must outlive the statement's step.
 Param param_in_place(const std::string& s);
 Param param_in_place(const std::optional<std::string>& s);

@@ -8,6 +8,10 @@ Param param(bool b) { return static_cast<std::int64_t>(b ? 1 : 0); }
 Param param(std::string s) { return s; }
 Param param(const char* s) { return std::string(s); }
 Param param(std::int64_t n) { return n; }
+Param limit_param(std::optional<std::uint64_t> rows) {
+  if (!rows || *rows > static_cast<std::uint64_t>(INT64_MAX)) return std::int64_t{-1};
+  return static_cast<std::int64_t>(*rows);
+}
 Param param_in_place(const std::string& s) { return std::string_view(s); }
 Param param_in_place(const std::optional<std::string>& s) {
   if (!s) return nullptr;

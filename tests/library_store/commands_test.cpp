@@ -55,7 +55,7 @@ TEST_F(LibraryCommandsTest, PlaylistRoundTrip) {
   EXPECT_EQ(ok("get_playlists", "{}"), "[]");
 }
 
-TEST_F(LibraryCommandsTest, TrackListsAnswerTheirRowsAsTrackRecordsAndAPlaylistItsFirstRowsOnAsk) {
+TEST_F(LibraryCommandsTest, TrackListsAnswerTheirRowsAsTrackRecordsAndTheirFirstRowsOnAsk) {
   auto created = json::parse(ok("create_playlist", R"({"name":"Long","description":""})")).value();
   std::string id = created.find("id")->as_string();
   Track quoted = testing::make_track("q1");
@@ -67,15 +67,24 @@ TEST_F(LibraryCommandsTest, TrackListsAnswerTheirRowsAsTrackRecordsAndAPlaylistI
   }
   auto stored = get_playlist_tracks(*db_, id).value();
   ASSERT_EQ(stored.size(), 3u);
-  const std::string playlist = R"({"playlistId":")" + id + "\"";
-  EXPECT_EQ(ok("get_playlist_tracks", playlist + "}"), tracks_to_json(stored));
-  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":null})"), tracks_to_json(stored));
-  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":2})"), tracks_to_json({stored[0], stored[1]}));
-  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":0})"), "[]");
-  EXPECT_EQ(ok("get_playlist_tracks", playlist + R"(,"limit":18446744073709551615})"), tracks_to_json(stored));
-  EXPECT_EQ(call("get_playlist_tracks", playlist + R"(,"limit":-1})").error(),
-            "invalid args `limit` for command `get_playlist_tracks`: invalid value: integer `-1`, expected u64");
-  EXPECT_EQ(ok("get_library_tracks", R"({"filter":"liked"})"), tracks_to_json(get_library_tracks(*db_, "liked").value()));
+  auto liked = get_library_tracks(*db_, "liked").value();
+  ASSERT_EQ(liked.size(), 3u);
+  // Both long lists answer their first rows when asked for a limit, and all of them without one.
+  struct List {
+    std::string command, args;
+    std::vector<Track> whole;
+  };
+  for (const List& list : {List{"get_playlist_tracks", R"({"playlistId":")" + id + "\"", stored},
+                           List{"get_library_tracks", R"({"filter":"liked")", liked}}) {
+    SCOPED_TRACE(list.command);
+    EXPECT_EQ(ok(list.command, list.args + "}"), tracks_to_json(list.whole));
+    EXPECT_EQ(ok(list.command, list.args + R"(,"limit":null})"), tracks_to_json(list.whole));
+    EXPECT_EQ(ok(list.command, list.args + R"(,"limit":2})"), tracks_to_json({list.whole[0], list.whole[1]}));
+    EXPECT_EQ(ok(list.command, list.args + R"(,"limit":0})"), "[]");
+    EXPECT_EQ(ok(list.command, list.args + R"(,"limit":18446744073709551615})"), tracks_to_json(list.whole));
+    EXPECT_EQ(call(list.command, list.args + R"(,"limit":-1})").error(),
+              "invalid args `limit` for command `" + list.command + "`: invalid value: integer `-1`, expected u64");
+  }
 }
 
 TEST_F(LibraryCommandsTest, ProfilesAndWrapped) {

@@ -10,9 +10,26 @@ import { isOffline } from "../lib/format";
 
 const DOWNLOAD_ALL_LIMIT = 12;
 const RECENT_LIMIT = 8;
-/** Rows enough to fill the tallest window, fetched before the rest of a long playlist. */
-export const PLAYLIST_FIRST_ROWS = 100;
+/** Rows enough to fill the tallest window, fetched before the rest of a long list. */
+export const FIRST_ROWS = 100;
 const NO_TRACKS: Track[] = [];
+
+const LIBRARY_KINDS = ["liked", "downloaded", "lossless"] as const;
+type LibraryKind = (typeof LIBRARY_KINDS)[number];
+type LibraryLists = Record<LibraryKind, Track[]>;
+
+const fetchLibraryLists = async (limit?: number): Promise<LibraryLists> => {
+  const [liked, downloaded, lossless] = await Promise.all(LIBRARY_KINDS.map((kind) => shell.getLibraryTracks(kind, limit)));
+  return { liked, downloaded, lossless };
+};
+
+/** The whole lists, fetching only those of which `first` may hold just the first rows. */
+const fetchWholeLists = async (first: LibraryLists): Promise<LibraryLists> => {
+  const whole = await Promise.all(
+    LIBRARY_KINDS.map((kind) => (first[kind].length < FIRST_ROWS ? first[kind] : shell.getLibraryTracks(kind))),
+  );
+  return { liked: whole[0], downloaded: whole[1], lossless: whole[2] };
+};
 
 /** Updates `isLiked` of every entry with the track's id. */
 const withLiked = (tracks: Track[], id: string, liked: boolean) =>
@@ -33,6 +50,14 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   const [downloadedTracks, setDownloadedTracks] = useState<Track[]>([]);
   const [losslessTracks, setLosslessTracks] = useState<Track[]>([]);
   const [recentTracks, setRecentTracks] = useState<Track[]>([]);
+  /**
+   * At start, until the whole lists are in: the first rows of each, for a view opened meanwhile.
+   * The lists above, whose lengths and likes the rest of the page reads, wait for the whole.
+   */
+  const [firstRows, setFirstRows] = useState<LibraryLists | null>(null);
+  /** While those first rows are all the page has: the whole lists, on their way. */
+  const wholeLibrary = useRef<Promise<LibraryLists> | null>(null);
+  const firstLoadStarted = useRef(false);
   const [playlists, setPlaylists] = useState<Playlist[]>([]);
   const [playlistViewTracks, setPlaylistViewTracks] = useState<Track[]>([]);
   /** True while the playlist view holds only the first rows of a longer playlist. */
@@ -43,25 +68,42 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
   const [downloadProgress, setDownloadProgress] = useState<Record<string, number>>({});
   const [libraryLoaded, setLibraryLoaded] = useState(false);
 
+  // The first load asks for each list's first rows before the rest of the library, and only then
+  // for the whole of a long list: a view opened at once shows its first rows without waiting.
   const refreshLibrary = useCallback(async () => {
     if (!isShell) return;
+    const firstLoad = !firstLoadStarted.current;
+    firstLoadStarted.current = true;
+    let lists = fetchLibraryLists(firstLoad ? FIRST_ROWS : undefined);
+    if (firstLoad) {
+      lists = lists.then((first) => {
+        setFirstRows(first);
+        return fetchWholeLists(first);
+      });
+      const whole = lists;
+      wholeLibrary.current = whole;
+      const done = () => {
+        if (wholeLibrary.current === whole) wholeLibrary.current = null;
+      };
+      whole.then(done, done);
+    }
     try {
-      const [liked, downloaded, lossless, recent, lists, profileList] = await Promise.all([
-        shell.getLibraryTracks("liked"),
-        shell.getLibraryTracks("downloaded"),
-        shell.getLibraryTracks("lossless"),
+      const [recent, playlistList, profileList] = await Promise.all([
         shell.getRecentlyPlayed(RECENT_LIMIT),
         shell.getPlaylists(),
         shell.getProfiles().catch(() => [DEFAULT_PROFILE]),
       ]);
-      setLikedTracks(liked);
-      setDownloadedTracks(downloaded);
-      setLosslessTracks(lossless);
       setRecentTracks(recent);
-      setPlaylists(lists);
+      setPlaylists(playlistList);
       if (profileList.length > 0) setProfiles(profileList);
+      const whole = await lists;
+      setLikedTracks(whole.liked);
+      setDownloadedTracks(whole.downloaded);
+      setLosslessTracks(whole.lossless);
+      setFirstRows(null);
       setLibraryLoaded(true);
     } catch (error) {
+      lists.catch(() => undefined);
       // The lists stay as they were; the store's text says why.
       showToast(`${error}`);
     }
@@ -84,10 +126,10 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     }
     const playlistId = currentView.playlist.id;
     let current = true;
-    shell.getPlaylistTracks(playlistId, PLAYLIST_FIRST_ROWS).then(
+    shell.getPlaylistTracks(playlistId, FIRST_ROWS).then(
       (first) => {
         if (!current) return;
-        const more = first.length === PLAYLIST_FIRST_ROWS;
+        const more = first.length === FIRST_ROWS;
         setPlaylistViewTracks(first);
         setPlaylistViewPartial(more);
         if (first.length > 0) void shell.prefetchTrack(first[0]);
@@ -298,17 +340,36 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     [libraryLoaded, likedIds],
   );
 
-  // Runs a whole-list action (play, queue, download) on `tracks`; while the playlist view holds
+  /** The tracks a view of the current kind shows, and whether they are only the first rows of more. */
+  const viewTracks = (kind: LibraryKind | "playlist"): { tracks: Track[]; partial: boolean } => {
+    if (kind === "playlist") return { tracks: playlistViewTracks, partial: playlistViewPartial };
+    const listed = { liked: likedTracks, downloaded: downloadedTracks, lossless: losslessTracks }[kind];
+    const first = firstRows?.[kind];
+    if (first === undefined) return { tracks: listed, partial: false };
+    return { tracks: first, partial: first.length === FIRST_ROWS };
+  };
+
+  // Runs a whole-list action (play, queue, download) on `tracks`; while the current view holds
   // only its first rows and `tracks` are all of them, on the whole list once it is in.
-  const withWholePlaylist = useCallback((tracks: Track[], run: (tracks: Track[]) => void) => {
-    const whole = wholePlaylist.current;
-    if (whole === null || tracks.length !== PLAYLIST_FIRST_ROWS) return run(tracks);
-    void whole.then(run, () => run(tracks));
-  }, []);
+  const viewType = currentView.type;
+  const withWholeList = useCallback(
+    (tracks: Track[], run: (tracks: Track[]) => void) => {
+      const whole =
+        viewType === "playlist"
+          ? wholePlaylist.current
+          : viewType === "liked" || viewType === "downloaded" || viewType === "lossless"
+            ? wholeLibrary.current?.then((lists) => lists[viewType]) ?? null
+            : null;
+      if (whole === null || tracks.length !== FIRST_ROWS) return run(tracks);
+      void whole.then(run, () => run(tracks));
+    },
+    [viewType],
+  );
 
   return {
     withStoredLike,
-    withWholePlaylist,
+    withWholeList,
+    viewTracks,
     likedTracks,
     downloadedTracks,
     losslessTracks,

@@ -29,7 +29,7 @@ interface CollectionViewProps extends Omit<TrackListProps, "onAddToPlaylist"> {
   kind: CollectionKind;
   playlist?: Playlist;
   allTracks: Track[];
-  /** `allTracks` holds only the playlist's first rows; the rest is on its way. */
+  /** `allTracks` holds only the collection's first rows; the rest is on its way. */
   partial?: boolean;
   activeProfile: UserProfile;
   mainScrolled: boolean;
@@ -93,11 +93,12 @@ export default function CollectionView(props: CollectionViewProps) {
   const visible = useMemo(() => visibleTracks(allTracks, findText, sort, findTexts), [allTracks, findText, sort, findTexts]);
   const holdsCurrent = useMemo(() => allTracks.some((t) => t.id === currentTrackId), [allTracks, currentTrackId]);
   const collectionPlaying = isPlaying && holdsCurrent;
-  const partialCount = props.partial ? playlist?.trackCount : undefined;
-  const countText = useMemo(
-    () => (partialCount !== undefined ? songCountText(partialCount) : ownerCountText(allTracks)),
-    [allTracks, partialCount],
-  );
+  // While the rest is on its way a playlist knows its size; a built-in collection not yet.
+  const partialCount = props.partial ? playlist?.trackCount ?? null : undefined;
+  const countText = useMemo(() => {
+    if (partialCount === undefined) return ownerCountText(allTracks);
+    return partialCount === null ? null : songCountText(partialCount);
+  }, [allTracks, partialCount]);
   const headerTint = useHeaderTint(kind, hero);
 
   const pressPlay = () => {
@@ -180,8 +181,12 @@ export default function CollectionView(props: CollectionViewProps) {
                 {profileName.charAt(0).toUpperCase()}
               </span>
               <span className="font-bold">{profileName}</span>
-              <span>•</span>
-              <span className="text-white/80">{countText}</span>
+              {countText !== null && (
+                <>
+                  <span>•</span>
+                  <span className="text-white/80">{countText}</span>
+                </>
+              )}
             </div>
           </div>
         </header>

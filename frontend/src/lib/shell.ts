@@ -96,8 +96,8 @@ export async function pickAndScanLocalFolder(): Promise<Track[]> {
   return invoke<Track[]>("scan_local_music", { folderPath: chosen });
 }
 
-export const getLibraryTracks = (filter: "liked" | "downloaded" | "lossless") =>
-  invoke<Track[]>("get_library_tracks", { filter });
+export const getLibraryTracks = (filter: "liked" | "downloaded" | "lossless", limit?: number) =>
+  invoke<Track[]>("get_library_tracks", limit === undefined ? { filter } : { filter, limit });
 
 export const getRecentlyPlayed = (limit = 12) => invoke<Track[]>("get_recently_played", { limit });
 
