@@ -37,6 +37,8 @@ export default {
       addUtilities({ ".view-container": { "container-type": "inline-size" } });
       addVariant("view-md", "@container (min-width: 600px)");
       addVariant("view-lg", "@container (min-width: 860px)");
+      // Four of Home's tiles side by side still hold a word like "Downloaded" on a line.
+      addVariant("view-xl", "@container (min-width: 1000px)");
     }),
   ],
 };

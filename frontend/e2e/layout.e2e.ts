@@ -139,6 +139,30 @@ describe.each(SIZES)("at %ix%i", (width, height) => {
     await shot(`browse-${width}x${height}`);
   });
 
+  it("fits every word of Home's tile labels inside its tile, with the library open or collapsed", async () => {
+    const sidebar = page.getByTestId("library-sidebar");
+    const opened = (await box(sidebar)).width;
+    // The panel's width eases to its new value: the tiles are measured once it is there.
+    const library = async (state: "Collapse" | "Open", width: number) => {
+      await page.getByTitle(`${state} Your Library (Alt+Shift+L)`).click();
+      await expect.poll(async () => (await box(sidebar)).width).toBe(width);
+    };
+    const clipped = () =>
+      page.getByTestId("quick-tile").evaluateAll((tiles) =>
+        tiles.map((tile) => tile.querySelector("[data-testid=quick-tile-label]")!).filter((label) => label.scrollWidth > label.clientWidth).map((label) => label.textContent),
+      );
+    await goHome();
+    await expect.poll(() => page.getByTestId("quick-tile").count()).toBeGreaterThanOrEqual(2);
+    expect(await clipped()).toEqual([]);
+    await library("Collapse", 72);
+    try {
+      expect(await clipped()).toEqual([]);
+      await shot(`home-tiles-collapsed-${width}x${height}`);
+    } finally {
+      await library("Open", opened);
+    }
+  });
+
   it("shows the top result's title and artist whole", async () => {
     await search("Moonlight");
     const top = page.getByTestId("top-result");

@@ -63,7 +63,7 @@ export default function HomeView(props: HomeViewProps) {
           </button>
         ))}
       </div>
-      <div className="grid grid-cols-2 gap-2 px-6 view-lg:grid-cols-4">
+      <div className="grid grid-cols-2 gap-2 px-6 view-xl:grid-cols-4">
         {tiles.map((tile) => (
           <QuickTileButton
             key={tile.key}
@@ -185,7 +185,7 @@ function QuickTileButton(props: {
           <Music size={20} className="text-ui-subdued" />
         </span>
       )}
-      <span className="line-clamp-2 min-w-0 flex-1 text-sm font-bold">{tile.label}</span>
+      <span data-testid="quick-tile-label" className="line-clamp-2 min-w-0 flex-1 text-sm font-bold">{tile.label}</span>
       <PlayToggleButton
         playing={playing}
         size={32}
