@@ -63,6 +63,28 @@ describe("playing from a collection", () => {
     expect(screen.getByTestId("player-play").title).toBe("Pause");
   });
 
+  // What a browser sends for a double click: two clicks, the second counted 2, then the double click.
+  const doubleClick = (target: Element) => {
+    fireEvent.click(target, { detail: 1 });
+    fireEvent.click(target, { detail: 2 });
+    fireEvent.doubleClick(target, { detail: 2 });
+  };
+
+  it.each([
+    ["the title", () => within(rows()[1]).getByRole("button", { name: "Song b" }), ["b"]],
+    ["the number's play button", () => within(rows()[1]).getByTitle("Play"), ["b"]],
+    ["the album", () => within(rows()[1]).getByTestId("track-album"), ["b"]],
+    ["the heart, which only likes and unlikes", () => within(rows()[1]).getByTitle("Save to Liked Songs"), []],
+  ])("starts a track at most once for a double click on %s", async (_name, target, played) => {
+    await openLikedSongs();
+    doubleClick(target());
+    await flush(500);
+    const transport = bridge.calls.filter((c) => ["play_track", "pause_playback", "resume_playback"].includes(c.command));
+    expect(transport.map((c) => [c.command, (c.args.track as Track | undefined)?.id])).toEqual(played.map((id) => ["play_track", id]));
+    // The heart's clicks do not reach the row.
+    expect(rows()[1].getAttribute("aria-selected")).toBe(String(played.length > 0));
+  });
+
   it("sends one play_track for three quick skips, the last one", async () => {
     await openLikedSongs();
     fireEvent.doubleClick(rows()[0]);

@@ -41,6 +41,14 @@ interface TrackRowProps {
 
 const stop = (event: MouseEvent) => event.stopPropagation();
 
+/**
+ * A play button acts on the first click of a gesture only: the later clicks of a double click
+ * would play the track again (or pause the track the first click started).
+ */
+const onFirstClick = (action: () => void) => (event: MouseEvent) => {
+  if (event.detail <= 1) action();
+};
+
 /** The bars move in the position's steps: one small repaint a step, none while paused. */
 function PlayingBars() {
   const step = usePositionValue(0, (positionMs) => Math.floor(positionMs / POSITION_STEP_MS));
@@ -65,7 +73,10 @@ function TrackRow({ track, index, current, playing, selected, compact, columns, 
       aria-selected={selected}
       style={{ transform: `translateY(${offset}px)`, gridTemplateColumns: template }}
       onClick={() => actions.select(track)}
-      onDoubleClick={() => actions.play(track)}
+      onDoubleClick={(event) => {
+        // A double click on a button inside the row is that button's; the row's own plays.
+        if (!(event.target as Element).closest("button")) actions.play(track);
+      }}
       onContextMenu={(event) => {
         actions.select(track);
         if (!actions.contextMenu) return;
@@ -85,7 +96,7 @@ function TrackRow({ track, index, current, playing, selected, compact, columns, 
             <button
               type="button"
               title="Play"
-              onClick={() => (current ? actions.togglePause() : actions.play(track))}
+              onClick={onFirstClick(() => (current ? actions.togglePause() : actions.play(track)))}
               className="hidden text-white group-hover:block"
             >
               <Play size={14} fill="currentColor" />
@@ -99,7 +110,7 @@ function TrackRow({ track, index, current, playing, selected, compact, columns, 
         <div className={`min-w-0 ${compact ? "flex items-baseline gap-1.5" : ""}`}>
           <button
             type="button"
-            onClick={() => actions.play(track)}
+            onClick={onFirstClick(() => actions.play(track))}
             className={`block max-w-full truncate text-left text-sm hover:underline ${current ? "text-accent" : "text-white"}`}
           >
             {track.title}
