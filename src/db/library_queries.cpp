@@ -8,6 +8,7 @@ namespace {
 
 auto map_track = [](sql::Statement& s) { return track_from_row(s.raw()); };
 
+// The liked and downloaded conditions match the schema's partial indexes word for word.
 const char* view_condition(std::string_view filter) {
   if (filter == "liked") return "FROM tracks WHERE is_liked = 1 ORDER BY added_at DESC";
   if (filter == "downloaded") return "FROM tracks WHERE is_downloaded = 1 OR source = 'local' ORDER BY added_at DESC";

@@ -152,6 +152,16 @@ ON CONFLICT (year, month, hour) DO UPDATE SET
 END)",
 };
 
+// Liked Songs and Downloaded Offline walk their own rows newest first: their first rows come
+// without reading or sorting the whole table. The conditions are the list queries' own, word
+// for word, so that SQLite takes the partial index for them; partial, so a scan of local
+// files writes one index entry per track.
+constexpr const char* kLibraryListIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS liked_tracks_by_added_at ON tracks (added_at) WHERE is_liked = 1",
+    "CREATE INDEX IF NOT EXISTS offline_tracks_by_added_at ON tracks (added_at) "
+    "WHERE is_downloaded = 1 OR source = 'local'",
+};
+
 struct MigrationStep {
   int version;  // the version the step brings the layout to
   std::span<const char* const> statements;
@@ -162,6 +172,7 @@ constexpr MigrationStep kSteps[] = {
     {1, kFirstLayout},
     {2, kPlaylistPositionIndex},
     {3, kWrappedSummary},
+    {4, kLibraryListIndexes},
 };
 static_assert(std::size(kSteps) == kSchemaVersion);
 
@@ -241,9 +252,17 @@ tl::expected<void, std::string> bring_schema_up_to_date(sql::Connection& conn) {
 
   // One transaction: a step or check that fails leaves the file as it was.
   if (auto r = conn.execute("BEGIN IMMEDIATE"); !r) return tl::unexpected(r.error());
-  auto migrated = run_steps(conn, *version).and_then([&] { return check_layout(conn); }).and_then([&] {
-    return conn.execute(fmt::format("PRAGMA user_version = {}", kSchemaVersion)).map([](std::int64_t) {});
-  });
+  auto migrated = run_steps(conn, *version)
+                      .or_else([&](std::string step_error) -> tl::expected<void, std::string> {
+                        // A step that fails on a table without its columns: the layout says why.
+                        if (auto layout = check_layout(conn); !layout) return layout;
+                        return tl::unexpected(std::move(step_error));
+                      })
+                      .and_then([&] { return check_layout(conn); })
+                      .and_then([&] {
+                        return conn.execute(fmt::format("PRAGMA user_version = {}", kSchemaVersion))
+                            .map([](std::int64_t) {});
+                      });
   auto roll_back = [&] {
     if (auto r = conn.execute("ROLLBACK"); !r) warn_once("db", "schema migration not rolled back", r.error());
   };

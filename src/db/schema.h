@@ -10,7 +10,7 @@
 
 namespace morvanta {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Runs the steps the file still lacks in one transaction and checks the result against the
 // layout the steps make from nothing. A file it cannot bring up to date (a layout no step

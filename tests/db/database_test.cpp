@@ -70,7 +70,7 @@ std::string file_bytes(const std::filesystem::path& file) {
 TEST(DatabaseSchema, ANewFileGetsTheCurrentVersion) {
   TempDir dir;
   auto db = open_db(dir);
-  EXPECT_EQ(text_column(*db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "3");
+  EXPECT_EQ(text_column(*db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "4");
 }
 
 TEST(DatabaseSchema, AFileFromBeforeVersionsIsStampedAndKeepsItsRows) {
@@ -83,11 +83,14 @@ TEST(DatabaseSchema, AFileFromBeforeVersionsIsStampedAndKeepsItsRows) {
   }
   auto db = Database::open(file);
   ASSERT_TRUE(db) << db.error();
-  EXPECT_EQ(text_column(**db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "3");
+  EXPECT_EQ(text_column(**db, "SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), "4");
   EXPECT_TRUE((*db)->get_track_by_id("kept").value().has_value());
   EXPECT_EQ(text_column(**db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'playlist_tracks' "
                               "AND name NOT LIKE 'sqlite_%'"),
             "playlist_tracks_by_position");
+  EXPECT_EQ(text_column(**db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = "
+                              "'index' AND tbl_name = 'tracks' AND name NOT LIKE 'sqlite_%' ORDER BY name)"),
+            "liked_tracks_by_added_at offline_tracks_by_added_at");
 }
 
 // Files no step can bring up to date: opening fails with a clear error and leaves them as they were.
@@ -103,7 +106,7 @@ TEST(DatabaseSchema, AFileItCannotBringUpToDateIsLeftUntouched) {
        "the file was left as it was"},
       {"newer version",
        {"CREATE TABLE later (x)", "PRAGMA user_version = 7"},
-       "The library database was written by a newer version of Morvanta (layout version 7, this one knows up to 3); "
+       "The library database was written by a newer version of Morvanta (layout version 7, this one knows up to 4); "
        "the file was left as it was"},
   };
   for (const auto& c : cases) {
