@@ -67,6 +67,18 @@ const expectInside = (inner: Box, outer: Box, what: string) => {
   expect(inner.x, `${what}: left`).toBeGreaterThanOrEqual(outer.x - 0.5);
   expect(inner.x + inner.width, `${what}: right`).toBeLessThanOrEqual(outer.x + outer.width + 0.5);
 };
+/** The room the search box leaves its placeholder, against the placeholder's own width. */
+const placeholderRoom = () =>
+  page.getByPlaceholder("What do you want to play?").evaluate((input: HTMLInputElement) => {
+    const style = getComputedStyle(input);
+    const context = document.createElement("canvas").getContext("2d")!;
+    context.font = style.font;
+    return { room: input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight), text: context.measureText(input.placeholder).width };
+  });
+const expectWholePlaceholder = async (when: string) => {
+  const { room, text } = await placeholderRoom();
+  expect(room, `placeholder ${when}`).toBeGreaterThanOrEqual(text);
+};
 const goHome = async () => {
   await page.getByTitle("Home", { exact: true }).click();
   await page.getByTestId("view-home").waitFor();
@@ -104,6 +116,7 @@ describe("the top bar", () => {
     expect(Math.abs((await middle()) - 660)).toBeLessThanOrEqual(1);
     await page.setViewportSize({ width: 960, height: 640 });
     expect(Math.abs((await middle()) - 480)).toBeLessThanOrEqual(1);
+    await expectWholePlaceholder("at 960x640");
     // Both read before the update button came.
     expect(await update.count()).toBe(0);
     await page.screenshot({ path: join(SHOTS, "top-bar-960x640.png"), clip: { x: 0, y: 0, width: 960, height: 64 } });
@@ -118,14 +131,36 @@ describe("the top bar", () => {
     expect(search.x + search.width).toBeLessThanOrEqual(groups[1].left);
     expect(search.width).toBeGreaterThanOrEqual(300);
     expect(groups[1].right).toBeLessThanOrEqual(bar.x + bar.width);
+    await expectWholePlaceholder("beside the update button");
     await page.screenshot({ path: join(SHOTS, "top-bar-update-960x640.png"), clip: { x: 0, y: 0, width: 960, height: 64 } });
     await page.setViewportSize({ width: 1320, height: 840 });
+    // A wide box still shows the keys hint under the pointer, beside the whole placeholder.
+    await expectWholePlaceholder("at 1320x840");
+    await page.getByPlaceholder("What do you want to play?").hover();
+    await expect.poll(() => page.getByTestId("search-keys-hint").evaluate((e) => getComputedStyle(e).opacity)).toBe("1");
+    expect(await page.getByTestId("search-keys-hint").textContent()).toBe("CtrlK");
+    await page.mouse.move(0, 0);
   });
 });
 
 describe.each(SIZES)("at %ix%i", (width, height) => {
   beforeAll(async () => {
     await page.setViewportSize({ width, height });
+  });
+
+  it("opens the equaliser panel between the top bar and the player bar, and closes it on Escape", async () => {
+    const panel = page.getByRole("dialog", { name: "Audio & Equalizer" });
+    await page.getByTitle("Audio & Equalizer", { exact: true }).click();
+    // Measured once it has risen into place.
+    await expect.poll(() => panel.evaluate((e) => getComputedStyle(e).transform)).toBe("none");
+    const [shown, bar, player] = [await box(panel), await box(page.getByTestId("top-bar")), await box(page.locator("footer"))];
+    expect(shown.y, "top").toBeGreaterThanOrEqual(bar.y + bar.height);
+    expect(shown.y + shown.height, "bottom").toBeLessThanOrEqual(player.y);
+    // All of it shows: nothing is left to scroll to.
+    expect(await panel.evaluate((e) => e.scrollHeight - e.clientHeight)).toBe(0);
+    await page.screenshot({ path: join(SHOTS, `equaliser-${width}x${height}.png`) });
+    await page.keyboard.press("Escape");
+    await expect.poll(() => panel.count()).toBe(0);
   });
 
   it("fits each Browse tile's name inside its tile", async () => {

@@ -4,6 +4,7 @@ import { Cpu, Gauge, X, Zap } from "lucide-react";
 import type { Track } from "../lib/types";
 import { formatQualityLine } from "../lib/format";
 import { setBitPerfect, setEqBands } from "../lib/shell";
+import { useEscape } from "../lib/useDismiss";
 import QualityBadge from "./QualityBadge";
 
 export const EQ_BAND_LABELS = ["32", "64", "125", "250", "500", "1k", "2k", "4k", "8k", "16k"];
@@ -31,6 +32,7 @@ export default function AudioEqPanel({ track, onClose }: AudioEqPanelProps) {
   const [gains, setGains] = useState<number[]>(() => [...EQ_PRESETS[0].gains]);
   const [bitPerfect, setBitPerfectShown] = useState(false);
   const [loudness, setLoudness] = useState(true);
+  useEscape(true, onClose);
 
   const sendGains = (next: number[]) => {
     setBitPerfectShown(false);
@@ -65,7 +67,8 @@ export default function AudioEqPanel({ track, onClose }: AudioEqPanelProps) {
       initial={{ opacity: 0, scale: 0.96, y: 12 }}
       animate={{ opacity: 1, scale: 1, y: 0 }}
       transition={{ duration: 0.16 }}
-      className="fixed bottom-24 right-6 z-[60] w-[390px] rounded-xl border border-white/10 bg-ui-elevated p-4 shadow-2xl shadow-black/60"
+      // Kept 8 pixels below the 64-pixel top bar; in a window too short for all of it, it scrolls.
+      className="fixed bottom-24 right-6 z-[60] max-h-[calc(100vh-168px)] w-[390px] overflow-y-auto rounded-xl border border-white/10 bg-ui-elevated p-4 shadow-2xl shadow-black/60"
     >
       <div className="mb-3 flex items-center justify-between">
         <div className="flex items-center gap-2 text-sm font-bold">
@@ -137,8 +140,9 @@ export default function AudioEqPanel({ track, onClose }: AudioEqPanelProps) {
           {EQ_BAND_LABELS.map((label, band) => (
             <div key={label} className="flex w-8 flex-col items-center gap-1">
               <span className="text-[10px] tabular-nums text-white/80">{gainText(gains[band])}</span>
-              {/* A turned horizontal slider: vertical range inputs are not supported everywhere. */}
-              <div className="relative h-24 w-4">
+              {/* A turned horizontal slider: vertical range inputs are not supported everywhere.
+                  Shorter in short windows, so that the panel fits under the top bar. */}
+              <div className="relative h-24 w-4 [@media(max-height:720px)]:h-[72px]">
                 <input
                   type="range"
                   min={-6}
@@ -148,7 +152,7 @@ export default function AudioEqPanel({ track, onClose }: AudioEqPanelProps) {
                   disabled={bitPerfect}
                   aria-label={`${label} Hz`}
                   onChange={(event) => moveBand(band, Math.round(Number(event.target.value)))}
-                  className="absolute left-1/2 top-1/2 h-4 w-24 -translate-x-1/2 -translate-y-1/2 -rotate-90 cursor-pointer accent-[var(--accent-hex)]"
+                  className="absolute left-1/2 top-1/2 h-4 w-24 -translate-x-1/2 [@media(max-height:720px)]:w-[72px] -translate-y-1/2 -rotate-90 cursor-pointer accent-[var(--accent-hex)]"
                 />
               </div>
               <span className="text-[10px] text-ui-subdued">{label}</span>

@@ -155,6 +155,17 @@ describe("PlayerBar", () => {
     expect(screen.getByText("Idle")).toBeTruthy();
     expect(screen.getByText("No track playing")).toBeTruthy();
   });
+
+  it("closes the equaliser panel on Escape, which the toggle then opens again", () => {
+    renderBar();
+    const panel = () => screen.queryByRole("dialog", { name: "Audio & Equalizer" });
+    fireEvent.click(screen.getByTitle("Audio & Equalizer"));
+    expect(panel()).not.toBeNull();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(panel()).toBeNull();
+    fireEvent.click(screen.getByTitle("Audio & Equalizer"));
+    expect(panel()).not.toBeNull();
+  });
 });
 
 describe("the seek and volume sliders from the keyboard", () => {

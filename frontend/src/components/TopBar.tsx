@@ -222,7 +222,7 @@ export default function TopBar(props: TopBarProps) {
         >
           <Home size={22} fill={props.isHome ? "currentColor" : "none"} />
         </BarButton>
-        <form ref={formRef} role="search" onSubmit={submit} className="group relative min-w-0 flex-1">
+        <form ref={formRef} role="search" onSubmit={submit} className="group relative min-w-0 flex-1 [container-type:inline-size]">
           <div className="flex h-12 items-center rounded-full bg-ui-highlight pl-3 pr-2 ring-white/80 focus-within:ring-2 hover:bg-[#2a2a2a]">
             <Search size={20} className="shrink-0 text-ui-subdued" />
             <input
@@ -241,7 +241,12 @@ export default function TopBar(props: TopBarProps) {
                 <X size={16} />
               </BarButton>
             ) : (
-              <span className="mr-1 hidden gap-1 text-[11px] text-ui-subdued opacity-0 group-hover:opacity-100 sm:flex">
+              // The whole placeholder and the hint need a box about 360 pixels wide: a narrower box
+              // leaves the hint out rather than cut the placeholder.
+              <span
+                data-testid="search-keys-hint"
+                className="mr-1 hidden gap-1 text-[11px] text-ui-subdued opacity-0 group-hover:opacity-100 sm:[@container(min-width:360px)]:flex"
+              >
                 <kbd className="rounded border border-white/20 px-1">Ctrl</kbd>
                 <kbd className="rounded border border-white/20 px-1">K</kbd>
               </span>
