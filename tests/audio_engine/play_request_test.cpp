@@ -80,6 +80,15 @@ class PlayRequestTest : public ::testing::Test {
     return t;
   }
 
+  // A local track that plays at once: the newer request that overtakes a waiting one.
+  Track local_b() {
+    const fs::path file = dir_.path() / "b.flac";
+    write_bytes(file, 100);
+    Track b = service_track("local_b");
+    b.localPath = file.string();
+    return b;
+  }
+
   std::vector<AudioCommand> commands() {
     std::vector<AudioCommand> out;
     for (;;) {
@@ -278,10 +287,7 @@ TEST_F(PlayRequestTest, OvertakenRequestAnswersTheStateWithoutPlaying) {
   auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("slowA")); });
   extracting.get_future().wait();
 
-  const fs::path file = dir_.path() / "b.flac";
-  write_bytes(file, 100);
-  Track b = service_track("local_b");
-  b.localPath = file.string();
+  const Track b = local_b();
   ASSERT_TRUE(play_track(context(&service_), b));
   release.set_value();
   auto answer = first.get();
@@ -306,10 +312,7 @@ TEST_F(PlayRequestTest, RequestOvertakenDuringItsSearchDoesNothingMore) {
       {"no hit", std::vector<Track>{}},
       {"a failed search", tl::unexpected(std::string("YTMusic search failed: offline"))},
   };
-  const fs::path file = dir_.path() / "b.flac";
-  write_bytes(file, 100);
-  Track b = service_track("local_b");
-  b.localPath = file.string();
+  const Track b = local_b();
   for (const Row& row : rows) {
     std::promise<void> searching, release;
     service_.searchAnswer = row.search;
@@ -357,10 +360,7 @@ TEST_F(PlayRequestTest, ANewerRequestStopsTheExtractionOfTheOvertakenOne) {
   auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("slowA")); });
   extracting.get_future().wait();
 
-  const fs::path file = dir_.path() / "b.flac";
-  write_bytes(file, 100);
-  Track b = service_track("local_b");
-  b.localPath = file.string();
+  const Track b = local_b();
   ASSERT_TRUE(play_track(context(&service_), b));
   auto answer = first.get();
   EXPECT_FALSE(stoppedAtFirst);

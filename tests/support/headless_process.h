@@ -2,7 +2,6 @@
 // Starts morvanta-headless in a temporary data folder and talks to its bridge.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +17,7 @@
 #include <httplib.h>
 
 #include "common/json_value.h"
-
-extern char** environ;
+#include "piped_child.h"
 
 namespace morvanta::test_support {
 
@@ -29,32 +27,15 @@ class HeadlessProcess {
   // after `--port 0` (a free port, so tests never meet each other on the default one).
   HeadlessProcess(const std::filesystem::path& program, const std::filesystem::path& data_home,
                   std::vector<std::string> extra_env = {}, std::vector<std::string> args = {}) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> env{"XDG_DATA_HOME=" + data_home.string()};
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
     for (auto& e : extra_env) env.push_back(std::move(e));
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    std::string portOption = "--port", anyPort = "0";
-    std::vector<char*> argv{path.data(), portOption.data(), anyPort.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-      close(out[0]);
-      throw std::runtime_error("cannot start " + path);
-    }
-    stdout_ = fdopen(out[0], "r");
+    std::vector<std::string> argv{program.string(), "--port", "0"};
+    for (auto& a : args) argv.push_back(std::move(a));
+    PipedChild child = start_with_piped_output(std::move(argv), std::move(env));
+    pid_ = child.pid;
+    stdout_ = fdopen(child.output, "r");
     char line[512];
     if (!std::fgets(line, sizeof line, stdout_)) throw std::runtime_error("no ready line");
     ready_line_ = line;

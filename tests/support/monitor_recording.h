@@ -4,7 +4,6 @@
 // block is stamped as it arrives, so that a benchmark can tell when a sound was heard.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "piped_child.h"
 
 namespace morvanta::test_support {
 
@@ -46,25 +45,10 @@ class MonitorRecording {
   using Clock = std::chrono::steady_clock;
 
   explicit MonitorRecording(int rate) : rate_(rate) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> args{"parec",          "--device=@DEFAULT_MONITOR@",        "--raw", "--format=s16le",
-                                  "--channels=2",   "--rate=" + std::to_string(rate), "--latency-msec=5"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int rc = posix_spawnp(&pid_, "parec", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-      close(out[0]);
-      throw std::runtime_error("cannot start parec");
-    }
-    fd_ = out[0];
+    PipedChild parec = start_with_piped_output({"parec", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                                                "--channels=2", "--rate=" + std::to_string(rate), "--latency-msec=5"});
+    pid_ = parec.pid;
+    fd_ = parec.output;
     reader_ = std::thread([this] { read_blocks(); });
     // From the first block on nothing the sink plays is missed.
     std::unique_lock lock(mutex_);
