@@ -92,9 +92,9 @@ TEST(RunChildTest, OutputPastTheBoundEndsTheRun) {
 struct Started {
   test_support::TempDir dir;
   std::string script() const {
-    return "echo $$ > '" + (dir.path() / "pids").string() + ".tmp'; sleep 30 & echo $! >> '" +
-           (dir.path() / "pids").string() + ".tmp'; mv '" + (dir.path() / "pids").string() + ".tmp' '" +
-           (dir.path() / "pids").string() + "'; wait";
+    const std::string pids = "'" + (dir.path() / "pids").string();
+    return "echo $$ > " + pids + ".tmp'; sleep 30 & echo $! >> " + pids + ".tmp'; mv " + pids + ".tmp' " + pids +
+           "'; wait";
   }
   std::vector<int> pids() const {
     std::vector<int> out;
