@@ -250,7 +250,17 @@ struct InstalledRig : ExtractorRig {
   tl::expected<ExtractedAudio, std::string> extract(std::string id = "dQw4w9WgXcQ", std::string base = "") {
     return extract_audio(music, id, out, base.empty() ? id : base);
   }
+  // The key under which the extractions of the default output are shared.
+  std::string extraction_key() const { return (fs::weakly_canonical(out) / "dQw4w9WgXcQ").string(); }
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> sorted_names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 const std::vector<std::string> kPrimary{"--js-runtimes", "node", "--js-runtimes", "deno", "--concurrent-fragments",
                                         "4", "--socket-timeout", "12", "-f",
@@ -302,9 +312,7 @@ TEST(ExtractAudioTest, TheFileAppearsUnderItsNameOnlyWhenComplete) {
   EXPECT_EQ(during.find("dQw4w9WgXcQ"), std::string::npos) << during;
   EXPECT_EQ(std::count(during.begin(), during.end(), '\n'), 2) << during;
   EXPECT_EQ(audio->path, rig.out / "dQw4w9WgXcQ.webm");
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(rig.out)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"dQw4w9WgXcQ.webm"});
+  EXPECT_EQ(sorted_names(rig.out), std::vector<std::string>{"dQw4w9WgXcQ.webm"});
 }
 
 // yt-dlp keeps an output file that exists: the second run must not find the first's.
@@ -330,10 +338,7 @@ TEST(ExtractAudioTest, WhatAKilledRunLeftGoesBeforeTheNextRunOfThatName) {
   auto audio = rig.extract();
   ASSERT_TRUE(audio) << audio.error();
   EXPECT_EQ(fs::file_size(audio->path), 30000u);
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(rig.out)) left.push_back(e.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{staging_name("other") + ".m4a", "dQw4w9WgXcQ.m4a"}));
+  EXPECT_EQ(sorted_names(rig.out), (std::vector<std::string>{staging_name("other") + ".m4a", "dQw4w9WgXcQ.m4a"}));
 }
 
 TEST(RemoveStagedLeftoversTest, RemovesStagingFilesOnly) {
@@ -345,12 +350,9 @@ TEST(RemoveStagedLeftoversTest, RemovesStagingFilesOnly) {
   for (const auto& name : gone) write_sized(dir.path() / name, 10);
   for (const auto& name : kept) write_sized(dir.path() / name, 10);
   remove_staged_leftovers(dir.path());
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
-  std::sort(left.begin(), left.end());
   std::vector<std::string> expected = kept;
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(left, expected);
+  EXPECT_EQ(sorted_names(dir.path()), expected);
 }
 
 // No run, and no fetch of the extractor either: nothing is installed or served here.
@@ -516,7 +518,7 @@ TEST(ExtractAudioTest, ASharedRunStopsOnlyWhenEveryCallerHasStopped) {
   auto second = std::async(std::launch::async, [&] {
     return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return secondStops.load(); });
   });
-  std::string key = (fs::weakly_canonical(rig.out) / "dQw4w9WgXcQ").string();
+  const std::string key = rig.extraction_key();
   ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
 
   firstStops = true;
@@ -541,7 +543,7 @@ TEST(ExtractAudioTest, AWaitingCallerThatStopsLeavesTheRunToTheOthers) {
   auto second = std::async(std::launch::async, [&] {
     return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return stop.load(); });
   });
-  std::string key = (fs::weakly_canonical(rig.out) / "dQw4w9WgXcQ").string();
+  const std::string key = rig.extraction_key();
   ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
   stop = true;
   auto b = second.get();
@@ -648,7 +650,7 @@ TEST(ExtractAudioTest, TwoCallsForOneOutputShareOneRun) {
   auto first = std::async(std::launch::async, [&] { return rig.extract(); });
   ASSERT_TRUE(eventually([&] { return fs::exists(rig.music.engineDir / "argv.1"); }));
   auto second = std::async(std::launch::async, [&] { return rig.extract(); });
-  std::string key = (fs::weakly_canonical(rig.out) / "dQw4w9WgXcQ").string();
+  const std::string key = rig.extraction_key();
   ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
   test_support::write_text(rig.music.engineDir / "go", "");
   auto a = first.get();
