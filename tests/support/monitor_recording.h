@@ -29,14 +29,17 @@ namespace morvanta::test_support {
 // Interleaved 16-bit stereo samples.
 using StereoPcm = std::vector<std::int16_t>;
 
+// The little-endian 16-bit sample at `bytes`.
+inline std::int16_t s16le_sample(const char* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[0]) | (static_cast<std::uint8_t>(bytes[1]) << 8));
+}
+
 // A raw file of little-endian 16-bit samples, as `ffmpeg -f s16le` writes it.
 inline StereoPcm read_s16le(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   StereoPcm pcm(bytes.size() / 4 * 2);
-  for (std::size_t i = 0; i < pcm.size(); ++i)
-    pcm[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                       (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = s16le_sample(&bytes[2 * i]);
   return pcm;
 }
 
@@ -111,9 +114,7 @@ class MonitorRecording {
       const std::size_t whole = bytes / 4 * 4;
       std::lock_guard lock(mutex_);
       const std::size_t begin = pcm_.size();
-      for (std::size_t i = 0; i < whole; i += 2)
-        pcm_.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(buffer[i]) |
-                                                 (static_cast<std::uint8_t>(buffer[i + 1]) << 8)));
+      for (std::size_t i = 0; i < whole; i += 2) pcm_.push_back(s16le_sample(&buffer[i]));
       if (pcm_.size() > begin) blocks_.push_back(Block{begin, pcm_.size(), now});
       carry = bytes - whole;
       std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(whole), buffer.begin() + static_cast<std::ptrdiff_t>(bytes),
