@@ -1,8 +1,7 @@
 #include "spotify_import/spotify_link.h"
 
-#include <algorithm>
-
 #include "common/http_client.h"
+#include "common/service_id.h"
 #include "common/unicode_text.h"
 #include "spotify_import/embed_playlist.h"
 
@@ -15,12 +14,6 @@ constexpr std::string_view kDescription = "Imported from Spotify \u2022 Ad-Free 
 // An embed page is some hundred kilobytes. Counted on the decoded bytes, so a small
 // compressed answer cannot unpack into memory without end.
 constexpr std::size_t kEmbedPageMaxBytes = 8 << 20;
-
-bool is_service_id(std::string_view id) {
-  return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-         });
-}
 
 std::string_view up_to_any(std::string_view text, std::string_view stops) {
   return text.substr(0, text.find_first_of(stops));
@@ -37,7 +30,7 @@ std::optional<std::string> find_playlist_id(std::string_view link) {
     std::size_t at = trimmed.find("/playlist/");
     if (at != std::string_view::npos) candidate = trim_white_space(up_to_any(trimmed.substr(at + 10), "#&/?"));
   }
-  if (!is_service_id(candidate)) return std::nullopt;
+  if (!is_safe_service_id(candidate)) return std::nullopt;
   return std::string(candidate);
 }
 
