@@ -20,7 +20,7 @@ import type { PlaybackState, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
 import { PositionContext, usePositionValue } from "../app/playbackPosition";
 import { SEEK_STEP_MS } from "../app/useGlobalKeys";
-import { sliderKeyTarget } from "../lib/slider";
+import { moveSliderByKey } from "../lib/slider";
 import DownloadIndicator from "./DownloadIndicator";
 import AudioEqPanel from "./AudioEqPanel";
 
@@ -111,11 +111,7 @@ function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean
   };
   const seekByKey = (event: KeyboardEvent<HTMLDivElement>) => {
     if (durationMs <= 0) return;
-    const target = sliderKeyTarget(event, store?.get() ?? positionMs, 0, durationMs, SEEK_STEP_MS);
-    if (target === null) return;
-    event.preventDefault();
-    event.stopPropagation();
-    onSeek(Math.floor(target));
+    moveSliderByKey(event, store?.get() ?? positionMs, 0, durationMs, SEEK_STEP_MS, (target) => onSeek(Math.floor(target)));
   };
   return (
     <div className="flex w-full items-center gap-2 text-[11px] text-ui-subdued">
@@ -175,13 +171,8 @@ export default function PlayerBar(props: PlayerBarProps) {
     }
   };
 
-  const changeVolumeByKey = (event: KeyboardEvent<HTMLDivElement>) => {
-    const target = sliderKeyTarget(event, volumePercent, 0, 100, VOLUME_KEY_STEP);
-    if (target === null) return;
-    event.preventDefault();
-    event.stopPropagation();
-    props.onVolumeChange(target / 100);
-  };
+  const changeVolumeByKey = (event: KeyboardEvent<HTMLDivElement>) =>
+    moveSliderByKey(event, volumePercent, 0, 100, VOLUME_KEY_STEP, (target) => props.onVolumeChange(target / 100));
 
   const VolumeIcon = playback.volume <= 0 ? VolumeX : playback.volume < 0.5 ? Volume1 : Volume2;
 

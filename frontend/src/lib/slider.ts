@@ -5,7 +5,7 @@ import type { KeyboardEvent } from "react";
  * to the ends. Null for any other key and for keys held with Ctrl, Alt or Meta, which stay the
  * window's shortcuts.
  */
-export function sliderKeyTarget(event: KeyboardEvent, value: number, min: number, max: number, step: number): number | null {
+function sliderKeyTarget(event: KeyboardEvent, value: number, min: number, max: number, step: number): number | null {
   if (event.ctrlKey || event.altKey || event.metaKey) return null;
   switch (event.key) {
     case "ArrowRight":
@@ -21,4 +21,23 @@ export function sliderKeyTarget(event: KeyboardEvent, value: number, min: number
     default:
       return null;
   }
+}
+
+/**
+ * Moves a slider by the key pressed on it: a key that moves it is its own (it reaches no window
+ * shortcut); any other key passes on untouched.
+ */
+export function moveSliderByKey(
+  event: KeyboardEvent,
+  value: number,
+  min: number,
+  max: number,
+  step: number,
+  move: (target: number) => void,
+): void {
+  const target = sliderKeyTarget(event, value, min, max, step);
+  if (target === null) return;
+  event.preventDefault();
+  event.stopPropagation();
+  move(target);
 }
