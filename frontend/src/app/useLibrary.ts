@@ -18,18 +18,18 @@ const LIBRARY_KINDS = ["liked", "downloaded", "lossless"] as const;
 type LibraryKind = (typeof LIBRARY_KINDS)[number];
 type LibraryLists = Record<LibraryKind, Track[]>;
 
-const fetchLibraryLists = async (limit?: number): Promise<LibraryLists> => {
-  const [liked, downloaded, lossless] = await Promise.all(LIBRARY_KINDS.map((kind) => shell.getLibraryTracks(kind, limit)));
+const isLibraryKind = (kind: string): kind is LibraryKind => (LIBRARY_KINDS as readonly string[]).includes(kind);
+
+const listsOfKinds = async (list: (kind: LibraryKind) => Track[] | Promise<Track[]>): Promise<LibraryLists> => {
+  const [liked, downloaded, lossless] = await Promise.all(LIBRARY_KINDS.map(list));
   return { liked, downloaded, lossless };
 };
 
+const fetchLibraryLists = (limit?: number) => listsOfKinds((kind) => shell.getLibraryTracks(kind, limit));
+
 /** The whole lists, fetching only those of which `first` may hold just the first rows. */
-const fetchWholeLists = async (first: LibraryLists): Promise<LibraryLists> => {
-  const whole = await Promise.all(
-    LIBRARY_KINDS.map((kind) => (first[kind].length < FIRST_ROWS ? first[kind] : shell.getLibraryTracks(kind))),
-  );
-  return { liked: whole[0], downloaded: whole[1], lossless: whole[2] };
-};
+const fetchWholeLists = (first: LibraryLists) =>
+  listsOfKinds((kind) => (first[kind].length < FIRST_ROWS ? first[kind] : shell.getLibraryTracks(kind)));
 
 /** Updates `isLiked` of every entry with the track's id. */
 const withLiked = (tracks: Track[], id: string, liked: boolean) =>
@@ -357,7 +357,7 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
       const whole =
         viewType === "playlist"
           ? wholePlaylist.current
-          : viewType === "liked" || viewType === "downloaded" || viewType === "lossless"
+          : isLibraryKind(viewType)
             ? wholeLibrary.current?.then((lists) => lists[viewType]) ?? null
             : null;
       if (whole === null || tracks.length !== FIRST_ROWS) return run(tracks);
