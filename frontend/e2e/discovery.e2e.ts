@@ -5,12 +5,11 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openSession, recordedCalls, type Session } from "./harness";
+import { launchBrowser, openSession, recordedCalls, SHOTS, viewShot, type Session } from "./harness";
 import { makeAudioFolder } from "./audio";
 import type { Script } from "./scripted";
 import { yt } from "./onlineTracks";
 
-const SHOTS = join(__dirname, "../test-results");
 
 const FEED = [
   yt("ytFeed01", "Bertaut", "Nadin Amizah", 10),
@@ -87,11 +86,7 @@ let folder: string;
 
 const toast = () => page.getByRole("status").textContent();
 const callsOf = async (command: string) => (await recordedCalls(page)).filter((c) => c.command === command);
-const settle = () => page.waitForFunction(() => getComputedStyle(document.querySelector("[data-testid=main-area] > div")!).opacity === "1");
-const shot = async (name: string) => {
-  await settle();
-  await page.screenshot({ path: join(SHOTS, `${name}.png`) });
-};
+const shot = (name: string) => viewShot(page, name);
 const openMenuEntry = async (label: string | RegExp) => {
   await page.getByTitle("Menu", { exact: true }).click();
   await page.getByTestId("user-menu").getByRole("button", { name: label }).click();

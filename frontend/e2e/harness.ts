@@ -55,6 +55,19 @@ async function servePageBuild(context: BrowserContext, origin: string, dist: str
   });
 }
 
+/** Where the e2e screenshots go. */
+export const SHOTS = join(__dirname, "../test-results");
+
+/** Waits until the main area's view has faded in. */
+export const viewSettled = (page: Page) =>
+  page.waitForFunction(() => getComputedStyle(document.querySelector("[data-testid=main-area] > div")!).opacity === "1");
+
+/** A screenshot of the whole window, `name`.png, once the view has faded in. */
+export async function viewShot(page: Page, name: string): Promise<void> {
+  await viewSettled(page);
+  await page.screenshot({ path: join(SHOTS, `${name}.png`) });
+}
+
 export const recordedCalls = (page: Page) =>
   page.evaluate(() => (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__);
 

@@ -4,12 +4,11 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { join } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
-import { launchBrowser, openSession, type Session } from "./harness";
+import { launchBrowser, openSession, SHOTS, viewSettled, viewShot, type Session } from "./harness";
 import type { Script } from "./scripted";
 import { paintedColours } from "./pixels";
 import { yt } from "./onlineTracks";
 
-const SHOTS = join(__dirname, "../test-results");
 const SIZES = [
   [1320, 840],
   [960, 640],
@@ -55,11 +54,7 @@ let page: Page;
 
 const main = () => page.getByTestId("main-area");
 const box = async (locator: Locator) => (await locator.boundingBox())!;
-const settle = () => page.waitForFunction(() => getComputedStyle(document.querySelector("[data-testid=main-area] > div")!).opacity === "1");
-const shot = async (name: string) => {
-  await settle();
-  await page.screenshot({ path: join(SHOTS, `${name}.png`) });
-};
+const shot = (name: string) => viewShot(page, name);
 type Box = { x: number; y: number; width: number; height: number };
 const overlaps = (a: Box, b: Box) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 /** `inner` lies inside `outer`, to half a pixel. */
@@ -238,7 +233,7 @@ describe.each(SIZES)("at %ix%i", (width, height) => {
     const covers = await Promise.all((await arts.all()).map(box));
     const cover = covers.find((c) => c.x <= spotX && spotX <= c.x + c.width)!;
     const spot = { name: "chip bar", locator: chips, at: [0.85, 0.5] as [number, number], colour: "" };
-    await settle();
+    await viewSettled(page);
     const [unscrolled] = await paintedColours(page, join(SHOTS, `home-top-${width}x${height}.png`), [spot]);
     await main().evaluate((e, by) => e.scrollBy({ top: by }), cover.y + cover.height / 2 - (bar.y + bar.height / 2));
     await page.waitForTimeout(100);

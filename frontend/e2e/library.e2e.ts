@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openSession, type Session } from "./harness";
+import { launchBrowser, openSession, viewSettled, type Session } from "./harness";
 import { AUDIO_FIXTURES, makeAudioFolder } from "./audio";
 import { paintedColours } from "./pixels";
 
@@ -97,7 +97,7 @@ describe("library in the page", () => {
   it("renders at 1320x840 without the web-font service", async () => {
     await sidebarItem("Local Files").click();
     await expect.poll(() => page.getByTestId("track-row").count()).toBe(3);
-    await page.waitForFunction(() => getComputedStyle(document.querySelector("[data-testid=main-area] > div")!).opacity === "1");
+    await viewSettled(page);
     const spots = await paintedColours(page, join(__dirname, "../test-results/page-1320x840.png"), [
       { name: "sidebar", locator: page.getByTestId("library-sidebar"), at: [0.5, 0.97], colour: "rgb(18, 18, 18)" },
       {

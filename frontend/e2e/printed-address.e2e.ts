@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openSession, type Session } from "./harness";
+import { launchBrowser, openSession, SHOTS, type Session } from "./harness";
 import { makeAudioFolder, sinkLoudness } from "./audio";
 
 let browser: Browser;
@@ -14,7 +14,6 @@ let page: Page;
 let folder: string;
 
 const FOLDER_TITLE = "Select Local Hi-Res / Lossless Music Folder";
-const shots = join(__dirname, "../test-results");
 const toast = () => page.getByRole("status");
 const playButton = () => page.getByTestId("player-play");
 const position = async () => {
@@ -56,7 +55,7 @@ describe("the printed address", () => {
     await chooseLocalFiles();
     const prompt = page.getByRole("dialog", { name: FOLDER_TITLE });
     await prompt.waitFor();
-    await page.screenshot({ path: join(shots, "folder-path-prompt.png") });
+    await page.screenshot({ path: join(SHOTS, "folder-path-prompt.png") });
     await prompt.getByLabel("Folder path").fill(folder);
     await prompt.getByRole("button", { name: "Cancel" }).click();
     await expect.poll(() => prompt.count()).toBe(0);
@@ -75,7 +74,7 @@ describe("the printed address", () => {
     await expect.poll(() => playButton().getAttribute("title"), { timeout: 10000 }).toBe("Pause");
     await expect.poll(position, { timeout: 10000 }).toBeGreaterThanOrEqual(2);
     expect(await sinkLoudness(1000)).toBeGreaterThan(500);
-    await page.screenshot({ path: join(shots, "printed-address-playing.png") });
+    await page.screenshot({ path: join(SHOTS, "printed-address-playing.png") });
   });
 
   it("answers nothing without the key", async () => {
