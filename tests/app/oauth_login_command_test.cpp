@@ -2,7 +2,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -11,6 +10,7 @@
 
 #include "app/dispatcher.h"
 #include "app/oauth_callback_server.h"
+#include "dispatcher_call.h"
 #include "raw_http.h"
 #include "recording_app.h"
 #include "temp_dir.h"
@@ -58,11 +58,7 @@ std::string send_to_callback_port(const std::string& request) {
 class OAuthLogin : public ::testing::Test {
  protected:
   std::string call(const std::string& args_json) {
-    std::promise<CommandResult> answer;
-    dispatcher_.handle_call("start_oauth_login", *json::parse(args_json),
-                            [&answer](CommandResult r) { answer.set_value(std::move(r)); });
-    CommandResult r = answer.get_future().get();
-    return r ? *r : "error: " + r.error();
+    return test_support::dispatch_call(dispatcher_, "start_oauth_login", args_json);
   }
 
   BrowserStandIn browser_;
@@ -115,11 +111,9 @@ TEST(OAuthLoginStandIn, PlainHttpOnlyToTheStandInOfTheRun) {
     managed.manage(state);
     TaskPool pool{1};
     Dispatcher dispatcher{app, managed, pool};
-    std::promise<CommandResult> answer;
-    dispatcher.handle_call("start_oauth_login", json::Object{{"authUrl", row.address}},
-                           [&answer](CommandResult r) { answer.set_value(std::move(r)); });
-    CommandResult r = answer.get_future().get();
-    EXPECT_EQ(r.has_value(), row.accepted) << row.address << ": " << (r ? *r : r.error());
+    std::string r =
+        test_support::dispatch_call(dispatcher, "start_oauth_login", R"({"authUrl":")" + row.address + R"("})");
+    EXPECT_EQ(!r.starts_with("error: "), row.accepted) << row.address << ": " << r;
   }
 }
 
@@ -143,10 +137,9 @@ TEST(OAuthLoginShutDown, TheServerEndsWithTheDispatcher) {
   TaskPool pool{1};
   {
     Dispatcher dispatcher{*app, managed, pool};
-    std::promise<CommandResult> answer;
-    dispatcher.handle_call("start_oauth_login", json::Object{{"authUrl", "https://auth.example/authorize"}},
-                           [&answer](CommandResult r) { answer.set_value(std::move(r)); });
-    ASSERT_EQ(answer.get_future().get(), "null");
+    ASSERT_EQ(
+        test_support::dispatch_call(dispatcher, "start_oauth_login", R"({"authUrl":"https://auth.example/authorize"})"),
+        "null");
   }
   EXPECT_EQ(send_to_callback_port("GET /token?code=late HTTP/1.1\r\n\r\n"), "");
   EXPECT_TRUE(app->wait_for_count(1, std::chrono::milliseconds(200)).empty());
