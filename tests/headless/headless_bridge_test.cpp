@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -276,15 +271,7 @@ TEST(HeadlessStartup, RefusesArgumentsItDoesNotKnow) {
 
 TEST(HeadlessStartup, ServesOnThePortItIsGiven) {
   // A port that was free a moment ago; the kernel does not hand it out again at once.
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  close(probe);
-  const int port = ntohs(address.sin_port);
+  const int port = test_support::ForeignListener().port;
   TempDir data;
   HeadlessProcess app(MORVANTA_HEADLESS, data.path(), {}, {"--port", std::to_string(port)});
   EXPECT_EQ(app.url(), "http://127.0.0.1:" + std::to_string(port) + "/#key=" + app.key());
