@@ -13,20 +13,17 @@
 #include "db/database.h"
 #include "db/library_queries.h"
 #include "db/playlists.h"
+#include "fixture_text.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 
 using namespace morvanta;
+using morvanta::test_support::read_file;
 using morvanta::test_support::TempDir;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -87,7 +84,7 @@ class DamagedLibrary : public ::testing::TestWithParam<Damage> {
   void SetUp() override {
     make_library(file_);
     ASSERT_FALSE(fs::exists(wal())) << "the fixture's log was not folded into it";
-    std::string bytes = file_bytes(file_);
+    std::string bytes = read_file(file_);
     ASSERT_GT(bytes.size(), 1000000u);
     std::mt19937 random(20261219);
     GetParam().apply(bytes, random);
@@ -127,7 +124,7 @@ class DamagedLibrary : public ::testing::TestWithParam<Damage> {
 
   // The file holds what it held when the damage was made, and its log no frame.
   void expect_file_as_damaged() {
-    EXPECT_TRUE(file_bytes(file_) == damaged_) << "the damaged file was written";
+    EXPECT_TRUE(read_file(file_) == damaged_) << "the damaged file was written";
     EXPECT_TRUE(!fs::exists(wal()) || fs::file_size(wal()) == 0) << "frames were written to the log";
   }
 
@@ -151,7 +148,7 @@ TEST_P(DamagedLibrary, FoundAtOpenRefusesWritesAndKeepsACopy) {
   }
   expect_file_as_damaged();
 
-  EXPECT_TRUE(file_bytes(copies().front()) == damaged_) << "the copy is not the damaged file";
+  EXPECT_TRUE(read_file(copies().front()) == damaged_) << "the copy is not the damaged file";
 
   // The next start finds the same damage and keeps no second copy of the same file.
   ::testing::internal::CaptureStderr();
@@ -184,7 +181,7 @@ TEST_P(DamagedLibrary, MetLaterStopsWritingFromThen) {
   }
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find(warning()), std::string::npos) << log;
-  EXPECT_TRUE(file_bytes(file_) == damaged_) << "the damaged file was written";
+  EXPECT_TRUE(read_file(file_) == damaged_) << "the damaged file was written";
 
   ASSERT_EQ(copies().size(), 1u);
   EXPECT_FALSE(fs::exists(copies().front().string() + "-wal"));

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <vector>
 
 #include "db/database.h"
+#include "fixture_text.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 
 using namespace morvanta;
+using morvanta::test_support::read_file;
 using morvanta::test_support::TempDir;
 
 namespace {
@@ -62,11 +63,6 @@ TEST(DatabaseOpen, FailsWhenAFolderStandsWhereTheFileGoes) {
   EXPECT_FALSE(db.error().empty());
 }
 
-std::string file_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(DatabaseSchema, ANewFileGetsTheCurrentVersion) {
   TempDir dir;
   auto db = open_db(dir);
@@ -117,11 +113,11 @@ TEST(DatabaseSchema, AFileItCannotBringUpToDateIsLeftUntouched) {
       auto conn = sql::Connection::open(file.string());
       for (const char* statement : c.setup) ASSERT_TRUE(conn->execute(statement));
     }
-    const std::string before = file_bytes(file);
+    const std::string before = read_file(file);
     auto db = Database::open(file);
     ASSERT_FALSE(db);
     EXPECT_EQ(db.error(), c.error);
-    EXPECT_EQ(file_bytes(file), before);
+    EXPECT_EQ(read_file(file), before);
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
   }
 }
