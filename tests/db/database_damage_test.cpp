@@ -144,7 +144,9 @@ TEST_P(DamagedLibrary, FoundAtOpenRefusesWritesAndKeepsACopy) {
     expect_writes_refused(**db);
     // A read that meets the damage says what happened, not only SQLite's word.
     auto tracks = get_library_tracks(**db, "");
-    if (!tracks) EXPECT_EQ(tracks.error(), notice());
+    if (!tracks) {
+      EXPECT_EQ(tracks.error(), notice());
+    }
   }
   expect_file_as_damaged();
 
