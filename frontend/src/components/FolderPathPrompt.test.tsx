@@ -11,13 +11,21 @@ async function open(title = "Select Local Hi-Res / Lossless Music Folder") {
   return { answer };
 }
 
+// A press and its release where the browser fires them: on the element the press began on, and
+// the click on the element under both.
+function pressAndRelease(pressed: HTMLElement, clicked: HTMLElement = pressed) {
+  fireEvent.mouseDown(pressed);
+  fireEvent.mouseUp(clicked);
+  fireEvent.click(clicked);
+}
+
 describe("folder path prompt", () => {
   it.each([
     ["the typed path, trimmed, on Enter", (input: HTMLElement) => fireEvent.submit(input), "  /home/me/Music  ", "/home/me/Music"],
     ["the typed path on Open", () => fireEvent.click(screen.getByRole("button", { name: "Open" })), "/srv/flac", "/srv/flac"],
     ["nothing on Cancel", () => fireEvent.click(screen.getByRole("button", { name: "Cancel" })), "/srv/flac", null],
     ["nothing on Escape", () => fireEvent.keyDown(window, { key: "Escape" }), "/srv/flac", null],
-    ["nothing on a click beside it", () => fireEvent.click(screen.getByRole("dialog").parentElement!), "/srv/flac", null],
+    ["nothing on a click beside it", () => pressAndRelease(screen.getByRole("dialog").parentElement!), "/srv/flac", null],
   ])("answers %s and leaves the page as it was", async (_name, finish, typed, expected) => {
     const { answer } = await open();
     expect(screen.getByRole("dialog", { name: "Select Local Hi-Res / Lossless Music Folder" })).toBeTruthy();
@@ -27,6 +35,16 @@ describe("folder path prompt", () => {
     await expect(answer).resolves.toBe(expected);
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(document.body.children.length).toBe(0);
+  });
+
+  it("stays open when a text selection that began in the field ends beside it", async () => {
+    const { answer } = await open();
+    const input = screen.getByLabelText("Folder path");
+    fireEvent.change(input, { target: { value: "/srv/flac" } });
+    await act(async () => pressAndRelease(input, screen.getByRole("dialog").parentElement!));
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Open" })));
+    await expect(answer).resolves.toBe("/srv/flac");
   });
 
   it("does not answer a blank path", async () => {

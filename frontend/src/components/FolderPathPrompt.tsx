@@ -1,6 +1,6 @@
-import { useState, type MouseEvent } from "react";
+import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import { useEscape } from "../lib/useDismiss";
+import { useBackdropClose, useEscape } from "../lib/useDismiss";
 
 interface FolderPathPromptProps {
   title: string;
@@ -12,14 +12,14 @@ export function FolderPathPrompt({ title, onDone }: FolderPathPromptProps) {
   const [text, setText] = useState("");
   const cancel = () => onDone(null);
   useEscape(true, cancel);
+  const backdrop = useBackdropClose(cancel);
   const trimmed = text.trim();
 
   return (
-    <div className="fixed inset-0 z-[80] flex items-center justify-center bg-black/70" onClick={cancel}>
+    <div className="fixed inset-0 z-[80] flex items-center justify-center bg-black/70" {...backdrop}>
       <div
         role="dialog"
         aria-label={title}
-        onClick={(event: MouseEvent) => event.stopPropagation()}
         className="w-[480px] max-w-[90vw] rounded-xl bg-ui-elevated p-6 shadow-2xl"
       >
         <h2 className="mb-4 text-lg font-bold">{title}</h2>

@@ -1,9 +1,9 @@
-import { useEffect, useRef, useState, type ChangeEvent, type FormEvent, type MouseEvent } from "react";
+import { useEffect, useRef, useState, type ChangeEvent, type FormEvent } from "react";
 import { CheckCircle2, Link2, Sparkles, Upload, X } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
 import { importSpotifyCsv, importSpotifyPlaylist } from "../lib/shell";
 import { DEFAULT_IMPORT_PLAYLIST_NAME, playlistNameAfterFile } from "../lib/spotifyImport";
-import { useEscape } from "../lib/useDismiss";
+import { useBackdropClose, useEscape } from "../lib/useDismiss";
 
 /** The service's public web host, shown in the link example. */
 export const SPOTIFY_WEB_HOST = "open.spotify.com";
@@ -33,7 +33,7 @@ export default function SpotifyImportDialog({ onClose, onImported }: SpotifyImpo
   // Only the latest chosen file's text is kept: an earlier, slower read is dropped.
   const fileRead = useRef(0);
   // A press that began inside the card (a text selection dragged out) does not close the dialog.
-  const pressOnBackdrop = useRef(false);
+  const backdrop = useBackdropClose(onClose);
   useEscape(true, onClose);
 
   const chooseTab = (next: Tab) => {
@@ -85,14 +85,6 @@ export default function SpotifyImportDialog({ onClose, onImported }: SpotifyImpo
     );
   };
 
-  const backdropPress = (event: MouseEvent) => {
-    pressOnBackdrop.current = event.target === event.currentTarget;
-  };
-  const backdropClick = (event: MouseEvent) => {
-    if (pressOnBackdrop.current && event.target === event.currentTarget) onClose();
-    pressOnBackdrop.current = false;
-  };
-
   const tabButton = (id: Tab, icon: JSX.Element, label: string) => (
     <button
       type="button"
@@ -118,8 +110,7 @@ export default function SpotifyImportDialog({ onClose, onImported }: SpotifyImpo
     <div
       data-testid="import-backdrop"
       className="fixed inset-0 z-[110] flex items-center justify-center bg-black/75 p-4 backdrop-blur-sm"
-      onMouseDown={backdropPress}
-      onClick={backdropClick}
+      {...backdrop}
     >
       <div
         role="dialog"

@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useRef, type MouseEvent } from "react";
 
 /** While `open`, the Escape key calls `onClose`. */
 export function useEscape(open: boolean, onClose: () => void): void {
@@ -23,4 +23,21 @@ export function useDismiss(open: boolean, onDismiss: () => void): void {
     window.addEventListener("click", onDismiss);
     return () => window.removeEventListener("click", onDismiss);
   }, [open, onDismiss]);
+}
+
+/**
+ * A dialog backdrop's handlers: a click closes the dialog only when its press began on the
+ * backdrop itself, so a text selection that ends beside the dialog keeps it open.
+ */
+export function useBackdropClose(onClose: () => void) {
+  const pressOnBackdrop = useRef(false);
+  return {
+    onMouseDown: (event: MouseEvent) => {
+      pressOnBackdrop.current = event.target === event.currentTarget;
+    },
+    onClick: (event: MouseEvent) => {
+      if (pressOnBackdrop.current && event.target === event.currentTarget) onClose();
+      pressOnBackdrop.current = false;
+    },
+  };
 }
