@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { join } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { launchBrowser, openSession, SHOTS, viewSettled, viewShot, type Session } from "./harness";
-import type { Script } from "./scripted";
+import { releaseScripted, type Script } from "./scripted";
 import { paintedColours } from "./pixels";
 import { yt } from "./onlineTracks";
 
@@ -44,8 +44,8 @@ const script: Script = {
   play_track: [{ when: { arg: "track.source", equals: "ytmusic" }, playsTrack: true }],
   prefetch_track: [{ when: { arg: "track.source", equals: "ytmusic" } }],
   get_lyrics: [{ value: LYRICS }],
-  // Late, so that the bar is seen both before and after the update button appears.
-  "plugin:updater|check": [{ value: { version: "0.1.11", currentVersion: "0.1.10", date: null, body: "" }, delayMs: 6000 }],
+  // Held, so that the bar is seen both before and after the update button appears.
+  "plugin:updater|check": [{ value: { version: "0.1.11", currentVersion: "0.1.10", date: null, body: "" }, heldUntil: "update" }],
 };
 
 let browser: Browser;
@@ -103,29 +103,39 @@ describe("the top bar", () => {
   it("keeps the search box on the window's centre, before and after the update button appears", async () => {
     const centre = page.getByTestId("top-bar-centre");
     const update = page.getByTitle("Update to v0.1.11");
-    const middle = async () => {
+    // The bar's columns take their widths from a ResizeObserver a render after the window
+    // changes, so each reading waits for the layout to settle there.
+    const offCentre = (x: number) => async () => {
       const b = await box(centre);
-      return b.x + b.width / 2;
+      return Math.abs(b.x + b.width / 2 - x);
     };
     await centre.waitFor();
-    expect(Math.abs((await middle()) - 660)).toBeLessThanOrEqual(1);
+    await expect.poll(offCentre(660)).toBeLessThanOrEqual(1);
     await page.setViewportSize({ width: 960, height: 640 });
-    expect(Math.abs((await middle()) - 480)).toBeLessThanOrEqual(1);
+    await expect.poll(offCentre(480)).toBeLessThanOrEqual(1);
     await expectWholePlaceholder("at 960x640");
     // Both read before the update button came.
     expect(await update.count()).toBe(0);
     await page.screenshot({ path: join(SHOTS, "top-bar-960x640.png"), clip: { x: 0, y: 0, width: 960, height: 64 } });
     await page.setViewportSize({ width: 1320, height: 840 });
+    await releaseScripted(page, "update");
     await update.waitFor({ timeout: 15000 });
-    expect(Math.abs((await middle()) - 660)).toBeLessThanOrEqual(1);
+    await expect.poll(offCentre(660)).toBeLessThanOrEqual(1);
     // Too narrow to centre beside the update button: the box takes the room between the groups.
     await page.setViewportSize({ width: 960, height: 640 });
-    const [bar, search] = [await box(page.getByTestId("top-bar")), await box(centre)];
-    const groups = await page.getByTestId("top-bar").evaluate((e) => [e.children[0], e.children[2]].map((c) => c.getBoundingClientRect().toJSON()));
-    expect(search.x).toBeGreaterThanOrEqual(groups[0].right);
-    expect(search.x + search.width).toBeLessThanOrEqual(groups[1].left);
-    expect(search.width).toBeGreaterThanOrEqual(300);
-    expect(groups[1].right).toBeLessThanOrEqual(bar.x + bar.width);
+    const besideTheGroups = async () => {
+      const [bar, search] = [await box(page.getByTestId("top-bar")), await box(centre)];
+      const groups = await page.getByTestId("top-bar").evaluate((e) => [e.children[0], e.children[2]].map((c) => c.getBoundingClientRect().toJSON()));
+      return {
+        clearOfLeftGroup: search.x >= groups[0].right,
+        clearOfRightGroup: search.x + search.width <= groups[1].left,
+        wideEnough: search.width >= 300,
+        rightGroupInBar: groups[1].right <= bar.x + bar.width,
+      };
+    };
+    await expect
+      .poll(besideTheGroups)
+      .toEqual({ clearOfLeftGroup: true, clearOfRightGroup: true, wideEnough: true, rightGroupInBar: true });
     await expectWholePlaceholder("beside the update button");
     await page.screenshot({ path: join(SHOTS, "top-bar-update-960x640.png"), clip: { x: 0, y: 0, width: 960, height: 64 } });
     await page.setViewportSize({ width: 1320, height: 840 });

@@ -8,6 +8,8 @@ export interface ScriptedCase {
   value?: unknown;
   error?: string;
   delayMs?: number;
+  /** Answered only once the test has released this name (`releaseScripted`). */
+  heldUntil?: string;
   /** Answer the engine state of the track in the arguments, playing from 0 (for `play_track`). */
   playsTrack?: boolean;
   /** Events sent to the page's listeners before the answer, `gapMs` apart. */
@@ -29,6 +31,7 @@ export function installScript(script: Script): void {
     __MORVANTA_CALLS__: { command: string; args: Record<string, unknown>; ok: boolean }[];
     __MORVANTA_SCRIPT__: Script;
     __MORVANTA_EMIT__: (event: string, payload: unknown) => void;
+    __MORVANTA_RELEASE__: (name: string) => void;
   };
   const real = w.__MORVANTA_BRIDGE__;
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
@@ -41,12 +44,22 @@ export function installScript(script: Script): void {
     if (c.when.startsWith !== undefined) return typeof v === "string" && v.startsWith(c.when.startsWith);
     return JSON.stringify(v) === JSON.stringify(c.when.equals);
   };
+  const released = new Set<string>();
+  const held = new Map<string, (() => void)[]>();
+  const heldUntil = (name: string) =>
+    released.has(name) ? Promise.resolve() : new Promise<void>((r) => held.set(name, [...(held.get(name) ?? []), r]));
+  w.__MORVANTA_RELEASE__ = (name) => {
+    released.add(name);
+    held.get(name)?.forEach((r) => r());
+    held.delete(name);
+  };
   w.__MORVANTA_SCRIPT__ = script;
   w.__MORVANTA_EMIT__ = (event, payload) => listeners.get(event)?.forEach((h) => h(payload));
   w.__MORVANTA_BRIDGE__ = {
     async invoke(command, args = {}) {
       const chosen = (w.__MORVANTA_SCRIPT__[command] ?? []).find((c) => matches(c, args));
       if (!chosen) return real.invoke(command, args);
+      if (chosen.heldUntil) await heldUntil(chosen.heldUntil);
       if (chosen.delayMs) await sleep(chosen.delayMs);
       for (const [event, payload] of chosen.events ?? []) {
         w.__MORVANTA_EMIT__(event, payload);
@@ -72,3 +85,7 @@ export function installScript(script: Script): void {
     },
   };
 }
+
+/** Lets the scripted answers held until `name` go. */
+export const releaseScripted = (page: { evaluate: (f: (n: string) => void, n: string) => Promise<unknown> }, name: string) =>
+  page.evaluate((n) => (window as unknown as { __MORVANTA_RELEASE__: (n: string) => void }).__MORVANTA_RELEASE__(n), name);

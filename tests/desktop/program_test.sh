@@ -32,19 +32,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 window_id() { xwininfo -root -tree | awk '/"Morvanta": \("morvanta" "Morvanta"\)/ && !found {print $1; found = 1}'; }
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
 
+# True once the command is; false when it still is not after <seconds> of real time. The
+# bounds are generous: on a busy machine WebKit takes many seconds to start and to answer.
 wait_for() {  # wait_for <seconds> <command...>
-  local limit=$(( $1 * 10 )); shift
-  for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.1; done
 }
 
 start() {
   "${isolate[@]}" "$morvanta" "$@" >"$work/log" 2>&1 &
   pid=$!
-  wait_for 20 test -S "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" || fail "no single-instance socket"
-  wait_for 20 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
+  wait_for 60 test -S "$XDG_RUNTIME_DIR/com.morvanta.app/instance.sock" || fail "no single-instance socket"
+  wait_for 60 bash -c "[[ -n \"\$(xwininfo -root -tree | grep '\"Morvanta\": (\"morvanta\"')\" ]]" || fail "no window"
   win=$(window_id)
-  wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "window not shown"
+  wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "window not shown"
 }
 
 # Colours in the window's area of a screenshot: a blank page has one or two.
@@ -93,7 +94,7 @@ menu_click() {
 start_wm() {
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm=$!
-  wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+  wait_for 30 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
 }
 
 geometry() {  # prints "x y width height" of the window
@@ -105,7 +106,7 @@ viewable() { [[ $(map_state "$win") == IsViewable ]]; }
 
 # Waits until the page has drawn (more than a blank window's colours): its handlers are attached then.
 wait_for_page() {
-  wait_for 20 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
+  wait_for 60 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
     || fail "the page did not render"
 }
 
@@ -133,36 +134,36 @@ case "$case_name" in
         grep -q 'Absolute upper-left X:  140' <<<"$info" && grep -q 'Absolute upper-left Y:  80' <<<"$info"
     }
     # 1320x840, centred on the 1600x1000 screen.
-    wait_for 10 geometry_ok || fail "size or place: $(xwininfo -id "$win")"
+    wait_for 30 geometry_ok || fail "size or place: $(xwininfo -id "$win")"
     hints_ok() {
       local hints; hints=$(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)
       # Motif hints: flags 0x2 (decorations given), decorations 0.
       grep -q 'minimum size: 960 by 640' <<<"$hints" && grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0' <<<"$hints"
     }
-    wait_for 10 hints_ok || fail "minimum size or decorations: $(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)"
+    wait_for 30 hints_ok || fail "minimum size or decorations: $(xprop -id "$win" WM_NORMAL_HINTS _MOTIF_WM_HINTS)"
     icons_ok() {
       local icon; icon=$(xprop -id "$win" _NET_WM_ICON)
       grep -q 'Icon (32 x 32)' <<<"$icon" && grep -q 'Icon (128 x 128)' <<<"$icon"
     }
-    wait_for 10 icons_ok || fail "window icons: $(xprop -id "$win" _NET_WM_ICON | head -c 200)"
+    wait_for 30 icons_ok || fail "window icons: $(xprop -id "$win" _NET_WM_ICON | head -c 200)"
     ;;
   renders)
     start
     # The page draws text on its background once its script has run.
-    wait_for 20 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
+    wait_for 60 bash -c "$(declare -f screenshot_colours); work=$work win=$win; (( \$(screenshot_colours) > 8 ))" \
       || fail "the page did not render: $(screenshot_colours) colours"
     # The library sidebar's panel near its foot, and the accent of the logo at the top left.
     painted() { [[ $(window_pixel 148 740) == 18,18,18 && $(window_pixel 32 19) == 29,185,84 ]]; }
-    wait_for 10 painted || fail "sidebar $(window_pixel 148 740), logo $(window_pixel 32 19)"
+    wait_for 30 painted || fail "sidebar $(window_pixel 148 740), logo $(window_pixel 32 19)"
     ;;
   close-hides)
     start
     "$x_close" "$win"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
     kill -0 "$pid" || fail "the program ended on close"
     # A left click on the tray icon (the protocol's Activate) brings it back.
     sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
     tooltip=$(sni_call --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip)
     grep -q 'Morvanta — Hi-Res Music Player' <<<"$tooltip" || fail "tooltip: $tooltip"
     all=$(sni_call --method org.freedesktop.DBus.Properties.GetAll org.kde.StatusNotifierItem)
@@ -172,18 +173,18 @@ case "$case_name" in
   second-instance)
     start
     "$x_close" "$win"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
     timeout 20 "${isolate[@]}" "$morvanta" --some-argument >"$work/second.log" 2>&1 || fail "second launch exited $?"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not brought forward"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not brought forward"
     [[ $(xwininfo -root -tree | grep -c '"Morvanta": ("morvanta"') == 1 ]] || fail "a second window opened"
     kill -0 "$pid" || fail "the first copy ended"
     ;;
   tray-menu)
     start
     "$x_close" "$win"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') != IsViewable ]]" || fail "still shown"
     menu_click "Open Morvanta"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Map State:/ {print \$3}') == IsViewable ]]" || fail "not shown again"
     menu_click "Play / Pause"
     # With nothing loaded the engine has nothing to toggle: the window and the menu stay as they were.
     [[ -n "$(menu_id "Quit Morvanta")" ]] || fail "the menu is gone after Play / Pause"
@@ -216,22 +217,22 @@ case "$case_name" in
     start
     wait_for_page
     press_window_button 2
-    wait_for 10 bash -c "$(declare -f maximized); win=$win; maximized" || fail "Maximize did not maximise"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Width:/ {print \$2}') == 1600 ]]" || fail "maximised to $(geometry)"
+    wait_for 30 bash -c "$(declare -f maximized); win=$win; maximized" || fail "Maximize did not maximise"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Width:/ {print \$2}') == 1600 ]]" || fail "maximised to $(geometry)"
     press_window_button 2
-    wait_for 10 bash -c "$(declare -f maximized); win=$win; ! maximized" || fail "Maximize did not restore"
-    wait_for 10 bash -c "[[ \$(xwininfo -id $win | awk '/Width:/ {print \$2}') == 1320 ]]" || fail "restored to $(geometry)"
+    wait_for 30 bash -c "$(declare -f maximized); win=$win; ! maximized" || fail "Maximize did not restore"
+    wait_for 30 bash -c "[[ \$(xwininfo -id $win | awk '/Width:/ {print \$2}') == 1320 ]]" || fail "restored to $(geometry)"
     press_window_button 1
-    wait_for 10 bash -c "$(declare -f iconic); win=$win; iconic" || fail "Minimize did not minimise: $(xprop -id "$win" WM_STATE)"
+    wait_for 30 bash -c "$(declare -f iconic); win=$win; iconic" || fail "Minimize did not minimise: $(xprop -id "$win" WM_STATE)"
     sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
-    wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown after minimising"
+    wait_for 30 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown after minimising"
     wait_for_page
     press_window_button 3
-    wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; ! viewable" || fail "Close did not hide the window"
+    wait_for 30 bash -c "$(declare -f viewable map_state); win=$win; ! viewable" || fail "Close did not hide the window"
     ! iconic || fail "Close minimised instead of hiding"
     kill -0 "$pid" || fail "Close ended the program"
     sni_call --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "no tray item answered Activate"
-    wait_for 10 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown again from the tray"
+    wait_for 30 bash -c "$(declare -f viewable map_state); win=$win; viewable" || fail "not shown again from the tray"
     ;;
   drag)
     start_wm
@@ -249,14 +250,14 @@ case "$case_name" in
       local x y w h; read -r x y w h < <(geometry); (( x != x0 || y != y0 ))
     }
     moved() { local x y w h; read -r x y w h < <(geometry); (( x == x0 - 60 && y == y0 + 50 )); }
-    wait_for 10 following || { xdotool mouseup 1; fail "the window did not follow the press and drag"; }
+    wait_for 30 following || { xdotool mouseup 1; fail "the window did not follow the press and drag"; }
     xdotool mousemove "$((tx + 1))" "$ty" mousemove "$tx" "$ty"
-    wait_for 10 moved || { xdotool mouseup 1; fail "the window moved from $x0,$y0 to $(geometry), not by -60,50"; }
+    wait_for 30 moved || { xdotool mouseup 1; fail "the window moved from $x0,$y0 to $(geometry), not by -60,50"; }
     xdotool mouseup 1
     # Elsewhere than where the drag left the pointer: --sync waits for a motion.
     read -r px py < <(bar_spot 240)
     xdotool mousemove --sync "$px" "$py" click --repeat 2 --delay 60 1
-    wait_for 10 bash -c "$(declare -f maximized); win=$win; maximized" || fail "a double press did not maximise"
+    wait_for 30 bash -c "$(declare -f maximized); win=$win; maximized" || fail "a double press did not maximise"
     ;;
   local-storage)
     first=$("$probe" "$work/data")
