@@ -1,10 +1,12 @@
 // The baseline for the start-up comparison: a plain GTK window with a WebKitGTK view
-// showing the same embedded page, without bridge, tray, back end or single instance.
+// showing the same embedded page, without bridge, tray, back end or single instance. It takes
+// the program's graphics policy: without a GPU render node, no GL compositing.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
 
+#include "platform/graphics.h"
 #include "shell/assets.h"
 
 namespace {
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1320, 840);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   GtkWidget* view = webkit_web_view_new_with_context(context);
+  if (!morvanta::platform::gpu_render_node_available())
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
