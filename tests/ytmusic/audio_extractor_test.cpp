@@ -627,6 +627,20 @@ TEST(ExtractAudioTest, UnsafeIdsAndFileNamesNeverRun) {
   EXPECT_EQ(rig.ytdlp.runs(), 0);
 }
 
+// File names hold 255 bytes: a base name of 250 takes every extension, one of 251 would
+// fail its rename after the whole run.
+TEST(ExtractAudioTest, ABaseNameIsTakenUpToTheLongestFileName) {
+  InstalledRig rig;
+  rig.ytdlp.scenario(1, "make webm 9000");
+  auto longest = rig.extract("dQw4w9WgXcQ", std::string(250, 'a'));
+  ASSERT_TRUE(longest) << longest.error();
+  EXPECT_EQ(longest->path, rig.out / (std::string(250, 'a') + ".webm"));
+  auto longer = rig.extract("dQw4w9WgXcQ", std::string(251, 'b'));
+  ASSERT_FALSE(longer);
+  EXPECT_EQ(longer.error(), "Invalid file name: " + std::string(251, 'b'));
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
+}
+
 TEST(ExtractAudioTest, APercentInTheFolderOrTheNameGivesTheFileWeLookFor) {
   InstalledRig rig;
   rig.out = rig.dir.path() / "100% Music";

@@ -132,6 +132,25 @@ TEST(DownloadTrackTest, AFourByteArtistNameFillingTheBaseNameIsStored) {
   EXPECT_TRUE(fs::exists(*path));
 }
 
+// 61 four-byte, two three-byte and one one-byte letter: 64 letters, 251 bytes, one
+// byte more than a file name with ".webm" can hold.
+std::string artist_one_byte_past_the_limit() {
+  std::string artist;
+  for (int i = 0; i < 61; ++i) artist += "\xF0\x9F\x98\x80";
+  return artist + "\xE3\x81\x82\xE3\x81\x82" + "a";
+}
+
+TEST(DownloadTrackTest, ABaseNameOfTheMostBytesAFileNameHoldsIsStored) {
+  DownloadRig rig;
+  rig.ytdlp.scenario(1, "make webm 20000");
+  const std::string artist = artist_one_byte_past_the_limit();
+  ASSERT_EQ(artist.size(), 251u);
+  auto path = rig.download(named(artist, "T", "vid"));
+  ASSERT_TRUE(path) << path.error();
+  EXPECT_EQ(fs::path(*path).filename().string(), artist.substr(0, 250) + ".webm");
+  EXPECT_TRUE(fs::exists(*path));
+}
+
 TEST(DownloadTrackTest, AnM4aIsStoredAsM4aAt140) {
   DownloadRig rig;
   rig.ytdlp.scenario(1, "make m4a 20000");
