@@ -1,5 +1,8 @@
 #include "spotify_import/csv_import.h"
 
+#include <utility>
+
+#include "common/ascii_text.h"
 #include "common/number_text.h"
 #include "common/text_lines.h"
 #include "common/unicode_text.h"
@@ -36,6 +39,25 @@ bool is_identifier_field(std::string_view lowered_field) {
     at = end + 1;
   }
   return false;
+}
+
+// The column a rule falls back to, unless the header names a URI or id there.
+std::optional<std::size_t> fallback_column(const std::vector<std::string>& header_fields, std::size_t column) {
+  if (column < header_fields.size() && is_identifier_field(to_lower_unicode(header_fields[column])))
+    return std::nullopt;
+  return column;
+}
+
+// The byte-order mark that spreadsheets write before the header ("CSV UTF-8").
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Excel's first line "sep=;" names the separator of the lines after it.
+std::optional<char> separator_line(std::string_view line) {
+  if (line.size() < 5 || !equals_ascii_nocase(line.substr(0, 4), "sep=")) return std::nullopt;
+  std::string_view rest = line.substr(4);
+  if (rest.size() > 1) rest = trim_white_space(rest);
+  if (rest.size() != 1 || rest[0] == '"' || static_cast<unsigned char>(rest[0]) >= 0x80) return std::nullopt;
+  return rest[0];
 }
 
 }  // namespace
@@ -110,25 +132,29 @@ CsvColumns find_csv_columns(const std::vector<std::string>& header_fields) {
     if (names_something && contains("album") && !contains("artist")) album.offer(i, has_name);
     if (!columns.duration && contains("duration")) columns.duration = i;
   }
-  if (artist.column) columns.artist = *artist.column;
+  if (!title) columns.title = fallback_column(header_fields, 1);
+  columns.artist = artist.column ? artist.column : fallback_column(header_fields, 3);
   columns.album = album.column;
   return columns;
 }
 
 tl::expected<std::vector<Track>, std::string> read_csv_tracks(std::string_view csv_text, std::string_view playlist_name,
                                                               std::string_view import_key) {
+  if (csv_text.starts_with(kByteOrderMark)) csv_text.remove_prefix(kByteOrderMark.size());
   std::optional<CsvColumns> columns;
-  char separator = ',';
+  std::optional<char> separator;
+  bool first_line = true;
   std::vector<Track> tracks;
   std::uint64_t row = 0;
   for_each_line(csv_text, [&](std::string_view line) {
     if (is_blank(line)) return;
+    if (std::exchange(first_line, false) && (separator = separator_line(line))) return;
     if (!columns) {
-      separator = detect_csv_separator(line);
-      columns = find_csv_columns(split_csv_line(line, separator));
+      if (!separator) separator = detect_csv_separator(line);
+      columns = find_csv_columns(split_csv_line(line, *separator));
       return;
     }
-    std::vector<std::string> fields = split_csv_line(line, separator);
+    std::vector<std::string> fields = split_csv_line(line, *separator);
     std::uint64_t number = row++;
     const std::string* title = filled_field_at(fields, columns->title);
     if (!title) return;

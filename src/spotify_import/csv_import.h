@@ -24,16 +24,19 @@ char detect_csv_separator(std::string_view header_line);
 
 // The 0-based column of each field, found by the header's words. Artist and album
 // prefer a field holding "name"; a URI or id column never names either, nor does an
-// album-artist column the artist or the album.
+// album-artist column the artist or the album. Title and artist fall back to columns
+// 1 and 3 unless the header names a URI or id there; without a title column no row
+// has a title.
 struct CsvColumns {
-  std::size_t title = 1;
-  std::size_t artist = 3;
+  std::optional<std::size_t> title = 1;
+  std::optional<std::size_t> artist = 3;
   std::optional<std::size_t> album;
   std::optional<std::size_t> duration;
 };
 CsvColumns find_csv_columns(const std::vector<std::string>& header_fields);
 
-// The tracks of every row with a title. `import_key` makes the ids of this import
+// The tracks of every row with a title. A byte-order mark before the text and a first
+// line "sep=X" (as Excel writes them) are skipped; the latter names the separator. `import_key` makes the ids of this import
 // its own: "sp_csv_{row}_{title bytes}_{import_key}".
 tl::expected<std::vector<Track>, std::string> read_csv_tracks(std::string_view csv_text, std::string_view playlist_name,
                                                               std::string_view import_key);

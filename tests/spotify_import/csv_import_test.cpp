@@ -32,8 +32,7 @@ TEST(SplitCsvLineTest, QuotesGroupCommasAndEveryFieldIsTrimmed) {
 TEST(FindCsvColumnsTest, MatchesTheHeadersWords) {
   struct Case {
     std::vector<std::string> header;
-    std::size_t title, artist;
-    std::optional<std::size_t> album, duration;
+    std::optional<std::size_t> title, artist, album, duration;
   };
   const Case cases[] = {
       {{"Track URI", "Track Name", "Artist Name(s)", "Album Name", "Duration (ms)"}, 1, 2, 3, 4},
@@ -51,6 +50,11 @@ TEST(FindCsvColumnsTest, MatchesTheHeadersWords) {
       {{"Artist ID", "Album Id", "Title", "Artist", "Album"}, 2, 3, 4, std::nullopt},
       {{"Title", "Album URI", "Album Artist Name(s)"}, 0, 3, std::nullopt, std::nullopt},
       {{"Artistid", "Title", "Artist"}, 1, 0, std::nullopt, std::nullopt},
+      // Other columns of a kind before its name column.
+      {{"Track Name", "Album Release Date", "Album Name", "Artist Genres", "Artist Name(s)"}, 0, 4, 2, std::nullopt},
+      // A fallback never lands on a URI or id column.
+      {{"Spotify ID", "Track URI", "Album", "Artist URI", "Performer"}, std::nullopt, std::nullopt, 2, std::nullopt},
+      {{"Track Name", "Album", "Genre", "Spotify - id"}, 0, std::nullopt, 1, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header.empty() ? std::string("(empty)") : c.header[0]);
@@ -88,6 +92,53 @@ TEST(ReadCsvTracksTest, ReadsExportifysClassicLayoutInEverySeparator) {
     EXPECT_EQ(tracks->at(1).album, "Random Access Memories");
     EXPECT_EQ(tracks->at(1).durationMs, 369626u);
   }
+}
+
+// As spreadsheets save an export: Excel's "CSV UTF-8" with its byte-order mark, and
+// Excel's semicolon layout with the "sep=;" line that names it.
+TEST(ReadCsvTracksTest, ReadsTheLayoutsSpreadsheetsWrite) {
+  for (const char* name : {"excel_utf8_bom.csv", "excel_sep_semicolon.csv"}) {
+    SCOPED_TRACE(name);
+    auto tracks = read_csv_tracks(fixture(name), "Mix", "k");
+    ASSERT_TRUE(tracks) << tracks.error();
+    ASSERT_EQ(tracks->size(), 2u);
+    EXPECT_EQ(tracks->at(0).id, "sp_csv_0_12_k");
+    EXPECT_EQ(tracks->at(0).title, "Digital Love");
+    EXPECT_EQ(tracks->at(0).artist, "Daft Punk");
+    EXPECT_EQ(tracks->at(0).album, "Discovery");
+    EXPECT_EQ(tracks->at(0).durationMs, 301373u);
+    EXPECT_EQ(tracks->at(1).title, "Caf\u00e9 del Mar; Energy 52 Remix");
+    EXPECT_EQ(tracks->at(1).artist, "Energy 52");
+    EXPECT_EQ(tracks->at(1).album, "Mix");
+  }
+}
+
+TEST(ReadCsvTracksTest, TheSeparatorLineComesFirstAndWinsOverTheHeader) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::string>> tracks;  // title, artist
+  };
+  const Case cases[] = {
+      // By its counts the header would be split at commas.
+      {"sep=;\nName;Artist, Featured, Guest;Album\nSong;A, B;C\n", {{"Song", "A, B"}}},
+      {"\xEF\xBB\xBFSEP=|\r\nTitle|Artist\r\nSong|Band\r\n", {{"Song", "Band"}}},
+      {"\n  \nsep=\t\nTitle\tArtist\nSong\tBand\n", {{"Song", "Band"}}},
+      // Only the first line names the separator; later it is a row like any other.
+      {"Title,Artist\nsep=;,Band\n", {{"sep=;", "Band"}}},
+      // Not one separator: the line is the header.
+      {"sep=;;\nx;Title\n", {{"Title", "Unknown Artist"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto tracks = read_csv_tracks(c.text, "", "k");
+    ASSERT_TRUE(tracks) << tracks.error();
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const auto& t : *tracks) read.emplace_back(t.title, t.artist);
+    EXPECT_EQ(read, c.tracks);
+  }
+  auto only_separator = read_csv_tracks("sep=;\n", "", "k");
+  ASSERT_FALSE(only_separator);
+  EXPECT_EQ(only_separator.error(), "File CSV kosong.");
 }
 
 TEST(ReadCsvTracksTest, BuildsOneTrackPerRowWithATitle) {
