@@ -47,13 +47,17 @@ void fold_log_into(const fs::path& copy) {
 
 }  // namespace
 
-tl::expected<fs::path, std::string> keep_damaged_copy(const fs::path& file) {
+tl::expected<DamagedCopy, std::string> keep_damaged_copy(const fs::path& file, DamagedPart part) {
   const fs::path copy = copy_name(file);
+  DamagedCopy kept{copy, std::nullopt};
+  if (part == DamagedPart::Log) kept.log = fs::path(copy).replace_extension(".wal");
   std::error_code ec;
-  if (fs::exists(copy, ec)) return copy;
+  if (fs::exists(copy, ec)) return kept;
   const fs::path partial = with_suffix(copy, ".partial");
   const fs::path wal = with_suffix(file, "-wal");
-  const fs::path partial_wal = with_suffix(partial, "-wal");
+  // Folded, the copy's log sits beside it under SQLite's name; kept apart, under its own.
+  const fs::path partial_wal = kept.log ? with_suffix(*kept.log, ".partial") : with_suffix(partial, "-wal");
+  const fs::path copy_wal = kept.log ? *kept.log : with_suffix(copy, "-wal");
   fs::remove(partial_wal, ec);
   // An empty log (a connection that only read) adds nothing: the copy is then the file as it is.
   const bool has_wal = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
@@ -62,20 +66,20 @@ tl::expected<fs::path, std::string> keep_damaged_copy(const fs::path& file) {
     fs::remove(partial, ignored);
     fs::remove(partial_wal, ignored);
     fs::remove(with_suffix(partial, "-shm"), ignored);
-    fs::remove(with_suffix(copy, "-wal"), ignored);
+    fs::remove(copy_wal, ignored);
     return tl::unexpected(fmt::format("No copy of it could be kept as \"{}\": {}", copy.string(), error.message()));
   };
   if (!fs::copy_file(file, partial, fs::copy_options::overwrite_existing, ec)) return failed(ec);
   if (has_wal && !fs::copy_file(wal, partial_wal, fs::copy_options::overwrite_existing, ec)) return failed(ec);
-  if (has_wal) fold_log_into(partial);
+  if (has_wal && part == DamagedPart::File) fold_log_into(partial);
   // The log first: the copy never stands without the log it needs.
   if (fs::exists(partial_wal, ec)) {
-    fs::rename(partial_wal, with_suffix(copy, "-wal"), ec);
+    fs::rename(partial_wal, copy_wal, ec);
     if (ec) return failed(ec);
   }
   fs::rename(partial, copy, ec);
   if (ec) return failed(ec);
-  return copy;
+  return kept;
 }
 
 }  // namespace morvanta

@@ -10,6 +10,7 @@
 #include "common/warning_log.h"
 #include "db/damage_check.h"
 #include "db/damaged_copy.h"
+#include "db/log_check.h"
 #include "db/schema.h"
 #include "db/track_upsert.h"
 
@@ -22,13 +23,22 @@ Database::Database(sql::Connection connection, std::string path)
 
 std::string Database::on_damage(std::string_view reason) {
   checkpoint_.wait();  // the copy must not meet a copy of the log into the file
-  auto copy = keep_damaged_copy(path_);
+  auto copy = keep_damaged_copy(path_, damaged_part_);
+  auto kept = [&] {
+    if (!copy) return copy.error();
+    std::string text = fmt::format("A copy of it is kept as \"{}\"", copy->file.string());
+    if (copy->log) text += fmt::format(", and of its log as \"{}\"", copy->log->string());
+    return text;
+  };
   // Short enough for the page's one line; the log says what to do about it.
   std::string notice =
-      fmt::format("The library database is damaged ({}); nothing more is saved into it. {}.", reason,
-                  copy ? fmt::format("A copy of it is kept as \"{}\"", copy->string()) : copy.error());
+      fmt::format("The library database is damaged ({}); nothing more is saved into it. {}.", reason, kept());
+  // A log left beside a new file would be read into it.
+  const std::string to_move = damaged_part_ == DamagedPart::Log
+                                  ? fmt::format("\"{}\" and \"{}-wal\"", path_, path_)
+                                  : fmt::format("\"{}\"", path_);
   warn("db", "library database damaged",
-       fmt::format("{} To start with an empty library, quit Morvanta and move \"{}\" away.", notice, path_));
+       fmt::format("{} To start with an empty library, quit Morvanta and move {} away.", notice, to_move));
   return notice;
 }
 
@@ -41,6 +51,8 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
   }
   const std::string& text = path.native();
   if (!is_valid_utf8(text)) return tl::unexpected("Invalid path: " + text);
+  // Before SQLite reads the log, and drops what follows its damage.
+  const auto log_damage = find_log_damage(text + "-wal");
   auto connection = sql::Connection::open(text);
   if (!connection) return tl::unexpected(connection.error());
   auto db = std::make_shared<Database>(std::move(*connection), text);
@@ -51,7 +63,12 @@ tl::expected<std::shared_ptr<Database>, std::string> Database::open(const std::f
     // pages costs four times the log frames. A file that exists keeps the size it has.
     if (auto r = conn->execute("PRAGMA page_size = 16384"); !r) return tl::unexpected(r.error());
     // Before anything that writes.
-    look_for_damage(*conn, damage_check_budget);
+    if (log_damage) {
+      db->damaged_part_ = DamagedPart::Log;
+      conn->damage().found(*log_damage);
+    } else {
+      look_for_damage(*conn, damage_check_budget);
+    }
     if (conn->damaged()) return {};
     // Before the journal mode, which would rewrite the header of a file that cannot be brought up to date.
     if (auto r = bring_schema_up_to_date(*conn); !r) return tl::unexpected(r.error());

@@ -13,6 +13,7 @@
 #include <tl/expected.hpp>
 
 #include "db/background_checkpoint.h"
+#include "db/damaged_copy.h"
 #include "db/sqlite.h"
 #include "db/track.h"
 
@@ -23,8 +24,9 @@ inline constexpr std::chrono::milliseconds kDamageCheckBudget{1000};
 
 class Database {
  public:
-  // Creates the parent folder, opens (creating) the file, looks for damage within
-  // `damage_check_budget` and applies the schema. A damaged file opens all the same: a copy
+  // Creates the parent folder, looks for damage in the file's write-ahead log, opens
+  // (creating) the file, looks for damage in it within `damage_check_budget` and applies
+  // the schema. A damaged file opens all the same: a copy
   // of it is kept beside it, nothing more is written into it, and every write and every
   // read that meets the damage answers a notice saying so (as does standard error, once).
   // Damage that a statement meets later does the same from then on.
@@ -62,6 +64,7 @@ class Database {
   std::string on_damage(std::string_view reason);
 
   std::string path_;
+  DamagedPart damaged_part_ = DamagedPart::File;
   std::mutex mutex_;
   sql::Connection connection_;
   BackgroundCheckpoint checkpoint_;  // after the connection: its copy ends before the connection closes

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -198,6 +199,179 @@ TEST_P(DamagedLibrary, MetLaterStopsWritingFromThen) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedLibrary, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A library killed before its log was copied into it: ten likes and a new playlist stand only
+// in the log. The pair is copied while the connection still holds it, as a kill leaves it.
+constexpr int kLikes = 10;
+
+class CrashedLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path live = dir_.path() / "live" / "morvanta.db";
+    make_library(live);
+    auto db = Database::open(live);
+    ASSERT_TRUE(db) << db.error();
+    if (restarted_log_) {
+      // Many frames, copied into the file; the log then starts again from its beginning
+      // under a new salt and the old frames stay behind the new ones.
+      for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(toggle_like_track(**db, test_support::service_track("old-" + std::to_string(i)), true));
+      ASSERT_TRUE((*db)->lock()->query("PRAGMA wal_checkpoint(PASSIVE)", {}, [](sql::Statement&) { return 0; }));
+    }
+    for (int i = 0; i < kLikes; ++i)
+      ASSERT_TRUE(toggle_like_track(**db, test_support::service_track("liked-" + std::to_string(i)), true));
+    ASSERT_TRUE(insert_playlist(**db, "Made before the kill", ""));
+    fs::create_directories(file_.parent_path());
+    fs::copy_file(live, file_);
+    fs::copy_file(live.string() + "-wal", wal());
+    log_ = read_file(wal());
+    ASSERT_GT(log_.size(), 10u * 16384) << "the changes are not in the log";
+  }
+
+  fs::path wal() const { return file_.string() + "-wal"; }
+
+  void damage_log(void (*apply)(std::string& bytes, std::mt19937& random)) {
+    std::mt19937 random(20270104);
+    apply(log_, random);
+    write_bytes(wal(), log_);
+  }
+
+  std::vector<fs::path> copies() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path()))
+      if (entry.path().filename().string().starts_with("morvanta-damaged-")) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  static int count(Database& db, const char* sql) {
+    auto rows = db.lock()->query(sql, {}, [](sql::Statement& s) { return s.column_int(0).value_or(-1); });
+    return rows && !rows->empty() ? static_cast<int>(rows->front()) : -1;
+  }
+  static int likes_kept(Database& db) {
+    return count(db, "SELECT count(*) FROM tracks WHERE id LIKE 'liked-%' AND is_liked = 1");
+  }
+  static int playlists_kept(Database& db) {
+    return count(db, "SELECT count(*) FROM playlists WHERE name = 'Made before the kill'");
+  }
+
+  TempDir dir_;
+  fs::path file_ = dir_.path() / "crashed" / "morvanta.db";
+  bool restarted_log_ = false;
+  std::string log_;
+};
+
+TEST_F(CrashedLibrary, KeepsEveryChangeWhenTheLogIsWhole) {
+  auto db = Database::open(file_);
+  ASSERT_TRUE(db) << db.error();
+  EXPECT_EQ(likes_kept(**db), kLikes);
+  EXPECT_EQ(playlists_kept(**db), 1);
+}
+
+struct LogDamage {
+  const char* name;
+  void (*apply)(std::string& bytes, std::mt19937& random);
+};
+
+void PrintTo(const LogDamage& damage, std::ostream* os) { *os << damage.name; }
+
+const LogDamage kLogDamages[] = {
+    {"random_4_kib_in_the_middle",
+     [](std::string& bytes, std::mt19937& random) {
+       for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 4096; ++i) bytes[i] = static_cast<char>(random());
+     }},
+    {"200_flipped_bytes", flip_bytes},
+    {"a_flipped_byte_in_the_header",
+     [](std::string& bytes, std::mt19937&) { bytes[17] = static_cast<char>(~bytes[17]); }},
+};
+
+class DamagedLog : public CrashedLibrary, public ::testing::WithParamInterface<LogDamage> {};
+
+// What SQLite would drop without a word is kept in a copy of the log, and the library stops
+// taking changes as for a damaged file; the file and its log stay as they were.
+TEST_P(DamagedLog, KeepsTheLogAndRefusesWrites) {
+  damage_log(GetParam().apply);
+  const std::string file_before = read_file(file_);
+  ::testing::internal::CaptureStderr();
+  {
+    auto db = Database::open(file_);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(db) << db.error();
+    auto kept = copies();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].extension(), ".db");
+    EXPECT_EQ(kept[1], fs::path(kept[0]).replace_extension(".wal"));
+    EXPECT_TRUE(read_file(kept[0]) == file_before) << "the copy is not the file as it was";
+    EXPECT_TRUE(read_file(kept[1]) == log_) << "the copy is not the log as it was";
+    auto refused = insert_playlist(**db, "After", "");
+    ASSERT_FALSE(refused);
+    const std::regex notice(
+        R"(The library database is damaged \(its write-ahead log.*\); nothing more is saved into it\. )"
+        R"(A copy of it is kept as ".*\.db", and of its log as ".*\.wal"\.)");
+    EXPECT_TRUE(std::regex_match(refused.error(), notice)) << refused.error();
+    EXPECT_NE(log.find("library database damaged: " + refused.error()), std::string::npos) << log;
+    EXPECT_TRUE(get_library_tracks(**db, "")) << "what SQLite reads stays readable";
+  }
+  EXPECT_TRUE(read_file(file_) == file_before) << "the file was written";
+  EXPECT_TRUE(read_file(wal()) == log_) << "the log was written";
+
+  // The next start finds the same damage and keeps no second copy of it.
+  ::testing::internal::CaptureStderr();
+  auto again = Database::open(file_);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(copies().size(), 2u);
+  EXPECT_FALSE(insert_playlist(**again, "After", ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedLog, ::testing::ValuesIn(kLogDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A log that only ends badly is a write the kill cut short: SQLite drops that write and the
+// library goes on, with no copy and no notice.
+struct TornTail {
+  const char* name;
+  bool restarted_log;
+  void (*apply)(std::string& bytes, std::mt19937& random);
+  int playlists_kept;  // the playlist was the last change
+};
+
+void PrintTo(const TornTail& tail, std::ostream* os) { *os << tail.name; }
+
+const TornTail kTornTails[] = {
+    {"last_frame_cut_short", false, [](std::string& bytes, std::mt19937&) { bytes.resize(bytes.size() - 9000); },
+     0},
+    {"last_frames_garbled", false,
+     [](std::string& bytes, std::mt19937& random) {
+       for (std::size_t i = bytes.size() - 20000; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+     },
+     0},
+    {"old_frames_after_a_restart", true, [](std::string&, std::mt19937&) {}, 1},
+};
+
+class TornLog : public CrashedLibrary, public ::testing::WithParamInterface<TornTail> {
+ protected:
+  void SetUp() override {
+    restarted_log_ = GetParam().restarted_log;
+    CrashedLibrary::SetUp();
+  }
+};
+
+TEST_P(TornLog, IsTheNormalCrashAndStaysSilent) {
+  damage_log(GetParam().apply);
+  ::testing::internal::CaptureStderr();
+  auto db = Database::open(file_);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(db) << db.error();
+  EXPECT_EQ(log, "");
+  EXPECT_TRUE(copies().empty());
+  EXPECT_EQ(likes_kept(**db), kLikes);
+  EXPECT_EQ(playlists_kept(**db), GetParam().playlists_kept);
+  EXPECT_TRUE(insert_playlist(**db, "After", ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TornLog, ::testing::ValuesIn(kTornTails),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The copy is of the file as SQLite reads it: the log's frames not yet in the file are
 // folded into the copy, which stands alone.
 TEST(DamagedCopy, HoldsTheLogsFramesInOneFile) {
@@ -212,11 +386,12 @@ TEST(DamagedCopy, HoldsTheLogsFramesInOneFile) {
 
   auto copy = keep_damaged_copy(file);
   ASSERT_TRUE(copy) << copy.error();
-  EXPECT_EQ(copy->parent_path(), dir.path());
-  EXPECT_TRUE(std::regex_match(copy->filename().string(), std::regex(R"(morvanta-damaged-\d{8}-\d{6}\.db)")))
-      << *copy;
-  EXPECT_FALSE(fs::exists(copy->string() + "-wal"));
-  auto copied = sql::Connection::open(copy->string(), sql::Connection::OpenMode::ExistingOnly);
+  EXPECT_EQ(copy->file.parent_path(), dir.path());
+  EXPECT_TRUE(std::regex_match(copy->file.filename().string(), std::regex(R"(morvanta-damaged-\d{8}-\d{6}\.db)")))
+      << copy->file;
+  EXPECT_FALSE(fs::exists(copy->file.string() + "-wal"));
+  EXPECT_FALSE(copy->log);
+  auto copied = sql::Connection::open(copy->file.string(), sql::Connection::OpenMode::ExistingOnly);
   ASSERT_TRUE(copied) << copied.error();
   auto names = copied->query("SELECT name FROM playlists", {}, [](sql::Statement& s) { return s.column_text(0); });
   ASSERT_TRUE(names) << names.error();
