@@ -255,14 +255,15 @@ describe.each(SIZES)("at %ix%i", (width, height) => {
     await main().evaluate((e) => e.scrollTo({ top: 0 }));
   });
 
-  it("cuts a long artist name in the header with an ellipsis, inside the header", async () => {
+  it("sets a long artist name smaller, on two lines, whole and inside the header", async () => {
     await goHome();
     await page.getByRole("region", { name: "Popular artists" }).getByTestId("shelf-card").filter({ hasText: LONG_ARTIST }).click();
     const name = page.getByRole("heading", { name: LONG_ARTIST });
     await name.waitFor();
+    await viewSettled(page);
     const header = page.getByTestId("view-artist").locator("header");
     expectInside(await box(name), await box(header), "artist name");
-    expect(await name.evaluate((e) => [e.scrollWidth > e.clientWidth, getComputedStyle(e).textOverflow])).toEqual([true, "ellipsis"]);
+    expect(await name.evaluate((e) => [e.scrollWidth > e.clientWidth, e.scrollHeight > e.clientHeight + 1])).toEqual([false, false]);
     await page.mouse.move(0, 0);
     await shot(`artist-${width}x${height}`);
   });

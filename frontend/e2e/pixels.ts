@@ -2,7 +2,7 @@
 import { inflateSync } from "node:zlib";
 import type { Locator, Page } from "playwright-core";
 
-interface Image {
+export interface Image {
   width: number;
   channels: number;
   rows: Buffer[];
@@ -16,7 +16,7 @@ function paeth(a: number, b: number, c: number): number {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-function decodePng(png: Buffer): Image {
+export function decodePng(png: Buffer): Image {
   let width = 0;
   let height = 0;
   let channels = 0;
@@ -80,4 +80,17 @@ export async function paintedColours(page: Page, path: string, spots: Spot[]) {
     const shown = colourAt(image, box.x + box.width * spot.at[0], box.y + box.height * spot.at[1]);
     return { name: spot.name, shown, expected: spot.colour };
   });
+}
+
+/** How many pixels of the rectangle [x0, x1) by [y0, y1) are near white (text on a dark ground). */
+export function nearWhitePixels(image: Image, [x0, y0, x1, y1]: [number, number, number, number]): number {
+  let count = 0;
+  for (let y = y0; y < y1; y++) {
+    const row = image.rows[y];
+    for (let x = x0; x < x1; x++) {
+      const at = x * image.channels;
+      if (row[at] > 200 && row[at + 1] > 200 && row[at + 2] > 200) count += 1;
+    }
+  }
+  return count;
 }

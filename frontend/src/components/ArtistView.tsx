@@ -1,6 +1,7 @@
 import { BadgeCheck, Loader2, Pause, Play, Radio, Shuffle } from "lucide-react";
 import type { Track } from "../lib/types";
 import TrackTable, { trackListProps, type TrackListProps } from "./TrackTable";
+import FittedTitle from "./FittedTitle";
 
 interface ArtistViewProps extends TrackListProps {
   artistName: string;
@@ -27,16 +28,16 @@ export default function ArtistView(props: ArtistViewProps) {
           <img src={picture} alt="" className="absolute inset-0 h-full w-full scale-105 object-cover opacity-55 blur-[2px]" />
         )}
         <div className="absolute inset-0" style={{ background: ARTIST_HEADER_GRADIENT }} />
-        <div className="relative flex min-w-0 items-end gap-6">
+        <div className="relative flex min-w-0 flex-1 items-end gap-6">
           {picture && (
             <img src={picture} alt="" className="h-32 w-32 rounded-full object-cover shadow-2xl md:h-40 md:w-40" />
           )}
-          <div className="min-w-0">
+          <div className="min-w-0 flex-1">
             <div className="flex items-center gap-1.5 text-sm font-semibold">
               <BadgeCheck size={22} fill="#3d91f4" color="white" />
               Verified Artist
             </div>
-            <h1 className="mt-2 truncate text-5xl font-black md:text-7xl">{artistName}</h1>
+            <FittedTitle text={artistName} className="mt-2 font-black leading-tight" />
             <p className="mt-3 text-sm text-white/80">Ad-Free YouTube Music • {tracks.length} popular tracks loaded</p>
           </div>
         </div>

@@ -24,6 +24,7 @@ import SortMenu from "./collection/SortMenu";
 import MoreOptionsMenu from "./collection/MoreOptionsMenu";
 import AddSongsPanel from "./collection/AddSongsPanel";
 import RenameDialog from "./collection/RenameDialog";
+import FittedTitle from "./FittedTitle";
 
 interface CollectionViewProps extends Omit<TrackListProps, "onAddToPlaylist"> {
   kind: CollectionKind;
@@ -130,9 +131,7 @@ export default function CollectionView(props: CollectionViewProps) {
     </button>
   );
 
-  const titleHeading = (
-    <h1 className="truncate py-2 text-[clamp(2rem,4vw,4.5rem)] font-extrabold leading-tight tracking-tight">{title}</h1>
-  );
+  const titleHeading = <FittedTitle text={title} className="my-2 font-extrabold leading-tight tracking-tight" />;
 
   return (
     <div data-testid={`collection-${kind}`} className="relative min-h-full">
@@ -163,10 +162,10 @@ export default function CollectionView(props: CollectionViewProps) {
           ) : (
             <CoverArt kind={kind} mosaic={mosaic} hero={hero} />
           )}
-          <div className="min-w-0">
+          <div className="min-w-0 flex-1">
             <div className="text-sm font-semibold">{kind === "playlist" ? "Public Playlist" : "Playlist"}</div>
             {kind === "playlist" ? (
-              <button type="button" onClick={() => setRenameOpen(true)} className="block max-w-full text-left">
+              <button type="button" onClick={() => setRenameOpen(true)} className="block w-full text-left">
                 {titleHeading}
               </button>
             ) : (

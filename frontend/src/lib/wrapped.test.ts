@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { drawShareCard, emptyWrappedStats, formatLosslessShare, formatPeakHour, monthBarHeights, type CardContext } from "./wrapped";
 import type { WrappedStats, WrappedTopItem } from "./types";
 
+const graphemes = new Intl.Segmenter(undefined, { granularity: "grapheme" });
 const item = (name: string): WrappedTopItem => ({ name, subtitle: "", coverUrl: "", playCount: 3, totalMinutes: 9 });
 
 /** Records the card's drawing as readable steps. */
@@ -19,6 +20,10 @@ function recordingContext() {
     },
     fillRect: (x: number, y: number, w: number, h: number) => steps.push(["rect", ctx.fillStyle === stops ? "gradient" : ctx.fillStyle, x, y, w, h]),
     fillText: (text: string, x: number, y: number) => steps.push(["text", ctx.fillStyle, ctx.font, text, x, y]),
+    // Roughly as a 30-pixel font sets them: a full-width (CJK) character 30 pixels, any other 15.
+    measureText: (text: string) => ({
+      width: [...graphemes.segment(text)].reduce((w, { segment }) => w + (/[\u2e80-\uffef]/u.test(segment) ? 30 : 15), 0),
+    }),
     beginPath: () => undefined,
     arc: (x: number, y: number, r: number) => steps.push(["arc", ctx.fillStyle, x, y, r]),
     fill: () => undefined,
@@ -103,6 +108,17 @@ describe("drawShareCard", () => {
   ])("cuts a name of %s after 18 characters, not inside one", (_name, name, shown) => {
     const { ctx, steps } = recordingContext();
     drawShareCard(ctx, stats({ topArtists: [item(name)], topTracks: [item(name)] }));
+    const lines = steps.filter((s) => s[0] === "text" && /^1\. /.test(s[3] as string)).map((s) => s[3]);
+    expect(lines).toEqual([`1. ${shown}`, `1. ${shown}`]);
+  });
+
+  it.each([
+    ["18 full-width characters", "YOASOBI と 東京フィルハーモニー交響楽団", "YOASOBI と 東京フィルハーモ", "YOASOBI と 東京フィルハー"],
+    ["20 full-width characters", "東".repeat(20), "東".repeat(18), "東".repeat(13)],
+    ["18 Latin letters, which fit,", "a".repeat(25), "a".repeat(18), "a".repeat(18)],
+  ])("cuts %s further to fit the column's 440 pixels", (_name, name, cutAt18, shown) => {
+    const { ctx, steps } = recordingContext();
+    drawShareCard(ctx, stats({ topArtists: [item(name)], topTracks: [item(cutAt18)] }));
     const lines = steps.filter((s) => s[0] === "text" && /^1\. /.test(s[3] as string)).map((s) => s[3]);
     expect(lines).toEqual([`1. ${shown}`, `1. ${shown}`]);
   });

@@ -11,6 +11,8 @@ export const SHARE_CARD_HEIGHT = 1920;
 export const WEB_SITE_HOST = "morvanta.app";
 const BACK_END_LANGUAGE = "C++";
 const CARD_NAME_LENGTH = 18;
+/** Room for a line of the card's two lists: the 480-pixel column less a gap before the next. */
+export const CARD_COLUMN_TEXT_WIDTH = 440;
 const CARD_LIST_LENGTH = 5;
 const MONTH_BAR_MIN_PX = 8;
 const MONTH_BAR_MAX_PX = 72;
@@ -47,8 +49,29 @@ export function emptyWrappedStats(year: number): WrappedStats {
 /** The drawing calls the card uses, so tests can record them. */
 export type CardContext = Pick<
   CanvasRenderingContext2D,
-  "fillStyle" | "font" | "textAlign" | "textBaseline" | "createLinearGradient" | "fillRect" | "fillText" | "beginPath" | "arc" | "fill"
+  | "fillStyle"
+  | "font"
+  | "textAlign"
+  | "textBaseline"
+  | "createLinearGradient"
+  | "fillRect"
+  | "fillText"
+  | "measureText"
+  | "beginPath"
+  | "arc"
+  | "fill"
 >;
+
+/**
+ * A list line of the card: the rank and the name cut after 18 characters, and cut further, never
+ * inside a character, until the line fits the column in the context's current font.
+ */
+function cardListLine(ctx: Pick<CardContext, "measureText">, rank: number, name: string): string {
+  const line = (count: number) => `${rank}. ${firstCharacters(name, count)}`;
+  let count = CARD_NAME_LENGTH;
+  while (count > 0 && ctx.measureText(line(count)).width > CARD_COLUMN_TEXT_WIDTH) count -= 1;
+  return line(count);
+}
 
 export function drawShareCard(ctx: CardContext, stats: WrappedStats): void {
   ctx.textAlign = "left";
@@ -89,7 +112,7 @@ export function drawShareCard(ctx: CardContext, stats: WrappedStats): void {
   ctx.font = "600 30px sans-serif";
   const column = (names: string[], x: number) =>
     names.slice(0, CARD_LIST_LENGTH).forEach((name, k) => {
-      ctx.fillText(`${k + 1}. ${firstCharacters(name, CARD_NAME_LENGTH)}`, x, 800 + 64 * k);
+      ctx.fillText(cardListLine(ctx, k + 1, name), x, 800 + 64 * k);
     });
   column(stats.topArtists.map((a) => a.name), 80);
   column(stats.topTracks.map((t) => t.name), 560);
