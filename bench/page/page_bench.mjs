@@ -214,10 +214,9 @@ try {
   await bareContext.route(bareUrl, (route) => route.fulfill({ contentType: "text/html", body: "<!doctype html><title>listener</title>" }));
   const bare = await bareContext.newPage();
   await bare.goto(bareUrl);
-  // The engine sends only news: paused, nothing comes at all, so the stream is open once it answers.
   await bare.evaluate(async (key) => {
     const source = new EventSource(`/events?key=${encodeURIComponent(key)}`);
-    await new Promise((resolve) => source.addEventListener("open", resolve, { once: true }));
+    await new Promise((resolve) => source.addEventListener("playback-state", (event) => resolve(JSON.parse(event.data)), { once: true }));
     source.addEventListener("playback-state", (event) => JSON.parse(event.data));
   }, started.ready.key);
   const streamPaused = await cpuPercent({ page: chromiumPids }, cpuSeconds);

@@ -71,19 +71,22 @@ export async function viewShot(page: Page, name: string): Promise<void> {
 export const recordedCalls = (page: Page) =>
   page.evaluate(() => (window as unknown as { __MORVANTA_CALLS__: RecordedCall[] }).__MORVANTA_CALLS__);
 
-/** The "playback-state" events the page hears over the next `ms` milliseconds. */
-export const playbackStatesDuring = (page: Page, ms: number) =>
+/** Waits for the next `count` "playback-state" events the page hears (ten seconds at most) and answers them. */
+export const nextPlaybackStates = (page: Page, count: number) =>
   page.evaluate(
-    (ms) =>
-      new Promise<Record<string, unknown>[]>((resolve) => {
+    (count) =>
+      new Promise<Record<string, unknown>[]>((resolve, reject) => {
         const states: Record<string, unknown>[] = [];
-        const stop = window.__MORVANTA_BRIDGE__!.listen("playback-state", (state) => states.push(state as Record<string, unknown>));
-        setTimeout(() => {
+        const timer = setTimeout(() => reject(new Error(`${states.length} of ${count} playback states`)), 10000);
+        const stop = window.__MORVANTA_BRIDGE__!.listen("playback-state", (state) => {
+          states.push(state as Record<string, unknown>);
+          if (states.length < count) return;
+          clearTimeout(timer);
           stop();
           resolve(states);
-        }, ms);
+        });
       }),
-    ms,
+    count,
   );
 
 export interface SessionOptions {

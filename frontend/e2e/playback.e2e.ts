@@ -2,7 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openSession, playbackStatesDuring, recordedCalls, type Session } from "./harness";
+import { launchBrowser, newPageContext } from "./headless.mjs";
+import { nextPlaybackStates, openSession, recordedCalls, type Session } from "./harness";
 import { makeAudioFolder } from "./audio";
 import { paintedColours } from "./pixels";
 
@@ -50,20 +51,18 @@ describe("playback from the page", () => {
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Play");
     const paused = await position();
-    // Paused, the engine's state stays as it is: it sends it once more after a second (the pause
-    // itself may still be on its way) and then no more, and the time stands still.
-    await playbackStatesDuring(page, 1500);
-    const whilePaused = await playbackStatesDuring(page, 1500);
-    expect(whilePaused).toEqual([]);
+    // The engine keeps ticking while paused: every tick holds the same position.
+    const ticks = await nextPlaybackStates(page, 5);
+    expect(new Set(ticks.map((t) => t.positionMs)).size).toBe(1);
+    expect(ticks.every((t) => t.isPlaying === false)).toBe(true);
     expect(await position()).toBe(paused);
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Pause");
     await expect.poll(position, { timeout: 10000 }).toBeGreaterThan(paused);
-    // Playing, the time moves on by the page's own clock: the engine only sends news.
-    const before = await position();
-    const whilePlaying = await playbackStatesDuring(page, 2500);
-    expect(whilePlaying.length).toBeLessThanOrEqual(2);
-    expect(await position()).toBeGreaterThanOrEqual(before + 2);
+    // Playing, every tick carries the position it has reached.
+    const playing = (await nextPlaybackStates(page, 5)).map((t) => t.positionMs as number);
+    expect(playing).toEqual([...playing].sort((a, b) => a - b));
+    expect(playing[4]).toBeGreaterThan(playing[0]);
   });
 
   it("applies an equaliser preset through the back end", async () => {
@@ -93,10 +92,9 @@ describe("playback from the page", () => {
     const vbox = (await volumeBar.boundingBox())!;
     await volumeBar.click({ position: { x: vbox.width * 0.5, y: vbox.height / 2 } });
     await expect.poll(() => volumeBar.getAttribute("title")).toBe("Volume 50%");
-    // The engine holds the new volume, whatever it sends after carries it, and the bar keeps it.
-    await expect.poll(async () => (await session.invoke<{ volume: number }>("get_playback_state")).volume).toBe(0.5);
-    const states = await playbackStatesDuring(page, 1000);
-    expect(states.every((t) => Math.round((t.volume as number) * 100) === 50)).toBe(true);
+    // The engine's next states carry the new volume and the bar keeps it.
+    const states = await nextPlaybackStates(page, 3);
+    expect(states.map((t) => Math.round((t.volume as number) * 100))).toEqual([50, 50, 50]);
     expect(await volumeBar.getAttribute("title")).toBe("Volume 50%");
   });
 
@@ -109,5 +107,47 @@ describe("playback from the page", () => {
       .toEqual([true, true]);
     await expect.poll(position, { timeout: 10000 }).toBeGreaterThanOrEqual(1);
     expect(await playButton().getAttribute("title")).toBe("Pause");
+  });
+
+  // A tab opened as a user opens it, from the printed address: the page's own bridge.
+  describe("a tab that joins while a track plays", () => {
+    // Notes, on the page's clock, when its play button first shows and when it first says "Pause".
+    function notePlayButton() {
+      const seen: { shown?: number; pause?: number } = {};
+      (window as unknown as { __PLAY_BUTTON__: typeof seen }).__PLAY_BUTTON__ = seen;
+      new MutationObserver(() => {
+        const button = document.querySelector('[data-testid="player-play"]');
+        if (button && seen.shown === undefined) seen.shown = performance.now();
+        if (button?.getAttribute("title") === "Pause" && seen.pause === undefined) seen.pause = performance.now();
+      }).observe(document, { subtree: true, childList: true, attributes: true });
+    }
+    const joined = async (tab: Page) => {
+      await tab.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Pause");
+      const seen = await tab.evaluate(() => (window as unknown as { __PLAY_BUTTON__: { shown: number; pause: number } }).__PLAY_BUTTON__);
+      return { ms: seen.pause - seen.shown, title: await tab.getByTestId("player-title").textContent() };
+    };
+
+    it("a reloaded tab and a second one show the playing track and the pause button within 500 ms", async () => {
+      const context = await newPageContext(browser, null);
+      await context.addInitScript(notePlayButton);
+      try {
+        const tab = await context.newPage();
+        await tab.goto(session.ready.address);
+        const playing = await title();
+        expect((await joined(tab)).title).toBe(playing);
+        await tab.reload();
+        const reloaded = await joined(tab);
+        expect(reloaded.title).toBe(playing);
+        expect(reloaded.ms).toBeLessThanOrEqual(500);
+
+        const second = await context.newPage();
+        await second.goto(session.ready.address);
+        const opened = await joined(second);
+        expect(opened.title).toBe(playing);
+        expect(opened.ms).toBeLessThanOrEqual(500);
+      } finally {
+        await context.close();
+      }
+    });
   });
 });

@@ -2,17 +2,14 @@
 // The engine's events as the page hears them: `playback-state` with the state's JSON
 // and `track-ended` with null.
 
-#include <mutex>
 #include <string_view>
 
 #include "app/app_handle.h"
-#include "app/playback_news.h"
 #include "audio_engine/engine_listener.h"
 
 namespace morvanta {
 
-// Each payload holds the whole state: a page that missed some needs only the latest. A state
-// that carries no news (PlaybackNews) is not sent.
+// Each payload holds the whole state: a page that missed some needs only the latest.
 inline constexpr std::string_view kPlaybackStateEvent = "playback-state";
 
 class EngineEventsToPage final : public EngineListener {
@@ -24,8 +21,6 @@ class EngineEventsToPage final : public EngineListener {
 
  private:
   AppHandle& app_;
-  std::mutex mutex_;  // the engine thread and play requests report states; one at a time
-  PlaybackNews news_;
 };
 
 }  // namespace morvanta

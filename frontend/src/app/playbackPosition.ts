@@ -1,7 +1,5 @@
-// The playing position: the engine reports it only when it is news (a seek, a pause, a stall);
-// between reports the page advances it from its own clock, a few steps a second. Only the few
-// parts that show it follow it, through this store, so a step re-renders the bar's time and
-// progress and the playing bars, not the whole page.
+// The playing position changes with every engine event; only the few parts that show it follow
+// it, through this store, so an event re-renders the bar's time and progress, not the whole page.
 
 import { createContext, useContext, useSyncExternalStore } from "react";
 
@@ -49,18 +47,3 @@ export const usePositionMs = (fallbackMs: number): number => usePositionValue(fa
 
 /** How often the shown position of a playing track moves on: every moving part follows it. */
 export const POSITION_STEP_MS = 500;
-
-/** The last position the page heard of, and when (on the page's clock, in milliseconds). */
-export interface PositionAnchor {
-  positionMs: number;
-  atMs: number;
-}
-
-/**
- * The position a playing track has reached at `nowMs`: the anchor's, moved on by the time since,
- * never beyond the duration (when one is known).
- */
-export function advancedPosition(anchor: PositionAnchor, nowMs: number, durationMs: number): number {
-  const advanced = anchor.positionMs + Math.max(0, nowMs - anchor.atMs);
-  return durationMs > 0 ? Math.min(advanced, Math.max(durationMs, anchor.positionMs)) : advanced;
-}

@@ -5,7 +5,6 @@ import { usePlaybackController } from "./usePlaybackController";
 import { bridge, deferred, type Deferred } from "../test/scriptedBridge";
 import { playingState, track } from "../test/tracks";
 import type { PlaybackState, Track } from "../lib/types";
-import { POSITION_STEP_MS } from "./playbackPosition";
 
 const flush = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
 const ids = (tracks: Track[]) => tracks.map((t) => t.id);
@@ -65,7 +64,7 @@ describe("a radio overtaken by a newer track", () => {
   });
 });
 
-describe("the shown position between the engine's reports", () => {
+describe("the engine's events", () => {
   const state = (positionMs: number, isPlaying = true): PlaybackState => ({
     currentTrack: track("a"),
     isPlaying,
@@ -75,7 +74,6 @@ describe("the shown position between the engine's reports", () => {
     isLoading: false,
     error: null,
   });
-  const shown = (result: Awaited<ReturnType<typeof controller>>) => result.current.positionStore.get();
   const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
   const setVisibility = (value: DocumentVisibilityState) => {
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => value });
@@ -83,50 +81,21 @@ describe("the shown position between the engine's reports", () => {
   };
   const visibilityOfJsdom = Object.getOwnPropertyDescriptor(Document.prototype, "visibilityState")!;
 
-  beforeEach(() => vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"] }));
   afterEach(() => Object.defineProperty(document, "visibilityState", visibilityOfJsdom));
 
-  it("moves on by the page's clock in steps while playing, from each report, and stops at the duration", async () => {
+  it("are all a fresh or shown-again page learns the state from: it asks the back end for none", async () => {
     const result = await controller();
-    report(state(1000));
-    await flush(POSITION_STEP_MS - 1);
-    expect(shown(result)).toBe(1000); // between steps nothing moves
-    await flush(1);
-    expect(shown(result)).toBe(1000 + POSITION_STEP_MS);
-    await flush(3 * POSITION_STEP_MS);
-    expect(shown(result)).toBe(1000 + 4 * POSITION_STEP_MS);
-    report(state(7000)); // a seek elsewhere: the clock starts again from it
-    await flush(2 * POSITION_STEP_MS);
-    expect(shown(result)).toBe(7000 + 2 * POSITION_STEP_MS);
-    await flush(5000);
-    expect(shown(result)).toBe(10000);
-  });
-
-  it.each([
-    ["paused", state(4000, false)],
-    ["loading", { ...state(4000), isLoading: true }],
-  ])("stays where the report put it while %s", async (_name, still) => {
-    const result = await controller();
-    report(state(1000));
-    await flush(1000);
-    report(still);
-    await flush(3000);
-    expect(shown(result)).toBe(4000);
-  });
-
-  it("stops stepping while the page is hidden and asks for the engine's state when it shows again", async () => {
-    bridge.answer("get_playback_state", () => state(8000));
-    const result = await controller();
-    report(state(1000));
+    report(state(4000));
+    expect(result.current.playback.currentTrack?.id).toBe("a");
+    expect(result.current.playback.isPlaying).toBe(true);
+    expect(result.current.positionStore.get()).toBe(4000);
     setVisibility("hidden");
-    await flush(3000);
-    expect(shown(result)).toBe(1000);
-    expect(bridge.callsOf("get_playback_state")).toHaveLength(0);
     setVisibility("visible");
-    await flush();
-    expect(bridge.callsOf("get_playback_state")).toHaveLength(1);
-    expect(shown(result)).toBe(8000);
-    await flush(2 * POSITION_STEP_MS);
-    expect(shown(result)).toBe(8000 + 2 * POSITION_STEP_MS);
+    await flush(1000);
+    expect(result.current.positionStore.get()).toBe(4000);
+    report(state(5200, false));
+    expect(result.current.positionStore.get()).toBe(5200);
+    expect(result.current.playback.isPlaying).toBe(false);
+    expect(bridge.calls.map((c) => c.command)).not.toContain("get_playback_state");
   });
 });

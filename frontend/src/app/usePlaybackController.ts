@@ -5,9 +5,8 @@ import type { PlaybackState, Track } from "../lib/types";
 import { INITIAL_PLAYBACK } from "../lib/types";
 import { chooseNext, choosePrevious, newRadioTracks, prefetchNeighbours } from "../lib/queue";
 import { firstArtist } from "../lib/format";
-import { advancedPosition, createPositionStore, POSITION_STEP_MS, type PositionAnchor } from "./playbackPosition";
+import { createPositionStore } from "./playbackPosition";
 import {
-  getPlaybackState,
   getSmartRadio,
   isShell,
   onPlaybackState,
@@ -58,7 +57,6 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   // The latest state, position included; `playback` follows it except for position-only changes.
   const playbackRef = useRef(playback);
   const [positionStore] = useState(() => createPositionStore(INITIAL_PLAYBACK.positionMs));
-  const positionAnchor = useRef<PositionAnchor>({ positionMs: INITIAL_PLAYBACK.positionMs, atMs: 0 });
   const shuffleRef = useMirror(shuffle);
   const repeatRef = useMirror(repeat);
   const onPlayedRef = useMirror(onPlayed);
@@ -80,7 +78,6 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
       }
       const changed = changedBeyondPosition(previous, next);
       playbackRef.current = next;
-      positionAnchor.current = { positionMs: next.positionMs, atMs: performance.now() };
       positionStore.set(next.positionMs);
       if (changed) setPlaybackState(next);
     },
@@ -239,45 +236,6 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
       unlisteners.forEach((unlisten) => unlisten());
     };
   }, [playNextRef, setPlayback]);
-
-  // Between the engine's reports a playing position moves on by the page's clock; a hidden page
-  // draws nothing, so it stops stepping, and when it shows again it asks for the engine's state:
-  // the last report it was handed may be long past.
-  const advancing = playback.isPlaying && !playback.isLoading;
-  useEffect(() => {
-    if (!advancing) return;
-    let timer: number | null = null;
-    const step = () =>
-      positionStore.set(advancedPosition(positionAnchor.current, performance.now(), playbackRef.current.durationMs));
-    const follow = () => {
-      if (document.visibilityState === "hidden") {
-        if (timer !== null) window.clearInterval(timer);
-        timer = null;
-      } else if (timer === null) {
-        step();
-        timer = window.setInterval(step, POSITION_STEP_MS);
-      }
-    };
-    follow();
-    document.addEventListener("visibilitychange", follow);
-    return () => {
-      document.removeEventListener("visibilitychange", follow);
-      if (timer !== null) window.clearInterval(timer);
-    };
-  }, [advancing, positionStore]);
-
-  useEffect(() => {
-    if (!isShell) return;
-    const refresh = () => {
-      if (document.visibilityState === "hidden") return;
-      getPlaybackState().then(
-        (state) => setPlayback(() => state),
-        () => undefined,
-      );
-    };
-    document.addEventListener("visibilitychange", refresh);
-    return () => document.removeEventListener("visibilitychange", refresh);
-  }, [setPlayback]);
 
   const currentId = playback.currentTrack?.id;
   useEffect(() => {

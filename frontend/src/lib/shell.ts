@@ -72,8 +72,6 @@ export const seekPlayback = (positionMs: number) => invoke<PlaybackState>("seek_
 
 export const setVolume = (volume: number) => invoke<PlaybackState>("set_volume", { volume });
 
-export const getPlaybackState = () => invoke<PlaybackState>("get_playback_state");
-
 export async function setEqBands(bands: number[]): Promise<void> {
   if (!isShell) return;
   await invoke("set_eq_bands", { bands });
