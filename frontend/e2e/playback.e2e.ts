@@ -65,6 +65,26 @@ describe("playback from the page", () => {
     expect(playing[4]).toBeGreaterThan(playing[0]);
   });
 
+  it("turns the play button once a press and never back", async () => {
+    // Every title the button takes, as it takes it.
+    await page.evaluate(() => {
+      const button = document.querySelector('[data-testid="player-play"]')!;
+      const titles = [button.getAttribute("title")];
+      (window as unknown as { __TITLES__: (string | null)[] }).__TITLES__ = titles;
+      new MutationObserver(() => titles.push(button.getAttribute("title"))).observe(button, { attributeFilter: ["title"] });
+    });
+    const presses = 12;
+    for (let i = 0; i < presses; i++) {
+      const next = (await playButton().getAttribute("title")) === "Pause" ? "Play" : "Pause";
+      await playButton().click();
+      await expect.poll(() => playButton().getAttribute("title")).toBe(next);
+    }
+    // Let any late answer land before the titles are read.
+    await nextPlaybackStates(page, 3);
+    const titles = await page.evaluate(() => (window as unknown as { __TITLES__: string[] }).__TITLES__);
+    expect(titles).toEqual(Array.from({ length: presses + 1 }, (_, i) => (i % 2 === 0 ? "Pause" : "Play")));
+  });
+
   it("applies an equaliser preset through the back end", async () => {
     await page.getByTitle("Audio & Equalizer").click();
     await expect.poll(() => page.getByText("FLAC • 24-bit • 96 kHz").count()).toBe(1);

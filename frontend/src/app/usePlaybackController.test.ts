@@ -99,3 +99,58 @@ describe("the engine's events", () => {
     expect(bridge.calls.map((c) => c.command)).not.toContain("get_playback_state");
   });
 });
+
+describe("a command's answer and the engine's events", () => {
+  const state = (fields: Partial<PlaybackState> = {}): PlaybackState => ({
+    currentTrack: track("a"),
+    isPlaying: true,
+    positionMs: 4000,
+    durationMs: 10000,
+    volume: 0.85,
+    isLoading: false,
+    error: null,
+    ...fields,
+  });
+  const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
+  const answerLater = (command: string) => {
+    const answer = deferred<PlaybackState>();
+    bridge.answer(command, () => answer.promise);
+    return answer;
+  };
+
+  it.each([
+    ["pause", "pause_playback", true],
+    ["resume", "resume_playback", false],
+  ])("the %s button: an answer that lands after the event of its command leaves the event's state", async (_name, command, playing) => {
+    const result = await controller();
+    report(state({ isPlaying: playing }));
+    const answer = answerLater(command);
+    act(() => result.current.togglePlayPause());
+    report(state({ isPlaying: !playing, positionMs: 4100 }));
+    // The snapshot taken as the command was sent: the state from before it.
+    await act(async () => answer.resolve(state({ isPlaying: playing })));
+    expect(result.current.playback.isPlaying).toBe(!playing);
+    expect(result.current.positionStore.get()).toBe(4100);
+  });
+
+  it("an answer that lands before any later event replaces the state", async () => {
+    const result = await controller();
+    report(state());
+    const answer = answerLater("pause_playback");
+    act(() => result.current.togglePlayPause());
+    await act(async () => answer.resolve(state({ isPlaying: false, positionMs: 4050 })));
+    expect(result.current.playback.isPlaying).toBe(false);
+    expect(result.current.positionStore.get()).toBe(4050);
+  });
+
+  it("a play's answer that lands after the engine's event of the started track leaves that event's state", async () => {
+    const result = await controller();
+    const answer = answerLater("play_track");
+    act(() => result.current.requestPlay(track("b"), [track("b")]));
+    report(state({ currentTrack: track("b"), positionMs: 300 }));
+    await act(async () => answer.resolve(state({ currentTrack: track("b"), isPlaying: false, positionMs: 0, isLoading: true })));
+    expect(result.current.playback.isLoading).toBe(false);
+    expect(result.current.playback.isPlaying).toBe(true);
+    expect(result.current.positionStore.get()).toBe(300);
+  });
+});

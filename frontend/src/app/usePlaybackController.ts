@@ -62,6 +62,9 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   const onPlayedRef = useMirror(onPlayed);
   const playRequestId = useRef(0);
   const pendingPlay = useRef<number | null>(null);
+  // Counts the engine's events: a command's answer is a snapshot taken as the command was sent,
+  // so an event heard after sending it is newer and the answer must not replace it.
+  const eventsHeard = useRef(0);
 
   // Async code reads the mirrors before React re-renders, so writes go to both.
   const setQueue = useCallback((next: Track[]) => {
@@ -129,10 +132,11 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
       const play = () => {
         pendingPlay.current = null;
         if (!isLatest()) return;
+        const heard = eventsHeard.current;
         playTrack(track).then(
           (state) => {
             if (!isLatest()) return;
-            setPlayback(() => state);
+            if (eventsHeard.current === heard) setPlayback(() => state);
             onPlayedRef.current();
           },
           (error) => {
@@ -195,9 +199,12 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
 
   const togglePlayPause = useCallback(() => {
     if (!isShell || !playbackRef.current.currentTrack) return;
+    const heard = eventsHeard.current;
     const call = playbackRef.current.isPlaying ? pausePlayback() : resumePlayback();
     call.then(
-      (state) => setPlayback(() => state),
+      (state) => {
+        if (eventsHeard.current === heard) setPlayback(() => state);
+      },
       () => undefined,
     );
   }, [playbackRef, setPlayback]);
@@ -223,13 +230,17 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
     [queueRef, setQueue],
   );
 
-  // Engine events: its state always wins over the optimistic one.
+  // Engine events: its state always wins over the optimistic one and over the answers of commands
+  // sent before it.
   const playNextRef = useMirror(playNext);
   useEffect(() => {
     let active = true;
     const unlisteners: (() => void)[] = [];
     const keep = (unlisten: () => void) => (active ? unlisteners.push(unlisten) : unlisten());
-    onPlaybackState((state) => setPlayback(() => state)).then(keep);
+    onPlaybackState((state) => {
+      eventsHeard.current += 1;
+      setPlayback(() => state);
+    }).then(keep);
     onTrackEnded(() => playNextRef.current()).then(keep);
     return () => {
       active = false;
