@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,9 @@ struct Exchange {
   CURL* curl = nullptr;
   bool tooLarge = false;
   bool stopped = false;
+  bool stalled = false;
+  curl_off_t moved = 0;  // bytes received and sent so far
+  std::chrono::steady_clock::time_point last_moved = std::chrono::steady_clock::now();
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -67,11 +71,22 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// Called about once a second, and more often while bytes move.
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   auto* exchange = static_cast<Exchange*>(user);
-  if (!exchange->request->stop_requested()) return 0;
-  exchange->stopped = true;
-  return 1;  // ends the transfer
+  if (exchange->request->stop_requested && exchange->request->stop_requested()) {
+    exchange->stopped = true;
+    return 1;  // ends the transfer
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (received + sent != exchange->moved) {
+    exchange->moved = received + sent;
+    exchange->last_moved = now;
+  } else if (exchange->options->stall_limit.count() > 0 && now - exchange->last_moved >= exchange->options->stall_limit) {
+    exchange->stalled = true;
+    return 1;
+  }
+  return 0;
 }
 
 int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -162,7 +177,7 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
   if (options_.timeout.count() > 0)
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
-  if (request.stop_requested) {
+  if (request.stop_requested || options_.stall_limit.count() > 0) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -193,11 +208,21 @@ tl::expected<Response, HttpError> HttpClient::send(const Request& request) const
                                     "more than " + std::to_string(*request.max_body_bytes) + " bytes", 0});
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (exchange.stalled) {
+    const auto ms = options_.stall_limit.count();
+    HttpError error{HttpError::Kind::Timeout,
+                    "nothing received for " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds"
+                                                              : std::to_string(ms) + " ms"),
+                    0};
+    error.after_status_line = status > 0;
+    return tl::unexpected(std::move(error));
+  }
   if (code == CURLE_UNSUPPORTED_PROTOCOL && request.https_redirects_only && status >= 300 && status <= 399)
     return tl::unexpected(HttpError{HttpError::Kind::Transfer, "refused a redirect to a plain-http address", 0});
   if (code != CURLE_OK) {
     HttpError error = error_from_curl(code, error_text);
-    // A status line came, then the body broke off: the answer's body could not be read.
+    // A status line came, then the body broke off or stalled: the answer's body could not be read.
+    error.after_status_line = status > 0;
     if (status > 0 && error.kind == HttpError::Kind::Transfer) error.kind = HttpError::Kind::Decode;
     return tl::unexpected(std::move(error));
   }

@@ -28,6 +28,9 @@ struct ClientOptions {
   std::chrono::milliseconds timeout{0};  // overall limit per request; 0 = none
   // Sees the raw header block of every request as it leaves (for checks in tests).
   std::function<void(std::string_view)> on_request_headers;
+  // An exchange in which no byte moves for this long ends as timed out; 0 = never.
+  // Checked about once a second.
+  std::chrono::milliseconds stall_limit{0};
 };
 
 class HttpClient {

@@ -19,6 +19,7 @@ struct HttpError {
   Kind kind = Kind::Transfer;
   std::string message;
   std::uint16_t status = 0;  // Status only
+  bool after_status_line = false;  // the answer had begun: its body is what failed
 
   bool is_timeout() const { return kind == Kind::Timeout; }
   std::string display() const;

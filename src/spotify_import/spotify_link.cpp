@@ -42,6 +42,7 @@ tl::expected<PlaylistImport, std::string> import_spotify_playlist(Database& db, 
   http::ClientOptions options;
   options.user_agent = kEmbedUserAgent;
   options.timeout = source.timeout;
+  options.stall_limit = source.stallLimit;
   auto client = http::HttpClient::create(std::move(options));
   if (!client) return tl::unexpected("HTTP client error: " + client.error().display());
   http::Request request;
@@ -49,11 +50,13 @@ tl::expected<PlaylistImport, std::string> import_spotify_playlist(Database& db, 
   request.max_body_bytes = kEmbedPageMaxBytes;
   auto response = (*client)->send(request);
   if (!response) {
-    const auto kind = response.error().kind;
-    std::string_view prefix = kind == http::HttpError::Kind::Decode || kind == http::HttpError::Kind::TooLarge
-                                  ? "Gagal membaca respons Spotify: "
-                                  : "Gagal mengakses Spotify: ";
-    return tl::unexpected(std::string(prefix) + response.error().display());
+    // Once the status line has come the request stands; what fails after it, however it
+    // fails, is reading the body.
+    const http::HttpError& error = response.error();
+    const bool reading = error.after_status_line || error.kind == http::HttpError::Kind::Decode ||
+                         error.kind == http::HttpError::Kind::TooLarge;
+    return tl::unexpected(std::string(reading ? "Gagal membaca respons Spotify: " : "Gagal mengakses Spotify: ") +
+                          error.display());
   }
 
   auto page = read_embed_page(http::decode_body_text(*response), *playlist_id);

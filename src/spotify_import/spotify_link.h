@@ -24,8 +24,10 @@ inline constexpr std::string_view kInvalidLinkText =
 
 struct SpotifySource {
   std::string webBase{kSpotifyWebBase};
-  // Bounds the page request; the page is small, so this only catches a stalled server.
+  // Bound the page request; the page is small and comes at once, so these only catch a
+  // server that stalls (sends nothing for a while) or trickles.
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+  std::chrono::milliseconds stallLimit{std::chrono::seconds(15)};
 };
 
 // The playlist id of a "spotify:playlist:ID" or ".../playlist/ID?..." link, when it

@@ -228,5 +228,27 @@ TEST_F(SpotifyImportTest, APageCutShortAfterItsStatusLineIsABodyThatCannotBeRead
   EXPECT_EQ(get_playlists(*db_)->size(), 0u);
 }
 
+// The server sends what it has and then nothing, holding the connection open.
+TEST_F(SpotifyImportTest, AStalledBodyIsABodyThatCannotBeReadAndEndsAtTheStallLimit) {
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+  const std::pair<std::string, const char*> cases[] = {
+      {header + "Content-Length: 200000\r\n\r\n" + std::string(1000, ' '), "Gagal membaca respons Spotify: "},
+      {header + "Transfer-Encoding: chunked\r\n\r\n400\r\n<html>", "Gagal membaca respons Spotify: "},
+      {header + "Content-Length: 200000\r\n\r\n", "Gagal membaca respons Spotify: "},
+      {"", "Gagal mengakses Spotify: "},  // not even a status line
+  };
+  for (const auto& [answer, prefix] : cases) {
+    SCOPED_TRACE(answer.substr(0, 60));
+    test_support::RawAnswerServer server(answer, test_support::RawAnswerServer::Then::Hold);
+    SpotifySource source{server.base()};
+    source.stallLimit = std::chrono::milliseconds(300);
+    auto imported = import_spotify_playlist(*db_, source, "spotify:playlist:abc");
+    ASSERT_FALSE(imported);
+    // The stall limit ended it, not the overall limit of a minute.
+    EXPECT_EQ(imported.error(), std::string(prefix) + "operation timed out: nothing received for 300 ms");
+  }
+  EXPECT_EQ(get_playlists(*db_)->size(), 0u);
+}
+
 }  // namespace
 }  // namespace morvanta::spotify_import

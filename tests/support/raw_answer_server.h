@@ -1,6 +1,7 @@
 #pragma once
 // A loopback server that answers every connection with the same raw bytes and then
-// closes it: for answers no well-behaved server sends (a body cut short, say).
+// closes it, or holds it open until the client goes: for answers no well-behaved
+// server sends (a body cut short, a body that stalls).
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,7 +17,9 @@ namespace morvanta::test_support {
 
 class RawAnswerServer {
  public:
-  explicit RawAnswerServer(std::string answer) : answer_(std::move(answer)) {
+  enum class Then { Close, Hold };
+
+  explicit RawAnswerServer(std::string answer, Then then = Then::Close) : answer_(std::move(answer)), then_(then) {
     thread_ = std::thread([this] { serve(); });
   }
   ~RawAnswerServer() {
@@ -47,13 +50,24 @@ class RawAnswerServer {
         request.append(buffer, static_cast<std::size_t>(n));
       }
       (void)::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      if (then_ == Then::Hold) hold(client);
       ::shutdown(client, SHUT_WR);
       ::close(client);
     }
   }
 
+  // Until the client closes its end or the server goes.
+  void hold(int client) {
+    char buffer[4096];
+    while (!stop_) {
+      pollfd in{client, POLLIN, 0};
+      if (::poll(&in, 1, 50) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0) return;
+    }
+  }
+
   ForeignListener listener_;
   std::string answer_;
+  Then then_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
