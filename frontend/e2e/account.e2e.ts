@@ -1,9 +1,11 @@
 // The cloud account against a loopback stand-in of the hosted backend: sign up, sync,
 // sign out, sign in on a second fresh data folder, and Google through the real callback
-// server with a stand-in for the system browser.
+// server with a stand-in for the system browser and with chromium as that browser.
 
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
@@ -45,6 +47,21 @@ async function openAccountDialog(page: Page) {
 }
 
 const toast = (page: Page, text: string) => page.getByText(text, { exact: true }).waitFor();
+
+const SIGN_IN_CALLBACK = "http://127.0.0.1:43821/";
+
+// Some other site on this machine, serving one empty page.
+async function startOtherSite(): Promise<{ url: string; close(): Promise<void> }> {
+  const server: Server = createServer((_request, response) => {
+    response.writeHead(200, { "Content-Type": "text/html" });
+    response.end("<!doctype html><title>Another site</title><body></body>");
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${(server.address() as AddressInfo).port}/`,
+    close: () => new Promise<void>((resolve) => server.close(() => resolve())),
+  };
+}
 
 describe("cloud account", () => {
   it("reports the device once per start, signs up, syncs, signs out and brings the library to a second machine", async () => {
@@ -119,6 +136,60 @@ describe("cloud account", () => {
       expect(backend.requests).toContain("POST /auth/v1/token");
     } finally {
       await session.close();
+    }
+  });
+
+  it("keeps a waiting Google sign-in from another site's requests and finishes it in chromium", async () => {
+    const handOverDir = mkdtempSync(join(tmpdir(), "morvanta-sign-in-"));
+    const handOver = join(handOverDir, "address");
+    const session = await openSession(browser, {
+      pageDist,
+      env: { PATH: `${BROWSER_STAND_IN}:${process.env.PATH}`, BROWSER_STAND_IN_HAND_OVER: handOver },
+      args: ["--services-at", backend.url],
+    });
+    const otherSite = await startOtherSite();
+    const systemBrowser = await browser.newContext();
+    try {
+      await session.page.goto(session.ready.url);
+      await openAccountDialog(session.page);
+      await session.page.getByRole("button", { name: "Continue with Google" }).click();
+      // Shown once start_oauth_login has answered: the callback server waits.
+      await session.page.getByText(/^Browser terbuka/).waitFor();
+      await expect.poll(() => existsSync(handOver)).toBe(true);
+
+      // While it waits, a page of another site asks the callback port for four addresses
+      // and frames a fifth; each is answered, and none ends or spends the sign-in.
+      const tab = await systemBrowser.newPage();
+      await tab.goto(otherSite.url);
+      const outcomes = await tab.evaluate(async (base) => {
+        const ask = (path: string) =>
+          fetch(base + path, { mode: "no-cors" }).then(
+            () => "answered",
+            () => "refused",
+          );
+        const fetched = await Promise.all(["a", "b", "c"].map(ask));
+        fetched.push(await ask("token?error=access_denied"));
+        const framed = await new Promise<string>((resolve) => {
+          const frame = document.createElement("iframe");
+          frame.onload = () => resolve("loaded");
+          frame.src = base + "token?error=framed";
+          document.body.append(frame);
+        });
+        return [...fetched, framed];
+      }, SIGN_IN_CALLBACK);
+      expect(outcomes).toEqual(["answered", "answered", "answered", "answered", "loaded"]);
+
+      // The user's browser goes through the provider and comes back to the callback server.
+      await tab.goto(readFileSync(handOver, "utf8"));
+      await tab.getByText("Login Berhasil!").waitFor();
+      await toast(session.page, "Cloud synced as gmail.user");
+      expect(await session.page.getByText(/^Google login failed/).count()).toBe(0);
+      await expect.poll(() => session.page.getByRole("dialog", { name: "Account" }).count()).toBe(0);
+    } finally {
+      await systemBrowser.close();
+      await otherSite.close();
+      await session.close();
+      rmSync(handOverDir, { recursive: true, force: true });
     }
   });
 

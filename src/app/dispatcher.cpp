@@ -4,8 +4,8 @@ namespace morvanta {
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
-Dispatcher::Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool)
-    : app_(app), managed_(managed), pool_(pool) {}
+Dispatcher::Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool, std::uint16_t signInPort)
+    : app_(app), managed_(managed), pool_(pool), signInServer_(signInPort) {}
 
 const CommandEntry* Dispatcher::find(std::string_view name) const {
   for (auto group : {library_commands(), playback_commands(), online_commands(), account_commands()})

@@ -4,6 +4,7 @@
 // own few workers.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@ inline constexpr std::size_t kLongTaskWorkers = 2;
 // callback server, whose thread reaches the shell: it goes before the shell does.
 class Dispatcher {
  public:
-  Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool);
+  // `signInPort`: where the sign-in callback server listens (0: any free port, for tests).
+  Dispatcher(AppHandle& app, const ManagedState& managed, TaskPool& pool,
+             std::uint16_t signInPort = kOAuthCallbackPort);
 
   // False when no registered command has this exact name; the call is then dropped.
   bool dispatch_command(std::string name, json::Value args, Responder respond);
@@ -37,6 +40,8 @@ class Dispatcher {
   void handle_call(std::string name, json::Value args, Responder respond);
 
   const CommandEntry* find(std::string_view name) const;
+
+  const OAuthCallbackServer& sign_in_server() const { return signInServer_; }
 
  private:
   AppHandle& app_;

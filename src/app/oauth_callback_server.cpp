@@ -18,6 +18,8 @@
 
 #include <fmt/format.h>
 
+#include "common/ascii_text.h"
+#include "common/text_lines.h"
 #include "common/utf8_text.h"
 
 namespace morvanta {
@@ -153,37 +155,70 @@ void end_answer(Socket& connection) {
 
 using Clock = std::chrono::steady_clock;
 
-// One accepted connection, read until its request line is whole.
+// One accepted connection, read until its request head is whole.
 struct PendingConnection {
   Socket socket;
   std::string received;
   Clock::time_point deadline;
 };
 
-enum class LineRead { Waiting, Whole, TooLong, Gone };
+enum class HeadRead { Waiting, Whole, LineTooLong, HeadTooLong, Gone };
 
-// Reads what has arrived. A line ends at its line feed, or where the peer stopped sending.
-LineRead read_request_line(PendingConnection& c, std::string& line) {
+// Where the head in `text` ends (after its blank line), searching from `from`; npos while it goes on.
+std::size_t head_end(std::string_view text, std::size_t from) {
+  for (std::size_t at = text.find('\n', from > 2 ? from - 2 : 0); at != std::string_view::npos;
+       at = text.find('\n', at + 1)) {
+    std::size_t next = at + 1;
+    if (next < text.size() && text[next] == '\r') ++next;
+    if (next < text.size() && text[next] == '\n') return next + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Reads what has arrived into `head`. A head ends at its blank line, or where the peer
+// stopped sending; a request line that no server could take is whole at its line end.
+HeadRead read_request_head(PendingConnection& c, std::string& head) {
   char chunk[4096];
   for (;;) {
-    std::size_t room = std::min(sizeof chunk, kOAuthRequestLineLimit - c.received.size());
+    std::size_t room = std::min(sizeof chunk, kOAuthRequestHeadLimit - c.received.size());
     ssize_t n = ::recv(c.socket.fd(), chunk, room, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? LineRead::Waiting : LineRead::Gone;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? HeadRead::Waiting : HeadRead::Gone;
     if (n == 0) {
-      if (c.received.empty()) return LineRead::Gone;
-      line = c.received;
-      return LineRead::Whole;
+      if (c.received.empty()) return HeadRead::Gone;
+      head = c.received;
+      return HeadRead::Whole;
     }
     std::size_t searched = c.received.size();
     c.received.append(chunk, static_cast<std::size_t>(n));
-    if (auto end = c.received.find('\n', searched); end != std::string::npos) {
-      line = c.received.substr(0, end);
-      if (line.ends_with('\r')) line.pop_back();
-      return LineRead::Whole;
+    std::size_t line_end = c.received.find('\n');
+    if (line_end == std::string::npos ? c.received.size() >= kOAuthRequestLineLimit : line_end >= kOAuthRequestLineLimit)
+      return HeadRead::LineTooLong;
+    if (std::size_t end = head_end(c.received, searched); end != std::string::npos) {
+      head = c.received.substr(0, end);
+      return HeadRead::Whole;
     }
-    if (c.received.size() >= kOAuthRequestLineLimit) return LineRead::TooLong;
+    if (line_end != std::string::npos && !oauth_request_path(std::string_view(c.received).substr(0, line_end))) {
+      head = c.received;
+      return HeadRead::Whole;
+    }
+    if (c.received.size() >= kOAuthRequestHeadLimit) return HeadRead::HeadTooLong;
   }
+}
+
+std::string_view trim_field_space(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return value;
+}
+
+// A browser marks its visit of a page in a tab "navigate" and "document"; a frame's visit
+// "navigate" and the frame's kind; anything else a page asks for with another mode.
+OAuthRequester requester_of(std::optional<std::string_view> mode, std::optional<std::string_view> dest) {
+  bool navigates = !mode || equals_ascii_nocase(*mode, "navigate");
+  if (!navigates) return OAuthRequester::PageRequest;
+  if (!dest || equals_ascii_nocase(*dest, "document")) return OAuthRequester::BrowserVisit;
+  return mode ? OAuthRequester::FrameVisit : OAuthRequester::PageRequest;
 }
 
 }  // namespace
@@ -201,6 +236,35 @@ std::optional<std::string> oauth_request_path(std::string_view request_line) {
   if (pieces.size() != 3 || !is_method(pieces[0]) || !pieces[1].starts_with('/') || !is_http_version(pieces[2]))
     return std::nullopt;
   return std::string(pieces[1]);
+}
+
+std::optional<OAuthRequest> oauth_read_request(std::string_view head) {
+  std::optional<std::string> path;
+  // A field repeated with another value marks the request as whatever is not a visit.
+  std::optional<std::string_view> mode, dest;
+  auto keep = [](std::optional<std::string_view>& field, std::string_view value, std::string_view visit) {
+    if (!field || equals_ascii_nocase(*field, visit)) field = value;
+  };
+  bool first = true, ended = false;
+  for_each_line(head, [&](std::string_view line) {
+    if (ended) return;
+    if (std::exchange(first, false)) {
+      path = oauth_request_path(line);
+      ended = !path;
+      return;
+    }
+    if (line.empty()) {
+      ended = true;
+      return;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view name = line.substr(0, colon), value = trim_field_space(line.substr(colon + 1));
+    if (equals_ascii_nocase(name, "Sec-Fetch-Mode")) keep(mode, value, "navigate");
+    if (equals_ascii_nocase(name, "Sec-Fetch-Dest")) keep(dest, value, "document");
+  });
+  if (!path) return std::nullopt;
+  return OAuthRequest{std::move(*path), requester_of(mode, dest)};
 }
 
 std::string oauth_http_answer(std::string_view page) {
@@ -255,6 +319,12 @@ tl::expected<std::uint16_t, std::string> OAuthCallbackServer::listen(OAuthCallba
   return bound_;
 }
 
+std::optional<std::uint16_t> OAuthCallbackServer::listening_port() const {
+  std::lock_guard lock(mutex_);
+  if (listener_ < 0) return std::nullopt;
+  return bound_;
+}
+
 void OAuthCallbackServer::stop_serving() {
   std::lock_guard lock(mutex_);
   if (listener_ >= 0) ::close(listener_);
@@ -274,14 +344,21 @@ void OAuthCallbackServer::serve(int listener, OAuthCallbackDelivery deliver) {
     if (std::exchange(listening, false)) stop_serving();
   };
 
-  // Answers one whole request line; true when the server is done.
-  auto answer = [&](PendingConnection& c, std::string_view line) {
-    std::optional<std::string> path = oauth_request_path(line);
+  // Answers one whole request head; true when the server is done.
+  auto answer = [&](PendingConnection& c, std::string_view head) {
+    std::optional<OAuthRequest> request = oauth_read_request(head);
     bool done = false;
-    if (!path) {
+    if (!request) {
       send_whole(c.socket, refusal("400 Bad Request"));
-    } else if (path->starts_with("/token")) {
-      deliver(oauth_callback_payload(*path));
+    } else if (request->requester == OAuthRequester::PageRequest) {
+      // Some page asked, not the browser on its way back from the provider: it may see
+      // the redirect page, but neither ends nor spends the sign-in.
+      send_whole(c.socket, oauth_http_answer(kOAuthRedirectPage));
+    } else if (request->requester == OAuthRequester::FrameVisit) {
+      // In a frame the redirect page would move on to "/token" again and again.
+      send_whole(c.socket, refusal("403 Forbidden"));
+    } else if (request->path.starts_with("/token")) {
+      deliver(oauth_callback_payload(request->path));
       send_whole(c.socket, oauth_http_answer(kOAuthSuccessPage));
       done = true;
     } else {
@@ -319,19 +396,23 @@ void OAuthCallbackServer::serve(int listener, OAuthCallbackDelivery deliver) {
         if (c.deadline > now) still_open.push_back(std::move(c));
         continue;
       }
-      std::string line;
-      switch (read_request_line(c, line)) {
-        case LineRead::Waiting:
+      std::string head;
+      switch (read_request_head(c, head)) {
+        case HeadRead::Waiting:
           if (c.deadline > now) still_open.push_back(std::move(c));
           break;
-        case LineRead::TooLong:
+        case HeadRead::LineTooLong:
           send_whole(c.socket, refusal("414 URI Too Long"));
           end_answer(c.socket);
           break;
-        case LineRead::Gone:
+        case HeadRead::HeadTooLong:
+          send_whole(c.socket, refusal("431 Request Header Fields Too Large"));
+          end_answer(c.socket);
           break;
-        case LineRead::Whole:
-          done = answer(c, line);
+        case HeadRead::Gone:
+          break;
+        case HeadRead::Whole:
+          done = answer(c, head);
           break;
       }
     }

@@ -46,7 +46,15 @@ class Deliveries {
 using test_support::exchange_once;
 using test_support::ForeignListener;
 
-std::string get(std::string_view path) { return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n\r\n"; }
+std::string get(std::string_view path, std::string_view fields = {}) {
+  return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\n" + std::string(fields) + "\r\n";
+}
+
+// The fetch-metadata fields a browser sends with its own visit of a page in a tab, and
+// with a page's `fetch(url, {mode: "no-cors"})`.
+constexpr std::string_view kBrowserVisit =
+    "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-User: ?1\r\nSec-Fetch-Dest: document\r\n";
+constexpr std::string_view kPageFetch = "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: empty\r\n";
 
 std::string body_of(const std::string& answer) { return answer.substr(answer.find("\r\n\r\n") + 4); }
 
@@ -87,6 +95,46 @@ TEST(OAuthCallbackRequest, OnlyAWellFormedRequestLineHasAPath) {
       {"   ", std::nullopt},
   };
   for (const Row& row : rows) EXPECT_EQ(oauth_request_path(row.line), row.path) << row.line;
+}
+
+// Only what a browser marks as its own visit of a page in a tab is one; a request without
+// the marks (an older browser, any other program) is taken as one.
+TEST(OAuthCallbackRequest, FetchMetadataTellsABrowsersVisitFromAPagesRequest) {
+  constexpr auto kVisit = OAuthRequester::BrowserVisit, kPage = OAuthRequester::PageRequest,
+                 kFrame = OAuthRequester::FrameVisit;
+  struct Row {
+    std::string_view fields;
+    OAuthRequester requester;
+  } rows[] = {
+      {"", kVisit},
+      {"Host: x\r\n", kVisit},
+      {kBrowserVisit, kVisit},
+      {"sec-fetch-mode:NAVIGATE\r\nSEC-FETCH-DEST: \tDocument \t\r\n", kVisit},
+      {"Sec-Fetch-Mode: navigate\r\nSec-Fetch-Mode: navigate\r\n", kVisit},
+      {"Sec-Fetch-Site: cross-site\r\n", kVisit},
+      {"X-Sec-Fetch-Mode: cors\r\nSec-Fetch-Modes: cors\r\nSec-Fetch-Mode cors\r\n", kVisit},
+      {kPageFetch, kPage},
+      {"Sec-Fetch-Mode: cors\r\n", kPage},
+      {"Sec-Fetch-Mode: same-origin\r\n", kPage},
+      {"Sec-Fetch-Mode: websocket\r\n", kPage},
+      {"Sec-Fetch-Mode:\r\n", kPage},
+      {"Sec-Fetch-Dest: image\r\n", kPage},
+      {"Sec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: iframe\r\n", kPage},
+      {"Sec-Fetch-Mode: navigate\r\nSec-Fetch-Mode: no-cors\r\n", kPage},
+      {"Sec-Fetch-Mode: no-cors\r\nSec-Fetch-Mode: navigate\r\n", kPage},
+      {"Sec-Fetch-Mode: navigate\nSec-Fetch-Dest: script\n", kFrame},
+      {"Sec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: iframe\r\n", kFrame},
+      {"Sec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\nSec-Fetch-Dest: frame\r\n", kFrame},
+  };
+  for (const Row& row : rows) {
+    std::string head = "GET /token?code=abc HTTP/1.1\r\n" + std::string(row.fields) + "\r\n";
+    EXPECT_EQ(oauth_read_request(head), (OAuthRequest{"/token?code=abc", row.requester})) << row.fields;
+  }
+  // The head ends at its blank line; what follows is no field of it.
+  EXPECT_EQ(oauth_read_request("GET /x HTTP/1.1\r\n\r\nSec-Fetch-Mode: cors\r\n"), (OAuthRequest{"/x", kVisit}));
+  EXPECT_EQ(oauth_read_request("GET /x HTTP/1.1"), (OAuthRequest{"/x", kVisit}));
+  for (std::string_view head : {"", "\r\nGET /x HTTP/1.1\r\n\r\n", "GET /x\r\nSec-Fetch-Mode: navigate\r\n\r\n"})
+    EXPECT_EQ(oauth_read_request(head), std::nullopt) << head;
 }
 
 TEST(OAuthCallbackRequest, PayloadIsTheTextBetweenTheFirstAndSecondQuestionMark) {
@@ -134,6 +182,54 @@ TEST_F(OAuthCallbackServerListening, ThreeWellFormedOtherRequestsSpendTheBudget)
   EXPECT_TRUE(deliveries.wait_for(0).empty());
 }
 
+TEST_F(OAuthCallbackServerListening, BrowserVisitsSpendTheBudgetAsUnmarkedRequestsDo) {
+  for (std::string_view path : {"/callback", "/x", "/"})
+    EXPECT_EQ(body_of(*exchange_once(port, get(path, kBrowserVisit))), kOAuthRedirectPage);
+  EXPECT_FALSE(exchange_once(port, get("/token?code=late", kBrowserVisit)));
+}
+
+// Another site's page can make the browser ask for anything here, but the browser marks
+// what it asks: such requests see the redirect page and neither end nor spend the sign-in.
+TEST_F(OAuthCallbackServerListening, APagesRequestsNeitherReachThePageNorSpendTheBudget) {
+  struct Row {
+    std::string_view path;
+    std::string_view fields;
+    std::string_view status;
+  } rows[] = {
+      {"/a", kPageFetch, "HTTP/1.1 200 OK"},
+      {"/b", kPageFetch, "HTTP/1.1 200 OK"},
+      {"/c", kPageFetch, "HTTP/1.1 200 OK"},
+      {"/token?error=access_denied", kPageFetch, "HTTP/1.1 200 OK"},
+      {"/token?code=forged", "Sec-Fetch-Mode: cors\r\nOrigin: http://evil.example\r\n", "HTTP/1.1 200 OK"},
+      {"/favicon.ico", "Sec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: image\r\n", "HTTP/1.1 200 OK"},
+      // A frame would run the redirect page's script, and move on to "/token" in a loop.
+      {"/token?code=framed", "Sec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: iframe\r\n", "HTTP/1.1 403 Forbidden"},
+      {"/callback?code=framed", "Sec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: iframe\r\n", "HTTP/1.1 403 Forbidden"},
+  };
+  for (const Row& row : rows) {
+    std::string answer = exchange_once(port, get(row.path, row.fields)).value_or("");
+    EXPECT_EQ(status_of(answer), row.status) << row.path;
+    if (row.status.ends_with("200 OK")) {
+      EXPECT_EQ(body_of(answer), kOAuthRedirectPage) << row.path;
+    }
+  }
+  EXPECT_EQ(body_of(*exchange_once(port, get("/callback?code=abc", kBrowserVisit))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/favicon.ico"))), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/token?code=abc", kBrowserVisit))), kOAuthSuccessPage);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
+}
+
+// The marks come after the request line: the server waits for the whole head.
+TEST_F(OAuthCallbackServerListening, MarksInALaterWriteThanTheRequestLineStillCount) {
+  test_support::RawConnection page(port);
+  ASSERT_TRUE(page.send("GET /token?error=access_denied HTTP/1.1\r\nHost: x\r\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(page.send(std::string(kPageFetch) + "\r\n"));
+  EXPECT_EQ(body_of(page.receive(std::chrono::seconds(10), "</html>")), kOAuthRedirectPage);
+  EXPECT_EQ(body_of(*exchange_once(port, get("/token?code=abc", kBrowserVisit))), kOAuthSuccessPage);
+  EXPECT_EQ(deliveries.wait_for(1), std::vector<std::string>{"code=abc"});
+}
+
 // What no browser sends is refused without using up the budget, and neither reading it
 // nor waiting for it holds up the real callback.
 TEST_F(OAuthCallbackServerListening, JunkAndOverLongRequestsAreRefusedAndCountForNothing) {
@@ -147,6 +243,8 @@ TEST_F(OAuthCallbackServerListening, JunkAndOverLongRequestsAreRefusedAndCountFo
       {"GET /token?code=forged\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {std::string(20000, 'x'), "HTTP/1.1 414 URI Too Long"},
       {over_long, "HTTP/1.1 414 URI Too Long"},
+      {get("/token?code=padded", "X-Pad: " + std::string(kOAuthRequestHeadLimit, 'p') + "\r\n"),
+       "HTTP/1.1 431 Request Header Fields Too Large"},
       {"hello\r\n", "HTTP/1.1 400 Bad Request"},
   };
   for (const Row& row : rows) {

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -51,10 +53,15 @@ class BrowserStandIn {
   std::string saved_path_;
 };
 
-std::string send_to_callback_port(const std::string& request) {
-  return test_support::exchange_once(kOAuthCallbackPort, request).value_or("");
+// Sends `request` to the port that the dispatcher's sign-in server listens on; "" when none listens.
+std::string send_to_callback_port(const Dispatcher& dispatcher, const std::string& request) {
+  auto port = dispatcher.sign_in_server().listening_port();
+  if (!port) return "";
+  return test_support::exchange_once(*port, request).value_or("");
 }
 
+// The program listens on its fixed port; these dispatchers take any free one, so that
+// whatever else holds that port on the machine leaves the tests alone.
 class OAuthLogin : public ::testing::Test {
  protected:
   std::string call(const std::string& args_json) {
@@ -65,7 +72,7 @@ class OAuthLogin : public ::testing::Test {
   RecordingApp app_;
   ManagedState managed_;
   TaskPool pool_{1};
-  Dispatcher dispatcher_{app_, managed_, pool_};
+  Dispatcher dispatcher_{app_, managed_, pool_, 0};
 };
 
 TEST_F(OAuthLogin, OpensTheBrowserAndForwardsTheCallbackToThePage) {
@@ -73,7 +80,7 @@ TEST_F(OAuthLogin, OpensTheBrowserAndForwardsTheCallbackToThePage) {
   const std::string address = "https://auth.example/authorize?provider=google&state=a;b$(id)'c";
   EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize?provider=google&state=a;b$(id)'c"})"), "null");
   EXPECT_EQ(browser_.opened(), address + "\n");
-  std::string answer = send_to_callback_port("GET /token?code=abc%20d&state=1 HTTP/1.1\r\n\r\n");
+  std::string answer = send_to_callback_port(dispatcher_, "GET /token?code=abc%20d&state=1 HTTP/1.1\r\n\r\n");
   EXPECT_NE(answer.find("Login Berhasil!"), std::string::npos);
   EXPECT_EQ(app_.wait_for_count(2),
             (std::vector<RecordedEvent>{{"oauth-callback", R"("code=abc%20d&state=1")"}, {"window-forward", ""}}));
@@ -110,7 +117,7 @@ TEST(OAuthLoginStandIn, PlainHttpOnlyToTheStandInOfTheRun) {
     state->services.signIn = "http://127.0.0.1:54321";
     managed.manage(state);
     TaskPool pool{1};
-    Dispatcher dispatcher{app, managed, pool};
+    Dispatcher dispatcher{app, managed, pool, 0};
     std::string r =
         test_support::dispatch_call(dispatcher, "start_oauth_login", R"({"authUrl":")" + row.address + R"("})");
     EXPECT_EQ(!r.starts_with("error: "), row.accepted) << row.address << ": " << r;
@@ -118,15 +125,18 @@ TEST(OAuthLoginStandIn, PlainHttpOnlyToTheStandInOfTheRun) {
 }
 
 TEST_F(OAuthLogin, APortHeldByAnotherProgramIsAnErrorAndOpensNothing) {
-  {
-    test_support::ForeignListener other(kOAuthCallbackPort);
-    EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"),
-              "error: another program is using the sign-in port 127.0.0.1:43821");
-    EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
-  }
-  // Our own server that still waits is no obstacle to the next sign-in.
+  test_support::ForeignListener other;
+  Dispatcher dispatcher{app_, managed_, pool_, other.port};
+  EXPECT_EQ(test_support::dispatch_call(dispatcher, "start_oauth_login", R"({"authUrl":"https://auth.example/authorize"})"),
+            "error: another program is using the sign-in port 127.0.0.1:" + std::to_string(other.port));
+  EXPECT_EQ(browser_.opened(std::chrono::milliseconds(200)), "");
+}
+
+TEST_F(OAuthLogin, OurOwnWaitingServerIsNoObstacleToTheNextSignIn) {
   EXPECT_EQ(call(R"({"authUrl":"https://auth.example/authorize"})"), "null");
+  auto port = dispatcher_.sign_in_server().listening_port();
   EXPECT_EQ(call(R"({"authUrl":"https://auth.example/again"})"), "null");
+  EXPECT_EQ(dispatcher_.sign_in_server().listening_port(), port);
 }
 
 // The program's shut-down order: the dispatcher goes before the shell it delivers to.
@@ -135,13 +145,16 @@ TEST(OAuthLoginShutDown, TheServerEndsWithTheDispatcher) {
   auto app = std::make_unique<RecordingApp>();
   ManagedState managed;
   TaskPool pool{1};
+  std::optional<std::uint16_t> port;
   {
-    Dispatcher dispatcher{*app, managed, pool};
+    Dispatcher dispatcher{*app, managed, pool, 0};
     ASSERT_EQ(
         test_support::dispatch_call(dispatcher, "start_oauth_login", R"({"authUrl":"https://auth.example/authorize"})"),
         "null");
+    port = dispatcher.sign_in_server().listening_port();
+    ASSERT_TRUE(port);
   }
-  EXPECT_EQ(send_to_callback_port("GET /token?code=late HTTP/1.1\r\n\r\n"), "");
+  EXPECT_EQ(test_support::exchange_once(*port, "GET /token?code=late HTTP/1.1\r\n\r\n").value_or(""), "");
   EXPECT_TRUE(app->wait_for_count(1, std::chrono::milliseconds(200)).empty());
 }
 
