@@ -3,6 +3,7 @@
 // server with a stand-in for the system browser and with chromium as that browser.
 
 import { spawnSync } from "node:child_process";
+import { randomUUID } from "node:crypto";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
@@ -190,6 +191,48 @@ describe("cloud account", () => {
       await otherSite.close();
       await session.close();
       rmSync(handOverDir, { recursive: true, force: true });
+    }
+  });
+
+  it("fills a cloud playlist whose creation the back end made but whose answer was lost", async () => {
+    const account = { id: randomUUID(), email: "bea@example.com", password: "secret123", displayName: "bea" };
+    backend.accounts.push(account);
+    const cloudTracks = [track("yt_fail_1", { title: "One" }), track("yt_fail_2", { title: "Two" })];
+    const cloudRow = { user_id: account.id, playlist_id: "cloud-fail", name: "Fail List", description: "", tracks_json: cloudTracks };
+    backend.tables.set("morvanta_playlists", [...(backend.tables.get("morvanta_playlists") ?? []), cloudRow]);
+
+    const session = await openSession(browser, { pageDist });
+    try {
+      await session.page.goto(session.ready.url);
+      // The back end creates the playlist; the connection breaks before the page has the answer.
+      await session.page.route("**/ipc/create_playlist", async (route) => {
+        await route.fetch();
+        await route.abort("connectionreset");
+      });
+      await openAccountDialog(session.page);
+      await session.page.getByPlaceholder("Email address").fill(account.email);
+      await session.page.getByPlaceholder("Password").fill(account.password);
+      await session.page.getByRole("button", { name: "Log In", exact: true }).click();
+      await session.page.getByText(/^Cloud sync error: /).waitFor();
+      await session.page.unroute("**/ipc/create_playlist");
+      const made = await session.invoke<{ id: string; name: string }[]>("get_playlists");
+      expect(made.map((p) => p.name)).toEqual(["Fail List"]);
+
+      await session.page.getByTitle("Morvanta Listener").click();
+      await session.page.getByText("Account & Profile").click();
+      await session.page.getByRole("button", { name: "Sync Playlists & Wrapped" }).click();
+      await toast(session.page, "Cloud synced as bea");
+      const playlists = await session.invoke<{ id: string; name: string }[]>("get_playlists");
+      expect(playlists).toEqual([expect.objectContaining({ id: made[0].id, name: "Fail List" })]);
+      const filled = await session.invoke<{ id: string }[]>("get_playlist_tracks", { playlistId: made[0].id });
+      expect(filled.map((t) => t.id)).toEqual(["yt_fail_1", "yt_fail_2"]);
+      const rows = backend.tables.get("morvanta_playlists")!.filter((row) => row.user_id === account.id);
+      expect(rows.map((row) => [row.playlist_id, (row.tracks_json as { id: string }[]).map((t) => t.id)])).toEqual([
+        ["cloud-fail", ["yt_fail_1", "yt_fail_2"]],
+        [made[0].id, ["yt_fail_1", "yt_fail_2"]],
+      ]);
+    } finally {
+      await session.close();
     }
   });
 

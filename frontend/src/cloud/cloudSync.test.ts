@@ -141,21 +141,24 @@ describe("readPulledTrack", () => {
 });
 
 // A local library behind the scripted bridge that keeps what the commands do to it.
+// New playlists are p-new-N, each a minute younger than the one before.
 function statefulLibrary(options: { playlists?: ReturnType<typeof playlist>[]; failAfterAdds?: number } = {}) {
   const lists = [...(options.playlists ?? [])];
   const contents = new Map<string, ReturnType<typeof track>[]>(lists.map((p) => [p.id, []]));
   let created = 0;
-  const library = { lists, contents, failAfterAdds: options.failAfterAdds ?? Infinity };
+  const createPlaylist = ({ name }: Record<string, unknown>) => {
+    created += 1;
+    const made = playlist(`p-new-${created}`, { name: name as string, createdAt: `2026-02-01T00:${String(created).padStart(2, "0")}:00Z` });
+    lists.push(made);
+    contents.set(made.id, []);
+    return made;
+  };
+  const library = { lists, contents, failAfterAdds: options.failAfterAdds ?? Infinity, createPlaylist };
   bridge.answer("get_library_tracks", []);
   bridge.answer("get_wrapped_stats", wrapped(0));
   bridge.answer("get_playlists", () => lists.map((p) => ({ ...p })));
   bridge.answer("get_playlist_tracks", ({ playlistId }: Record<string, unknown>) => [...(contents.get(playlistId as string) ?? [])]);
-  bridge.answer("create_playlist", ({ name }: Record<string, unknown>) => {
-    const created_ = playlist(`p-new-${++created}`, { name: name as string });
-    lists.push(created_);
-    contents.set(created_.id, []);
-    return created_;
-  });
+  bridge.answer("create_playlist", createPlaylist);
   bridge.answer("add_to_playlist", ({ playlistId, track: added }: Record<string, unknown>) => {
     if (library.failAfterAdds-- <= 0) throw "disk I/O error";
     contents.get(playlistId as string)!.push(added as ReturnType<typeof track>);
@@ -243,6 +246,117 @@ describe("syncCloudLibrary with damaged or partial data", () => {
     await syncCloudLibrary(cloud.client, { ...user, id: "u2" }, hooks());
     expect(ids(library.contents.get("p-new-1"))).toEqual(["c1"]);
     expect(library.lists).toHaveLength(1);
+  });
+});
+
+describe("syncCloudLibrary cut off at create_playlist", () => {
+  const failList = [track("f1"), track("f2")];
+  const cloudWith = (...rows: [string, string, ReturnType<typeof track>[]][]) => {
+    const cloud = fakeCloud();
+    const table = rows.map(([cloudId, name, tracks]) => ({ user_id: "u1", playlist_id: cloudId, name, description: "", tracks_json: tracks }));
+    cloud.tables.set("morvanta_playlists", table);
+    return cloud;
+  };
+  // The back end makes the playlist, but its answer never reaches the page.
+  const loseTheAnswer = (library: ReturnType<typeof statefulLibrary>) => (args: Record<string, unknown>) => {
+    library.createPlaylist(args);
+    throw "TypeError: Failed to fetch";
+  };
+
+  it("fills the playlist that a creation whose answer was lost made, without making another", async () => {
+    const cloud = cloudWith(["cloud-fail", "Fail List", failList]);
+    const library = statefulLibrary();
+    bridge.answer("create_playlist", loseTheAnswer(library));
+    const first = hooks();
+    await syncCloudLibrary(cloud.client, user, first);
+    expect(first.showToast.mock.calls).toEqual([["Cloud sync error: TypeError: Failed to fetch"]]);
+    expect(library.lists.map((p) => [p.id, p.name])).toEqual([["p-new-1", "Fail List"]]);
+
+    bridge.answer("create_playlist", library.createPlaylist);
+    const second = hooks();
+    await syncCloudLibrary(cloud.client, user, second);
+    expect(second.showToast.mock.calls).toEqual([["Cloud synced as Ana"]]);
+    expect(library.lists.map((p) => p.id)).toEqual(["p-new-1"]);
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["f1", "f2"]);
+    const pushed = cloud.upserts.find((u) => u.table === "morvanta_playlists")!.rows;
+    expect(pushed.map((row) => [row.playlist_id, row.name, ids(row.tracks_json as { id: string }[])])).toEqual([["p-new-1", "Fail List", ["f1", "f2"]]]);
+    expect(window.localStorage.getItem(UNFINISHED_PLAYLISTS_KEY)).toBeNull();
+  });
+
+  it("fills the playlist made while a sign-out cut the run off waiting for its creation", async () => {
+    const cloud = cloudWith(["cloud-fail", "Fail List", failList]);
+    const library = statefulLibrary();
+    const answered = deferred();
+    bridge.answer("create_playlist", async (args: Record<string, unknown>) => {
+      const made = library.createPlaylist(args);
+      await answered.promise;
+      return made;
+    });
+    const signedIn = new AbortController();
+    const run = syncCloudLibrary(cloud.client, user, hooks(), signedIn.signal);
+    await vi.waitFor(() => expect(library.lists).toHaveLength(1));
+    signedIn.abort();
+    answered.resolve(null);
+    await run;
+    expect(bridge.callsOf("add_to_playlist")).toEqual([]);
+
+    bridge.answer("create_playlist", library.createPlaylist);
+    await syncCloudLibrary(cloud.client, user, hooks(), new AbortController().signal);
+    expect(library.lists.map((p) => p.id)).toEqual(["p-new-1"]);
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["f1", "f2"]);
+  });
+
+  it("makes the playlist again when the creation that failed made nothing", async () => {
+    const cloud = cloudWith(["cloud-fail", "Fail List", failList]);
+    const library = statefulLibrary();
+    bridge.answer("create_playlist", () => {
+      throw "database is locked";
+    });
+    await syncCloudLibrary(cloud.client, user, hooks());
+    bridge.answer("create_playlist", library.createPlaylist);
+    await syncCloudLibrary(cloud.client, user, hooks());
+    expect(library.lists.map((p) => p.name)).toEqual(["Fail List"]);
+    expect(ids(library.contents.get(library.lists[0].id))).toEqual(["f1", "f2"]);
+  });
+
+  it("tells the lost creation's playlist from namesakes made before and after it", async () => {
+    // Two cloud playlists of one name: the first is made and filled, the second's answer is lost.
+    const cloud = cloudWith(["cloud-a", "Mix", [track("a1")]], ["cloud-b", "Mix", [track("b1"), track("b2")]]);
+    const library = statefulLibrary();
+    let creations = 0;
+    bridge.answer("create_playlist", (args: Record<string, unknown>) => (++creations === 2 ? loseTheAnswer(library)(args) : library.createPlaylist(args)));
+    await syncCloudLibrary(cloud.client, user, hooks());
+    // The user makes a "Mix" of their own before the next run.
+    library.createPlaylist({ name: "Mix" });
+    bridge.answer("create_playlist", library.createPlaylist);
+    await syncCloudLibrary(cloud.client, user, hooks());
+    expect(library.lists.map((p) => p.id)).toEqual(["p-new-1", "p-new-2", "p-new-3"]);
+    expect([...library.contents.entries()].map(([id, tracks]) => [id, ids(tracks)])).toEqual([
+      ["p-new-1", ["a1"]],
+      ["p-new-2", ["b1", "b2"]],
+      ["p-new-3", []],
+    ]);
+  });
+
+  it("leaves a playlist to the overlapping run that is creating it", async () => {
+    const cloud = cloudWith(["cloud-fail", "Fail List", failList]);
+    const library = statefulLibrary();
+    // An earlier run's answer was lost: the playlist is there, empty, and recorded as begun.
+    bridge.answer("create_playlist", loseTheAnswer(library));
+    await syncCloudLibrary(cloud.client, user, hooks());
+    const firstAdd = deferred();
+    let adds = 0;
+    bridge.answer("add_to_playlist", ({ playlistId, track: added }: Record<string, unknown>) => {
+      library.contents.get(playlistId as string)!.push(added as ReturnType<typeof track>);
+      return ++adds === 1 ? firstAdd.promise : null;
+    });
+    const first = syncCloudLibrary(cloud.client, user, hooks());
+    await vi.waitFor(() => expect(adds).toBe(1));
+    await syncCloudLibrary(cloud.client, user, hooks());
+    firstAdd.resolve(null);
+    await first;
+    expect(library.lists.map((p) => p.id)).toEqual(["p-new-1"]);
+    expect(ids(library.contents.get("p-new-1"))).toEqual(["f1", "f2"]);
   });
 });
 

@@ -21,13 +21,16 @@ export interface PulledLibrary {
   skipped: number;
 }
 
-/** Playlists a run created from the cloud and had not yet filled when it ended. */
+/** Playlists a run began to create from the cloud and had not yet filled when it ended. */
 export const UNFINISHED_PLAYLISTS_KEY = "morvanta.cloud.unfinishedPlaylists";
 
 interface UnfinishedPlaylist {
   userId: string;
   cloudId: string;
-  localId: string;
+  /** Null from the moment `create_playlist` is sent until its answer is seen. */
+  localId: string | null;
+  /** Local playlists of the same name that were there before the creation began. */
+  namesakes?: string[];
 }
 
 // Where a track lives on disk belongs to the machine that stored it: it goes neither up
@@ -182,6 +185,11 @@ class UnfinishedPlaylists {
     return this.read().find((entry) => entry.userId === userId && entry.cloudId === cloudId);
   }
 
+  /** The local playlists that the user's records point at. */
+  claimedBy(userId: string): string[] {
+    return this.read().flatMap((entry) => (entry.userId === userId && entry.localId ? [entry.localId] : []));
+  }
+
   add(entry: UnfinishedPlaylist) {
     this.write([...this.read().filter((e) => !(e.userId === entry.userId && e.cloudId === entry.cloudId)), entry]);
   }
@@ -189,6 +197,21 @@ class UnfinishedPlaylists {
   remove(userId: string, cloudId: string) {
     this.write(this.read().filter((e) => !(e.userId === userId && e.cloudId === cloudId)));
   }
+}
+
+// The cloud playlists (user id and cloud id) that a run of this page is merging; runs may overlap.
+const playlistsUnderWay = new Set<string>();
+
+/**
+ * The local playlist that a creation whose answer never came made, if it was made: one of
+ * that name that was not there before and that no other record or this run claims; the
+ * oldest when there are several.
+ */
+function madeByLostCreation(entry: UnfinishedPlaylist, name: string, local: Playlist[], claimed: Set<string>): Playlist | undefined {
+  const before = new Set(entry.namesakes ?? []);
+  return local
+    .filter((p) => p.name === name && !before.has(p.id) && !claimed.has(p.id))
+    .sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0))[0];
 }
 
 /** The pulled tracks that the local list does not hold yet, counting repeats, in pulled order. */
@@ -234,20 +257,48 @@ export async function syncCloudLibrary(
     for (const track of pulled.likedTracks) await step(shell.toggleLikeTrack(track, true));
     const localPlaylists = await step(shell.getPlaylists());
     const localNames = new Set(localPlaylists.map((playlist) => playlist.name));
-    for (const playlist of pulled.playlists) {
-      const earlier = playlist.cloudId === null ? undefined : unfinished.find(user.id, playlist.cloudId);
-      const resumed = earlier && localPlaylists.find((p) => p.id === earlier.localId && p.name === playlist.name);
-      if (earlier && !resumed) unfinished.remove(user.id, earlier.cloudId);
+    const createdHere: Playlist[] = [];
+    const mergePlaylist = async (playlist: PulledPlaylist, cloudId: string | null) => {
+      const earlier = cloudId === null ? undefined : unfinished.find(user.id, cloudId);
+      let resumed: Playlist | undefined;
+      if (earlier?.localId) {
+        resumed = localPlaylists.find((p) => p.id === earlier.localId && p.name === playlist.name);
+      } else if (earlier) {
+        const claimed = new Set([...unfinished.claimedBy(user.id), ...createdHere.map((p) => p.id)]);
+        resumed = madeByLostCreation(earlier, playlist.name, localPlaylists, claimed);
+        if (resumed) unfinished.add({ ...earlier, localId: resumed.id });
+      }
       if (resumed) {
         const local = await step(shell.getPlaylistTracks(resumed.id));
         for (const track of missingTracks(playlist.tracks, local)) await step(shell.addToPlaylist(resumed.id, track));
       } else {
-        if (localNames.has(playlist.name)) continue;
-        const created = await step(shell.createPlaylist(playlist.name, playlist.description));
-        if (playlist.cloudId !== null) unfinished.add({ userId: user.id, cloudId: playlist.cloudId, localId: created.id });
+        // A creation begun earlier whose playlist is not there was never made: it is made now.
+        const creationLost = earlier !== undefined && earlier.localId === null;
+        if (earlier && !creationLost) unfinished.remove(user.id, earlier.cloudId);
+        if (!creationLost && localNames.has(playlist.name)) return;
+        // Recorded before asking, so that a run cut off before it sees the answer (the
+        // answer lost, a sign-out) leaves a later run the means to find and fill it.
+        const namesakes = [...localPlaylists, ...createdHere].filter((p) => p.name === playlist.name).map((p) => p.id);
+        if (cloudId !== null) unfinished.add({ userId: user.id, cloudId, localId: null, namesakes });
+        const created = await shell.createPlaylist(playlist.name, playlist.description);
+        createdHere.push(created);
+        if (cloudId !== null) unfinished.add({ userId: user.id, cloudId, localId: created.id });
+        checkNotCancelled(signal);
         for (const track of playlist.tracks) await step(shell.addToPlaylist(created.id, track));
       }
-      if (playlist.cloudId !== null) unfinished.remove(user.id, playlist.cloudId);
+      if (cloudId !== null) unfinished.remove(user.id, cloudId);
+    };
+    for (const playlist of pulled.playlists) {
+      const cloudId = playlist.cloudId;
+      const key = cloudId === null ? null : `${user.id}\n${cloudId}`;
+      // Another run of this page is creating or filling it.
+      if (key !== null && playlistsUnderWay.has(key)) continue;
+      if (key !== null) playlistsUnderWay.add(key);
+      try {
+        await mergePlaylist(playlist, cloudId);
+      } finally {
+        if (key !== null) playlistsUnderWay.delete(key);
+      }
     }
     const [liked, playlists, wrapped] = await step(
       Promise.all([shell.getLibraryTracks("liked"), shell.getPlaylists(), shell.getWrappedStats(new Date().getFullYear())]),
