@@ -36,24 +36,22 @@ class HeadlessProcess {
     PipedChild child = start_with_piped_output(std::move(argv), std::move(env));
     pid_ = child.pid;
     stdout_ = fdopen(child.output, "r");
-    char line[512];
-    if (!std::fgets(line, sizeof line, stdout_)) throw std::runtime_error("no ready line");
-    ready_line_ = line;
-    auto ready = json::parse(ready_line_);
-    if (!ready) throw std::runtime_error("bad ready line: " + ready_line_);
-    url_ = ready->find("url")->as_string();
-    key_ = ready->find("key")->as_string();
-    port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+    try {
+      char line[512];
+      if (!std::fgets(line, sizeof line, stdout_)) throw std::runtime_error("no ready line");
+      ready_line_ = line;
+      auto ready = json::parse(ready_line_);
+      if (!ready) throw std::runtime_error("bad ready line: " + ready_line_);
+      url_ = ready->find("url")->as_string();
+      key_ = ready->find("key")->as_string();
+      port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+    } catch (...) {
+      end();  // no destructor runs for an object that was never made
+      throw;
+    }
   }
 
-  ~HeadlessProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (stdout_) std::fclose(stdout_);
-  }
+  ~HeadlessProcess() { end(); }
 
   HeadlessProcess(const HeadlessProcess&) = delete;
   HeadlessProcess& operator=(const HeadlessProcess&) = delete;
@@ -101,6 +99,15 @@ class HeadlessProcess {
   pid_t pid() const { return pid_; }
 
  private:
+  void end() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (stdout_) std::fclose(stdout_);
+  }
+
   pid_t pid_ = -1;
   FILE* stdout_ = nullptr;
   std::string ready_line_;
