@@ -138,6 +138,46 @@ describe.each(SIZES)("at %ix%i, a view's heading", (width, height) => {
   });
 });
 
+/** How far the main area scrolls sideways, and the track table's header cells that are cut. */
+const sideways = () =>
+  page.evaluate(() => {
+    const main = document.querySelector<HTMLElement>("[data-testid=main-area]")!;
+    const cells = [...document.querySelectorAll<HTMLElement>("[data-testid=track-table] [role=row]:first-child > span")];
+    return {
+      overflow: main.scrollWidth - main.clientWidth,
+      cutHeaders: cells.filter((c) => c.scrollWidth > c.clientWidth).map((c) => c.textContent),
+      headers: cells.map((c) => c.textContent).filter(Boolean),
+    };
+  });
+
+describe.each([...SIZES, [800, 600], [640, 480]])("at %ix%i, the track tables", (width, height) => {
+  beforeAll(async () => {
+    await page.setViewportSize({ width, height });
+  });
+
+  it.each([
+    ["Local Files", () => page.getByTestId("library-item-lossless").click()],
+    ["the search view", async () => {
+      await page.getByPlaceholder("What do you want to play?").fill("Second Band");
+      await page.getByPlaceholder("What do you want to play?").press("Enter");
+    }],
+    ["the artist view", async () => {
+      await page.getByTitle("Home", { exact: true }).click();
+      await page.getByTestId("shelf-card").filter({ hasText: new RegExp(`^${ARTIST}Artist$`) }).click();
+    }],
+  ])("in %s fit the main area, which does not scroll sideways", async (name, open) => {
+    await open();
+    await page.getByTestId("track-table").waitFor();
+    await viewSettled(page);
+    const shown = await sideways();
+    await viewShot(page, `table-${name.replace(/ /g, "-")}-${width}x${height}`);
+    expect(shown.overflow).toBeLessThanOrEqual(0);
+    expect(shown.cutHeaders).toEqual([]);
+    // Room to spare keeps every column.
+    if (width >= 1320) expect(shown.headers).toEqual(["#", "Title", "Album", "Offline"]);
+  });
+});
+
 describe("the Wrapped share card", () => {
   it("keeps each list's names inside their column", async () => {
     await page.getByTitle("Menu", { exact: true }).click();

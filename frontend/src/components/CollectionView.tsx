@@ -190,8 +190,8 @@ export default function CollectionView(props: CollectionViewProps) {
           </div>
         </header>
 
-        <div className="flex items-center justify-between bg-black/10 px-6 py-4">
-          <div className="flex items-center gap-5">
+        <div className="flex flex-wrap items-center justify-between gap-y-3 bg-black/10 px-6 py-4">
+          <div className="flex flex-wrap items-center gap-5">
             {playButton(56)}
             <button
               type="button"

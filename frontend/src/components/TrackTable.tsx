@@ -2,7 +2,7 @@ import { useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, ty
 import { observeElementRect, useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { Check, Clock3, SlidersHorizontal } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
-import { gridTemplate, readColumnSet, writeColumnSet, type ColumnSet } from "../lib/columns";
+import { fittingColumns, gridTemplate, readColumnSet, writeColumnSet, type ColumnSet } from "../lib/columns";
 import { useDismiss } from "../lib/useDismiss";
 import { ScrollRootContext } from "../lib/scrollRoot";
 import TrackRow, { type TrackRowActions } from "./TrackRow";
@@ -14,6 +14,8 @@ export const ROW_HEIGHT = 56;
 export const COMPACT_ROW_HEIGHT = 36;
 /** Rows rendered beyond each edge of the visible part, so a fast scroll shows no gaps. */
 const OVERSCAN_ROWS = 12;
+/** The table's and its rows' padding at both sides together: a row's grid is this much narrower. */
+const TABLE_SIDES_PX = 48;
 /** The height assumed for a scrolling element that has no layout yet (or none at all, as in tests). */
 const INITIAL_VIEW_HEIGHT = 840;
 
@@ -101,6 +103,19 @@ export default function TrackTable(props: TrackTableProps) {
   const rowsRef = useRef<HTMLDivElement>(null);
   const [scrollMargin, setScrollMargin] = useState<number | null>(null);
   const hasRows = tracks.length > 0;
+
+  // The width of a row's grid, which decides the columns that fit.
+  const tableRef = useRef<HTMLDivElement>(null);
+  const [gridWidth, setGridWidth] = useState<number | null>(null);
+  useLayoutEffect(() => {
+    const table = tableRef.current;
+    if (!table || typeof ResizeObserver === "undefined") return;
+    const measure = () => setGridWidth(table.clientWidth - TABLE_SIDES_PX);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(table);
+    return () => observer.disconnect();
+  }, [hasRows]);
   useLayoutEffect(() => {
     const root = scrollRoot?.current;
     const rows = rowsRef.current;
@@ -141,14 +156,17 @@ export default function TrackTable(props: TrackTableProps) {
     virtualizer.measure();
   }, [rowHeight, virtualizer]);
 
+  // The chosen columns that fit; the chooser shows the choice.
+  const shown = useMemo(() => fittingColumns(columns, gridWidth), [columns, gridWidth]);
+
   if (tracks.length === 0) {
     return <div className="px-4 py-10 text-center text-sm text-ui-subdued">{EMPTY_TABLE_TEXT}</div>;
   }
 
-  const template = gridTemplate(columns);
+  const template = gridTemplate(shown, gridWidth);
 
   return (
-    <div role="table" data-testid="track-table" aria-rowcount={tracks.length} className="px-2">
+    <div ref={tableRef} role="table" data-testid="track-table" aria-rowcount={tracks.length} className="px-2">
       <div
         role="row"
         style={{ gridTemplateColumns: template }}
@@ -156,8 +174,8 @@ export default function TrackTable(props: TrackTableProps) {
       >
         <span className="text-right">#</span>
         <span>Title</span>
-        {columns.album && <span>Album</span>}
-        {columns.offline && <span>Offline</span>}
+        {shown.album && <span>Album</span>}
+        {shown.offline && <span>Offline</span>}
         <span className="relative flex items-center justify-end gap-2">
           <button
             type="button"
@@ -201,7 +219,7 @@ export default function TrackTable(props: TrackTableProps) {
               playing={isPlaying && track.id === currentTrackId}
               selected={track.id === selectedId}
               compact={compact}
-              columns={columns}
+              columns={shown}
               template={template}
               progress={props.downloadProgress[track.id]}
               playlists={playlists}

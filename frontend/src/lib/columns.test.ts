@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { gridTemplate, readColumnSet } from "./columns";
+import { fittingColumns, gridTemplate, readColumnSet } from "./columns";
 import { placeMenu } from "./menu";
 
 describe("readColumnSet", () => {
@@ -24,6 +24,32 @@ describe("gridTemplate", () => {
     [{ album: false, offline: false }, "36px minmax(200px,1.8fr) 76px"],
   ])("%j", (columns, template) => {
     expect(gridTemplate(columns)).toBe(template);
+  });
+});
+
+describe("fittingColumns", () => {
+  const all = { album: true, offline: true };
+  // A full row with the title at 160 takes 36 + 160 + 120 + 90 + 76 pixels and four gaps of 16: 546.
+  it.each([
+    ["not measured yet", all, null, all],
+    ["room for all", all, 546, all],
+    ["a pixel short: the album goes first", all, 545, { album: false, offline: true }],
+    ["room for title and offline", all, 410, { album: false, offline: true }],
+    ["then the offline column", all, 409, { album: false, offline: false }],
+    ["a hidden album leaves the offline column its room", { album: false, offline: true }, 410, { album: false, offline: true }],
+    ["without the offline column the album fits longer", { album: true, offline: false }, 440, { album: true, offline: false }],
+    ["and goes below that", { album: true, offline: false }, 439, { album: false, offline: false }],
+    ["a row narrower than the title's least width", all, 200, { album: false, offline: false }],
+  ])("%s", (_name, chosen, width, fitted) => {
+    expect(fittingColumns(chosen, width)).toEqual(fitted);
+  });
+
+  it("lets the title take what is left of a row narrower than its least width", () => {
+    // The full row at the window's least width: kept, with the title below 200.
+    expect(gridTemplate(all, 560)).toBe("36px minmax(0px,1.8fr) minmax(120px,1fr) 90px 76px");
+    const bare = { album: false, offline: false };
+    expect(gridTemplate(bare, 344)).toBe("36px minmax(200px,1.8fr) 76px");
+    expect(gridTemplate(bare, 343)).toBe("36px minmax(0px,1.8fr) 76px");
   });
 });
 
