@@ -227,7 +227,8 @@ tl::expected<ExtractedAudio, std::string> extract_audio(const MusicService& musi
   if (ec) key = (outDir / std::string(baseName)).lexically_normal().string();
   // Every caller also stops when the program quits.
   const StopCheck caller = [&] { return music.children.ended() || stop_requested(stop); };
-  auto work = [&](const StopCheck& runStop) -> tl::expected<ExtractedAudio, std::string> {
+  auto work = [&music, videoId = std::string(videoId), outDir, baseName = std::string(baseName)](
+                  const StopCheck& runStop) -> tl::expected<ExtractedAudio, std::string> {
     remove_leftovers(outDir, baseName);
     // A finished file of an earlier call is the answer without a run.
     if (auto done = find_result(outDir, baseName)) return *done;

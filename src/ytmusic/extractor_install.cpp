@@ -127,7 +127,7 @@ tl::expected<std::filesystem::path, std::string> ensure_extractor(const MusicSer
   auto stopped = []() -> tl::expected<std::filesystem::path, std::string> {
     return tl::unexpected(std::string(kExtractionStoppedText));
   };
-  auto fetch = [&](const StopCheck& fetchStop) -> tl::expected<std::filesystem::path, std::string> {
+  auto fetch = [&music, path, stopped](const StopCheck& fetchStop) -> tl::expected<std::filesystem::path, std::string> {
     // Written by the fetch this caller just missed.
     if (is_usable_extractor(path)) return path;
     auto fetched = fetch_extractor(music, path, fetchStop);

@@ -38,14 +38,15 @@ struct MusicService {
   std::shared_ptr<tubelink::TubeLink> tubelink;
   ExtractorSettings extractor;
 
-  // One fetch of yt-dlp at a time, one extraction per output file at a time, a few
-  // yt-dlp runs at once whoever asks (plays, prefetches, downloads); their callers
-  // wait in these, not in a lock, and may give up waiting.
-  mutable SingleFlight<std::string, tl::expected<std::filesystem::path, std::string>> installs;
-  mutable SingleFlight<std::string, tl::expected<ExtractedAudio, std::string>> extractions;
+  // A few yt-dlp runs at once whoever asks (plays, prefetches, downloads), one fetch of
+  // yt-dlp at a time, one extraction per output file at a time; their callers wait in
+  // these, not in a lock, and may give up waiting. The fetches and extractions run on
+  // threads of their own that use what is declared before them, so they go first.
   mutable BoundedSlots runs{kExtractionRuns};
   // The running yt-dlp children; ended at quit.
   mutable platform::ChildGroups children;
+  mutable SingleFlight<std::string, tl::expected<std::filesystem::path, std::string>> installs;
+  mutable SingleFlight<std::string, tl::expected<ExtractedAudio, std::string>> extractions;
 
   // Kills every yt-dlp run with what it started; later extractions refuse to run.
   void stop_extractions() const { children.end_all(); }

@@ -1,8 +1,9 @@
 #pragma once
 // One run per key at a time: a caller that finds a run of its key under way waits for
-// it and takes its result instead of starting a second one. Every caller brings a
-// stop check: a waiting caller that stops leaves with `stopped()`, and the run itself
-// is told to stop once every caller still attached to it has stopped.
+// it and takes its result instead of starting a second one. The run works on a thread
+// of its own, so every caller, the one that started it included, only waits: a caller
+// whose stop check turns true leaves with `stopped()`, and the run is told to stop once
+// no caller still attached to it wants its result.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/stop_check.h"
@@ -21,60 +24,89 @@ namespace morvanta {
 template <class Key, class Result>
 class SingleFlight {
  public:
+  // Owns everything it uses but the object it belongs to: its callers may be gone
+  // before it ends.
   using Work = std::function<Result(const StopCheck& runStop)>;
 
-  Result run(const Key& key, const StopCheck& stop, const Work& work, const std::function<Result()>& stopped) {
+  SingleFlight() = default;
+  SingleFlight(const SingleFlight&) = delete;
+  SingleFlight& operator=(const SingleFlight&) = delete;
+  // Tells every run to stop and waits for them to end.
+  ~SingleFlight() {
     std::unique_lock lock(mutex_);
-    if (auto it = runs_.find(key); it != runs_.end()) return wait_for(lock, it->second, stop, stopped);
-    auto shared = std::make_shared<Run>();
-    shared->callers.push_back(&stop);
-    runs_.emplace(key, shared);
-    lock.unlock();
-
-    // Asked by the run: true once no caller wants its result any more.
-    StopCheck runStop = [this, shared] {
-      std::lock_guard check(mutex_);
-      for (const StopCheck* caller : shared->callers)
-        if (!stop_requested(*caller)) return false;
-      return true;
-    };
-    // The entry goes before the result is published: a caller arriving after this run
-    // starts its own.
-    auto finish = [&](std::optional<Result> result) {
-      std::lock_guard done(mutex_);
-      runs_.erase(key);
-      shared->result = std::move(result);
-      shared->finished = true;
-      shared->done.notify_all();
-    };
-    try {
-      Result result = work(runStop);
-      finish(result);
-      return result;
-    } catch (...) {
-      finish(std::nullopt);
-      throw;
-    }
+    closing_ = true;
+    idle_.wait(lock, [&] { return working_ == 0; });
   }
 
-  // Callers waiting on the run of this key (for tests).
-  std::size_t sharers(const Key& key) const {
+  Result run(const Key& key, const StopCheck& stop, Work work, const std::function<Result()>& stopped) {
+    std::unique_lock lock(mutex_);
+    auto it = runs_.find(key);
+    if (it == runs_.end()) {
+      auto shared = std::make_shared<Run>();
+      // Attached before the run starts, so that it never finds itself unwanted at once.
+      shared->callers.push_back(&stop);
+      runs_.emplace(key, shared);
+      ++working_;
+      lock.unlock();
+      start(key, shared, std::move(work));
+      lock.lock();
+      return wait_for(lock, shared, stop, stopped, true);
+    }
+    return wait_for(lock, it->second, stop, stopped, false);
+  }
+
+  // Callers attached to the run of this key (for tests).
+  std::size_t callers(const Key& key) const {
     std::lock_guard lock(mutex_);
     auto it = runs_.find(key);
-    return it == runs_.end() ? 0 : it->second->callers.size() - 1;
+    return it == runs_.end() ? 0 : it->second->callers.size();
   }
 
  private:
   struct Run {
-    std::vector<const StopCheck*> callers;  // the one running it first, then those waiting
+    std::vector<const StopCheck*> callers;
     std::condition_variable done;
     bool finished = false;
     std::optional<Result> result;  // none when the run threw
   };
 
+  void start(const Key& key, const std::shared_ptr<Run>& shared, Work work) {
+    auto body = [this, key, shared, work = std::move(work)] {
+      // Asked by the run: true once no caller wants its result any more.
+      StopCheck runStop = [this, shared] {
+        std::lock_guard check(mutex_);
+        if (closing_) return true;
+        for (const StopCheck* caller : shared->callers)
+          if (!stop_requested(*caller)) return false;
+        return true;
+      };
+      std::optional<Result> result;
+      try {
+        result = work(runStop);
+      } catch (...) {
+        // Its callers answer stopped().
+      }
+      // The entry goes before the result is published: a caller arriving after this
+      // run starts its own.
+      std::lock_guard done(mutex_);
+      runs_.erase(key);
+      shared->result = std::move(result);
+      shared->finished = true;
+      shared->done.notify_all();
+      --working_;
+      idle_.notify_all();
+    };
+    try {
+      std::thread(body).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had: the caller runs it and waits for it to end.
+      body();
+    }
+  }
+
   Result wait_for(std::unique_lock<std::mutex>& lock, std::shared_ptr<Run> shared, const StopCheck& stop,
-                  const std::function<Result()>& stopped) {
-    shared->callers.push_back(&stop);
+                  const std::function<Result()>& stopped, bool attached) {
+    if (!attached) shared->callers.push_back(&stop);
     auto leave = [&] { std::erase(shared->callers, &stop); };
     while (!shared->finished) {
       if (stop_requested(stop)) {
@@ -89,7 +121,10 @@ class SingleFlight {
   }
 
   mutable std::mutex mutex_;
+  std::condition_variable idle_;
   std::map<Key, std::shared_ptr<Run>> runs_;
+  std::size_t working_ = 0;
+  bool closing_ = false;
 };
 
 }  // namespace morvanta

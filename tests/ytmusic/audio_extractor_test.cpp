@@ -215,7 +215,7 @@ TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops)
   std::atomic<bool> stop{false};
   auto second =
       std::async(std::launch::async, [&] { return ensure_extractor(rig.music, [&] { return stop.load(); }); });
-  ASSERT_TRUE(eventually([&] { return rig.music.installs.sharers((rig.music.engineDir / "yt-dlp").string()) == 1; }));
+  ASSERT_TRUE(eventually([&] { return rig.music.installs.callers((rig.music.engineDir / "yt-dlp").string()) == 2; }));
   stop = true;
   auto left = second.get();
   ASSERT_FALSE(left);
@@ -223,6 +223,36 @@ TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops)
   gate.open();
   auto installed = first.get();
   ASSERT_TRUE(installed) << installed.error();
+}
+
+// A play that started the fetch and was overtaken leaves at once; the fetch goes on for
+// the prefetch that waits for it too.
+TEST(EnsureExtractorTest, TheCallerThatStartedTheFetchLeavesItToTheOthers) {
+  ExtractorRig rig;
+  rig.serve_release(rig.good_sums());
+  AnswerGate gate;
+  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  std::atomic<bool> overtaken{false};
+  auto play = std::async(std::launch::async, [&] {
+    return extract_audio(rig.music, "videoPlayed", rig.out, "videoPlayed", [&] { return overtaken.load(); });
+  });
+  ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
+  rig.ytdlp.scenario(1, "make m4a 9000");
+  auto prefetch = std::async(std::launch::async,
+                             [&] { return extract_audio(rig.music, "videoNext", rig.out, "videoNext"); });
+  ASSERT_TRUE(eventually([&] { return rig.music.installs.callers((rig.music.engineDir / "yt-dlp").string()) == 2; }));
+  overtaken = true;
+  const bool left = play.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  gate.open();
+  ASSERT_TRUE(left) << "the play stayed in the fetch it started";
+  auto played = play.get();
+  ASSERT_FALSE(played);
+  EXPECT_EQ(played.error(), kExtractionStoppedText);
+  auto next = prefetch.get();
+  ASSERT_TRUE(next) << next.error();
+  EXPECT_EQ(next->path, rig.out / "videoNext.m4a");
+  EXPECT_EQ(rig.release.seen(kTagged).size(), 1u);
+  EXPECT_EQ(rig.ytdlp.runs(), 1);
 }
 
 // The release server holds its answer; quitting ends the fetch without waiting for it.
@@ -519,17 +549,19 @@ TEST(ExtractAudioTest, ASharedRunStopsOnlyWhenEveryCallerHasStopped) {
     return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return secondStops.load(); });
   });
   const std::string key = rig.extraction_key();
-  ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
+  ASSERT_TRUE(eventually([&] { return rig.music.extractions.callers(key) == 2; }));
 
   firstStops = true;
+  // The first caller started the run and leaves it at once.
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  auto a = first.get();
+  ASSERT_FALSE(a);
+  EXPECT_EQ(a.error(), kExtractionStoppedText);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several rounds of the run's stop check
   EXPECT_FALSE(test_support::process_gone(held_child(rig)));
   secondStops = true;
-  auto a = first.get();
   auto b = second.get();
-  ASSERT_FALSE(a);
   ASSERT_FALSE(b);
-  EXPECT_EQ(a.error(), kExtractionStoppedText);
   EXPECT_EQ(b.error(), kExtractionStoppedText);
   EXPECT_TRUE(eventually([&] { return test_support::process_gone(held_child(rig)); }));
 }
@@ -544,12 +576,12 @@ TEST(ExtractAudioTest, AWaitingCallerThatStopsLeavesTheRunToTheOthers) {
     return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ", [&] { return stop.load(); });
   });
   const std::string key = rig.extraction_key();
-  ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
+  ASSERT_TRUE(eventually([&] { return rig.music.extractions.callers(key) == 2; }));
   stop = true;
   auto b = second.get();
   ASSERT_FALSE(b);
   EXPECT_EQ(b.error(), kExtractionStoppedText);
-  EXPECT_EQ(rig.music.extractions.sharers(key), 0u);
+  EXPECT_EQ(rig.music.extractions.callers(key), 1u);
   test_support::write_text(rig.music.engineDir / "go", "");
   auto a = first.get();
   ASSERT_TRUE(a) << a.error();
@@ -665,7 +697,7 @@ TEST(ExtractAudioTest, TwoCallsForOneOutputShareOneRun) {
   ASSERT_TRUE(eventually([&] { return fs::exists(rig.music.engineDir / "argv.1"); }));
   auto second = std::async(std::launch::async, [&] { return rig.extract(); });
   const std::string key = rig.extraction_key();
-  ASSERT_TRUE(eventually([&] { return rig.music.extractions.sharers(key) == 1; }));
+  ASSERT_TRUE(eventually([&] { return rig.music.extractions.callers(key) == 2; }));
   test_support::write_text(rig.music.engineDir / "go", "");
   auto a = first.get();
   auto b = second.get();
