@@ -6,7 +6,7 @@ import { spawnSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
+import { createServer as createListener, type AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
@@ -49,7 +49,23 @@ async function openAccountDialog(page: Page) {
 
 const toast = (page: Page, text: string) => page.getByText(text, { exact: true }).waitFor();
 
-const SIGN_IN_CALLBACK = "http://127.0.0.1:43821/";
+// A port that was free a moment ago, for the program's sign-in callback server: the
+// program keeps 43821, which anything else on the machine may hold.
+async function freePort(): Promise<number> {
+  const listener = createListener();
+  await new Promise<void>((resolve) => listener.listen(0, "127.0.0.1", resolve));
+  const { port } = listener.address() as AddressInfo;
+  await new Promise<void>((resolve) => listener.close(() => resolve()));
+  return port;
+}
+
+// Runs the program against the stand-in, its sign-in callback on a port of its own.
+async function signInArgs(): Promise<{ args: string[]; callback: string }> {
+  const port = await freePort();
+  backend.signInCallbackPort = port;
+  // The stand-in's sign-in pages are plain http, which only a run against stand-ins accepts.
+  return { args: ["--services-at", backend.url, "--sign-in-port", String(port)], callback: `http://127.0.0.1:${port}/` };
+}
 
 // Some other site on this machine, serving one empty page.
 async function startOtherSite(): Promise<{ url: string; close(): Promise<void> }> {
@@ -125,8 +141,7 @@ describe("cloud account", () => {
     const session = await openSession(browser, {
       pageDist,
       env: { PATH: `${BROWSER_STAND_IN}:${process.env.PATH}` },
-      // The stand-in's sign-in pages are plain http, which only a run against stand-ins accepts.
-      args: ["--services-at", backend.url],
+      args: (await signInArgs()).args,
     });
     try {
       await session.page.goto(session.ready.url);
@@ -135,6 +150,7 @@ describe("cloud account", () => {
       await toast(session.page, "Cloud synced as gmail.user");
       await expect.poll(() => session.page.getByRole("dialog", { name: "Account" }).count()).toBe(0);
       expect(backend.requests).toContain("POST /auth/v1/token");
+      expect(backend.askedRedirects.at(-1)).toBe("http://127.0.0.1:43821/callback");
     } finally {
       await session.close();
     }
@@ -143,10 +159,11 @@ describe("cloud account", () => {
   it("keeps a waiting Google sign-in from another site's requests and finishes it in chromium", async () => {
     const handOverDir = mkdtempSync(join(tmpdir(), "morvanta-sign-in-"));
     const handOver = join(handOverDir, "address");
+    const { args, callback } = await signInArgs();
     const session = await openSession(browser, {
       pageDist,
       env: { PATH: `${BROWSER_STAND_IN}:${process.env.PATH}`, BROWSER_STAND_IN_HAND_OVER: handOver },
-      args: ["--services-at", backend.url],
+      args,
     });
     const otherSite = await startOtherSite();
     const systemBrowser = await browser.newContext();
@@ -177,7 +194,7 @@ describe("cloud account", () => {
           document.body.append(frame);
         });
         return [...fetched, framed];
-      }, SIGN_IN_CALLBACK);
+      }, callback);
       expect(outcomes).toEqual(["answered", "answered", "answered", "answered", "loaded"]);
 
       // The user's browser goes through the provider and comes back to the callback server.

@@ -24,6 +24,10 @@ export interface FakeBackend {
   requests: string[];
   /** The account the provider signs in when the browser asks to authorise. */
   googleAccount: Account;
+  /** The redirect addresses that sign-ins asked the provider to return to. */
+  askedRedirects: string[];
+  /** Where the provider sends the browser back: the asked address with this port, when set. */
+  signInCallbackPort?: number;
   close(): Promise<void>;
 }
 
@@ -105,7 +109,10 @@ export async function startFakeBackend(): Promise<FakeBackend> {
       // The provider's pages are skipped: the chosen account comes straight back.
       const code = randomUUID();
       codes.set(code, { challenge: url.searchParams.get("code_challenge") ?? "", account: backend.googleAccount });
-      const back = new URL(url.searchParams.get("redirect_to") ?? "");
+      const asked = url.searchParams.get("redirect_to") ?? "";
+      backend.askedRedirects.push(asked);
+      const back = new URL(asked);
+      if (backend.signInCallbackPort !== undefined) back.port = String(backend.signInCallbackPort);
       back.searchParams.set("code", code);
       return send(response, 302, undefined, { Location: back.toString() });
     }
@@ -161,6 +168,7 @@ export async function startFakeBackend(): Promise<FakeBackend> {
     accounts,
     requests,
     googleAccount: { id: randomUUID(), email: "gmail.user@example.com", password: "", displayName: "" },
+    askedRedirects: [],
     close: () => new Promise<void>((resolve) => server.close(() => resolve())),
   });
   return backend;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -63,6 +64,7 @@ constexpr int kDefaultPort = 21487;
 struct Options {
   int port = kDefaultPort;
   std::optional<std::string> servicesAt;
+  std::uint16_t signInPort = kOAuthCallbackPort;
 };
 
 std::optional<int> read_port(std::string_view text) {
@@ -84,6 +86,10 @@ std::optional<Options> read_options(int argc, char** argv) {
       options.port = *port;
     } else if (name == "--services-at" && is_loopback_base(value)) {
       options.servicesAt = std::string(value);
+    } else if (name == "--sign-in-port") {
+      auto port = read_port(value);
+      if (!port || *port == 0) return std::nullopt;
+      options.signInPort = static_cast<std::uint16_t>(*port);
     } else {
       return std::nullopt;
     }
@@ -98,7 +104,7 @@ int run_headless(const Options& options) {
   HeadlessApp app(loop, hub);
   ManagedState managed;
   TaskPool pool(16);
-  Dispatcher dispatcher(app, managed, pool);
+  Dispatcher dispatcher(app, managed, pool, options.signInPort);
   std::string key = new_invoke_key();
 
   HeadlessBridge bridge(
@@ -134,12 +140,13 @@ int run_headless(const Options& options) {
 
 // `--port N` serves on another port (0: any free one). `--services-at http://127.0.0.1:PORT`
 // moves every online service to one loopback stand-in (for trying the program against
-// fakes); without it the real sites are used.
+// fakes); without it the real sites are used. `--sign-in-port N` listens for the sign-in's
+// return on another port than 43821, which only a stand-in provider sends the browser to.
 int main(int argc, char** argv) {
   morvanta::platform::bound_heap_arenas();
   auto options = morvanta::read_options(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT]\n");
+    std::fprintf(stderr, "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT] [--sign-in-port N]\n");
     return 2;
   }
   return morvanta::run_headless(*options);

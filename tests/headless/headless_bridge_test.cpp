@@ -262,10 +262,12 @@ TEST(HeadlessStartup, EndsWithAClearTextWhenItsPortIsTaken) {
 TEST(HeadlessStartup, RefusesArgumentsItDoesNotKnow) {
   TempDir data;
   for (const char* args : {"--port", "--port abc", "--port 65536", "--port -1", "--port 80x", "--services-at http://example.com",
-                           "--port 0 --verbose", "--colour red"}) {
+                           "--port 0 --verbose", "--colour red", "--sign-in-port 0", "--sign-in-port x"}) {
     const Ended ended = run_to_end(data.path(), args);
     EXPECT_EQ(ended.status, 2) << args;
-    EXPECT_EQ(ended.output, "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT]\n") << args;
+    EXPECT_EQ(ended.output,
+              "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT] [--sign-in-port N]\n")
+        << args;
   }
 }
 
