@@ -29,6 +29,7 @@ import TrackContextMenu from "./components/TrackContextMenu";
 import CreditsDialog from "./components/CreditsDialog";
 import Toast from "./components/Toast";
 import TopBar from "./components/TopBar";
+import BridgeNotice from "./components/BridgeNotice";
 import ShortcutsDialog from "./components/ShortcutsDialog";
 import NowPlayingPanel from "./components/NowPlayingPanel";
 import LyricsView from "./components/LyricsView";
@@ -313,6 +314,7 @@ export default function App() {
 
   const page = (
     <div className="flex h-screen flex-col bg-black text-white">
+      <BridgeNotice />
       <TopBar
         searchQuery={discovery.searchQuery}
         searchInputRef={searchInputRef}

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { REFUSED_KEY_TEXT, headlessBridge, reloadOnNewKey, takeInvokeKey } from "./headlessBridge";
+import { REACH_RETRY_MS, REFUSED_KEY_TEXT, headlessBridge, reloadOnNewKey, takeInvokeKey, type Reach } from "./headlessBridge";
 
 const address = () => window.location.pathname + window.location.search + window.location.hash;
 
@@ -118,5 +118,89 @@ describe("calls and events", () => {
     sources[0].dispatchEvent(new MessageEvent("track-ended", { data: "null" }));
     expect(states).toEqual([{ isPlaying: true }]);
     expect(ended).toHaveBeenCalledWith(null);
+  });
+});
+
+describe("the program's reach", () => {
+  const noFolder = () => Promise.resolve(null);
+  const noAnswer = () => Promise.reject(new TypeError("Failed to fetch"));
+  const answer = (status: number) => () => Promise.resolve(new Response("[]", { status }));
+
+  /** A bridge whose requests `answers` settles in turn (its last entry for the rest), and what its watcher heard. */
+  function watched(answers: (() => Promise<Response>)[]) {
+    const fetch = vi.fn(() => (answers.length > 1 ? answers.shift()! : answers[0])());
+    vi.stubGlobal("fetch", fetch);
+    const bridge = headlessBridge("k1", noFolder);
+    const heard: Reach[] = [];
+    bridge.watchReach!((reach) => heard.push(reach));
+    return { bridge, heard, fetch };
+  }
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+  });
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it.each([
+    ["a program that stopped", [noAnswer], ["unreachable"]],
+    ["a refused key", [answer(403)], ["refused"]],
+    ["the back end's error, which is an answer", [answer(400)], []],
+    ["a stopped program started again, refusing the old key", [noAnswer, answer(403)], ["unreachable", "refused"]],
+  ])("tells of %s, and asks again while calls do not answer", async (_name, answers, heard) => {
+    const watch = watched(answers as (() => Promise<Response>)[]);
+    await watch.bridge.invoke("get_playlists").catch(() => undefined);
+    await vi.advanceTimersByTimeAsync(REACH_RETRY_MS);
+    expect(watch.heard).toEqual(heard);
+    // Calls that answer ask nothing more.
+    expect(watch.fetch).toHaveBeenCalledTimes(heard.length === 0 ? 1 : 2);
+  });
+
+  it("tells once calls answer again, and stops asking", async () => {
+    const watch = watched([noAnswer, noAnswer, answer(200)]);
+    await watch.bridge.invoke("get_playlists").catch(() => undefined);
+    await vi.advanceTimersByTimeAsync(REACH_RETRY_MS * 5);
+    expect(watch.heard).toEqual(["unreachable", "answering"]);
+    expect(watch.fetch).toHaveBeenCalledTimes(3);
+  });
+
+  it("tells a watcher that comes late what holds", async () => {
+    vi.stubGlobal("fetch", vi.fn(answer(403)));
+    const bridge = headlessBridge("k1", noFolder);
+    await bridge.invoke("get_playlists").catch(() => undefined);
+    const heard: Reach[] = [];
+    bridge.watchReach!((reach) => heard.push(reach));
+    expect(heard).toEqual(["refused"]);
+  });
+
+  it("hears a stopped program through the event stream, and opens a new stream once calls answer after a refusal", async () => {
+    const sources: FakeEventSource[] = [];
+    class FakeEventSource extends EventTarget {
+      readyState = 1;
+      constructor(readonly url: string) {
+        super();
+        sources.push(this);
+      }
+    }
+    vi.stubGlobal("EventSource", FakeEventSource);
+    const watch = watched([answer(403), answer(200)]);
+    const states: unknown[] = [];
+    watch.bridge.listen("playback-state", (s) => states.push(s));
+    // Waiting to reconnect: the program is gone.
+    sources[0].readyState = 0;
+    sources[0].dispatchEvent(new Event("error"));
+    expect(watch.heard).toEqual(["unreachable"]);
+    // Closed: the stream was refused; a call tells why.
+    sources[0].readyState = 2;
+    sources[0].dispatchEvent(new Event("error"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(watch.heard).toEqual(["unreachable", "refused"]);
+    await vi.advanceTimersByTimeAsync(REACH_RETRY_MS);
+    expect(watch.heard).toEqual(["unreachable", "refused", "answering"]);
+    expect(sources).toHaveLength(2);
+    sources[1].dispatchEvent(new MessageEvent("playback-state", { data: '{"isPlaying":true}' }));
+    expect(states).toEqual([{ isPlaying: true }]);
   });
 });

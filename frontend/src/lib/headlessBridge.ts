@@ -8,6 +8,15 @@ const KEY_STORE = "morvanta.invokeKey";
 
 // Each run draws a new key: a tab kept from an earlier run holds a key no longer taken.
 export const REFUSED_KEY_TEXT = "morvanta-headless refused this page's key: open the address it printed when it started";
+export const NO_ANSWER_TEXT =
+  "morvanta-headless does not answer: start it again if it has stopped, then open the address it prints at start";
+
+/** Whether the program answers this page: its calls, or the refusal of its key, or nothing at all. */
+export type Reach = "answering" | "refused" | "unreachable";
+/** While calls do not answer, how often the page asks again. */
+export const REACH_RETRY_MS = 2000;
+/** EventSource's readyState once it has given up. */
+const STREAM_CLOSED = 2;
 
 /** Answers a folder path for a folder choice, or null when the user cancels. */
 export type FolderAsker = (title: string) => Promise<string | null>;
@@ -51,9 +60,66 @@ interface FolderOptions {
   title?: string;
 }
 
-/** Calls and events over the program's HTTP bridge on the page's own origin. */
+/**
+ * Calls and events over the program's HTTP bridge on the page's own origin. It tells its reach
+ * watchers whenever calls stop or start answering; while they do not, it asks again every
+ * REACH_RETRY_MS, and once they do, it opens a new event stream for one the refusal closed.
+ */
 export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBridge {
   let events: EventSource | null = null;
+  const listeners = new Map<string, Set<(e: MessageEvent) => void>>();
+  const reachWatchers = new Set<(reach: Reach) => void>();
+  let reach: Reach = "answering";
+  let retry: ReturnType<typeof setTimeout> | null = null;
+
+  const openEvents = () => {
+    const source = new EventSource(`/events?key=${encodeURIComponent(key)}`);
+    // A closed stream (the key refused) stays closed; one that waits to reconnect has lost the program.
+    source.addEventListener("error", () => {
+      if (source !== events) return;
+      if (source.readyState === STREAM_CLOSED) void post("get_profiles", {}).catch(() => undefined);
+      else setReach("unreachable");
+    });
+    for (const [event, set] of listeners) for (const listener of set) source.addEventListener(event, listener);
+    events = source;
+    return source;
+  };
+
+  function setReach(next: Reach) {
+    if (next === "answering" && events?.readyState === STREAM_CLOSED) openEvents();
+    if (next !== "answering" && retry === null) {
+      retry = setTimeout(() => {
+        retry = null;
+        void post("get_profiles", {}).catch(() => undefined);
+      }, REACH_RETRY_MS);
+    }
+    if (next === reach) return;
+    reach = next;
+    for (const watcher of [...reachWatchers]) watcher(next);
+  }
+
+  async function post(command: string, args: Record<string, unknown>) {
+    let response: Response;
+    try {
+      response = await fetch(`/ipc/${encodeURIComponent(command)}`, {
+        method: "POST",
+        headers: { "X-Invoke-Key": key, "Content-Type": "application/json" },
+        body: JSON.stringify(args),
+      });
+    } catch (error) {
+      setReach("unreachable");
+      throw `morvanta-headless does not answer (${error instanceof Error ? error.message : String(error)})`;
+    }
+    if (response.status === 403) {
+      setReach("refused");
+      throw REFUSED_KEY_TEXT;
+    }
+    setReach("answering");
+    const text = await response.text();
+    if (!response.ok) throw text;
+    return text ? JSON.parse(text) : null;
+  }
+
   return {
     async invoke(command, args = {}) {
       // A browser tab is no window of the program's: the window buttons have nothing to act on.
@@ -63,27 +129,24 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
       if (command === "plugin:dialog|open" && options.directory && !options.multiple) {
         return askFolder(options.title ?? "Select Folder");
       }
-      let response: Response;
-      try {
-        response = await fetch(`/ipc/${encodeURIComponent(command)}`, {
-          method: "POST",
-          headers: { "X-Invoke-Key": key, "Content-Type": "application/json" },
-          body: JSON.stringify(args),
-        });
-      } catch (error) {
-        throw `morvanta-headless does not answer (${error instanceof Error ? error.message : String(error)})`;
-      }
-      const text = await response.text();
-      if (response.status === 403) throw REFUSED_KEY_TEXT;
-      if (!response.ok) throw text;
-      return text ? JSON.parse(text) : null;
+      return post(command, args);
     },
     listen(event, handler) {
-      events ??= new EventSource(`/events?key=${encodeURIComponent(key)}`);
-      const source = events;
       const listener = (e: MessageEvent) => handler(JSON.parse(e.data));
-      source.addEventListener(event, listener);
-      return () => source.removeEventListener(event, listener);
+      const set = listeners.get(event) ?? new Set();
+      set.add(listener);
+      listeners.set(event, set);
+      if (events) events.addEventListener(event, listener);
+      else openEvents();
+      return () => {
+        set.delete(listener);
+        events?.removeEventListener(event, listener);
+      };
+    },
+    watchReach(watcher) {
+      reachWatchers.add(watcher);
+      if (reach !== "answering") watcher(reach);
+      return () => reachWatchers.delete(watcher);
     },
   };
 }

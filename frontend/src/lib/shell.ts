@@ -13,12 +13,14 @@ import type {
   WrappedStats,
 } from "./types";
 import type { UpdateEvent } from "./updateProgress";
-import { headlessBridge, reloadOnNewKey, takeInvokeKey } from "./headlessBridge";
+import { headlessBridge, reloadOnNewKey, takeInvokeKey, type Reach } from "./headlessBridge";
 import { askFolderPath } from "../components/FolderPathPrompt";
 
 export interface MorvantaBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
+  /** Only a bridge that can lose the program (the browser page's) tells when it stops or starts answering. */
+  watchReach?(watcher: (reach: Reach) => void): () => void;
 }
 
 declare global {
@@ -138,6 +140,9 @@ export async function startOauthLogin(authUrl: string): Promise<void> {
 }
 
 type Unlisten = () => void;
+
+/** Calls `callback` whenever the program stops or starts answering this page's calls. */
+export const onBridgeReach = (callback: (reach: Reach) => void): Unlisten => bridge?.watchReach?.(callback) ?? (() => {});
 
 function subscribe(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {
   if (!bridge) return Promise.resolve(() => {});
