@@ -19,6 +19,20 @@ std::vector<std::string_view> Response::header_values(std::string_view name) con
   return out;
 }
 
+void read_header_line(Response& response, std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    response.headers.clear();
+    return;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  response.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+}
+
 std::optional<std::string_view> reason_phrase(std::uint16_t status) {
   static constexpr std::pair<std::uint16_t, std::string_view> kPhrases[] = {
       {100, "Continue"}, {101, "Switching Protocols"}, {102, "Processing"}, {200, "OK"}, {201, "Created"},

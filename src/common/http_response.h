@@ -22,6 +22,12 @@ struct Response {
   std::vector<std::string_view> header_values(std::string_view name) const;
 };
 
+// Takes one line of an answer's header block as the transfer hands it over (its line break
+// with it or not): a status line starts the block again (after a 100 Continue or a redirect),
+// "Name: value" adds a header with the value trimmed of spaces and tabs, any other line is
+// skipped.
+void read_header_line(Response& response, std::string_view line);
+
 // The standard reason phrase of a status ("Not Found" for 404), or nothing.
 std::optional<std::string_view> reason_phrase(std::uint16_t status);
 
