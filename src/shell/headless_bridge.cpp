@@ -5,7 +5,8 @@
 #include <map>
 #include <mutex>
 
-#include "shell/assets.h"
+#include "common/ascii_text.h"
+#include "common/unicode_text.h"
 #include "shell/invoke_key.h"
 
 namespace morvanta {
@@ -91,7 +92,7 @@ HeadlessBridge::HeadlessBridge(std::string key, InvokeHandler handler, EventHub&
       handler_(std::move(handler)),
       events_(events),
       pending_(std::make_shared<Pending>()),
-      server_([this](const HttpRequest& r) { return screen(r); },
+      server_([this](const HttpRequest& r) { return screen_bridge_request(r, key_); },
               [this](HttpRequest r, HttpServer::Reply reply) { handle(std::move(r), std::move(reply)); },
               [&] {
                 limits.max_body_bytes = kMaxCallBody;
@@ -109,29 +110,63 @@ void HeadlessBridge::stop() {
 }
 
 // Everything but a keyed call is answered without its body, so only a keyed call gets to send one.
-std::optional<HttpResponse> HeadlessBridge::screen(const HttpRequest& request) const {
-  if (!is_loopback_host(request.header("Host"))) return text_answer(403, "Forbidden host");
-  if (request.header_count("X-Invoke-Key") > 1) return text_answer(400, "repeated X-Invoke-Key header");
-  if (request.method == "POST" && is_call(request) && !invoke_key_matches(key_, request.header("X-Invoke-Key")))
-    return text_answer(403, "Forbidden");
-  if (request.method == "GET" && request.path == "/events" && !invoke_key_matches(key_, request.query_param("key")))
-    return text_answer(403, "Forbidden");
-  if (request.method == "POST" && is_call(request) && request.path.size() > 5) return std::nullopt;
-  if (request.method != "GET") return text_answer(404, "Not found");
+Screening screen_bridge_request(const HttpRequest& request, std::string_view key) {
+  auto refuse = [](int status, std::string text) { return Screening{text_answer(status, std::move(text))}; };
+  if (!is_loopback_host(request.header("Host"))) return refuse(403, "Forbidden host");
+  if (request.header_count("X-Invoke-Key") > 1) return refuse(400, "repeated X-Invoke-Key header");
+  if (request.method == "POST" && is_call(request)) {
+    if (!invoke_key_matches(key, request.header("X-Invoke-Key"))) return refuse(403, "Forbidden");
+    if (request.path.size() > 5) return Screening{.refusal = std::nullopt, .trusted = true};
+  }
+  const bool events = request.method == "GET" && request.path == "/events";
+  if (events && !invoke_key_matches(key, request.query_param("key"))) return refuse(403, "Forbidden");
+  if (request.method != "GET") return refuse(404, "Not found");
   if (!request.header("Content-Length").empty() && request.header("Content-Length") != "0")
-    return text_answer(400, "only a call carries a body");
-  return std::nullopt;
+    return refuse(400, "only a call carries a body");
+  return Screening{.refusal = std::nullopt, .trusted = events};
+}
+
+bool accepts_brotli(const HttpRequest& request) {
+  for (const auto& [name, value] : request.headers) {
+    if (!equals_ascii_nocase(name, "Accept-Encoding")) continue;
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      auto comma = rest.find(',');
+      std::string_view coding = rest.substr(0, comma);
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+      auto semicolon = coding.find(';');
+      if (!equals_ascii_nocase(trim_white_space(coding.substr(0, semicolon)), "br")) continue;
+      if (semicolon == std::string_view::npos) return true;
+      // "br;q=0" (or 0.0, 0.00, 0.000) refuses it; any other weight takes it.
+      std::string_view weight = trim_white_space(coding.substr(semicolon + 1));
+      if (!weight.starts_with("q=") && !weight.starts_with("Q=")) return true;
+      weight.remove_prefix(2);
+      return !(weight.starts_with('0') && weight.find_first_not_of("0.") == std::string_view::npos);
+    }
+  }
+  return false;
+}
+
+HttpResponse page_file(const HttpRequest& request, UnpackedAssets& unpacked) {
+  const EmbeddedAsset* asset = find_asset(request.path);
+  if (!asset) return text_answer(404, "Not found");
+  HttpResponse r;
+  r.content_type = asset->mime_type;
+  r.headers.emplace_back("Vary", "Accept-Encoding");
+  if (accepts_brotli(request)) {
+    r.headers.emplace_back("Content-Encoding", "br");
+    r.shared_body = std::string_view(reinterpret_cast<const char*>(asset->compressed), asset->compressed_size);
+    return r;
+  }
+  r.shared_body = unpacked.get(*asset);
+  if (!r.shared_body) return text_answer(500, "the page's file " + std::string(asset->path) + " is damaged");
+  return r;
 }
 
 void HeadlessBridge::handle(HttpRequest request, HttpServer::Reply reply) {
   if (request.method == "POST") return invoke(request.path.substr(5), request.body, std::move(reply));
   if (request.path == "/events") return reply(event_stream());
-  auto asset = load_asset(request.path);
-  if (!asset) return reply(text_answer(404, "Not found"));
-  HttpResponse r;
-  r.content_type = std::move(asset->mime_type);
-  r.body = std::move(asset->body);
-  reply(std::move(r));
+  reply(page_file(request, assets_));
 }
 
 void HeadlessBridge::invoke(std::string command, const std::string& body, HttpServer::Reply reply) {

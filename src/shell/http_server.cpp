@@ -6,9 +6,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <future>
-#include <limits>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -19,10 +19,12 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http.hpp>
 
 #include "common/ascii_text.h"
 #include "platform/memory_trim.h"
+#include "shell/request_reader.h"
 
 namespace morvanta {
 namespace {
@@ -36,6 +38,9 @@ constexpr int kWorkerThreads = 4;
 constexpr std::chrono::milliseconds kAcceptRetry{50};
 constexpr std::size_t kMinConnections = 64;
 constexpr std::size_t kMaxConnections = 10'000;
+// A head arrives in reads of at most this; a body in reads of up to a larger piece.
+constexpr std::size_t kHeadRead = 4096;
+constexpr std::size_t kBodyRead = 64 * 1024;
 
 // Half the descriptors the process may open: the rest stay for its files, its database and its own clients.
 std::size_t connections_for_descriptor_limit() {
@@ -51,18 +56,18 @@ HttpResponse plain(int status, std::string text) {
   return r;
 }
 
+using BodyBytes = http::span_body<const char>;
+
+// A stream's head has no length: its body ends when the connection closes.
 template <class Body>
-void set_head(http::response<Body>& out, const HttpResponse& response, bool keep_alive) {
+void set_head(http::response<Body>& out, const HttpResponse& response, bool keep_alive,
+              std::optional<std::size_t> length) {
   out.result(static_cast<unsigned>(response.status));
   out.version(11);
   out.set(http::field::content_type, response.content_type);
-  if constexpr (std::is_same_v<Body, http::string_body>) out.content_length(response.body.size());
+  if (length) out.content_length(*length);
   for (const auto& [name, value] : response.headers) out.insert(name, value);
   out.set(http::field::connection, keep_alive ? "keep-alive" : "close");
-}
-
-bool is_digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -82,7 +87,7 @@ struct HttpServer::Core : std::enable_shared_from_this<Core> {
   }
 
   // Accepts for ever on the network thread; a new connection beyond the limit takes the place of
-  // the oldest one still waiting for a header, and running out of descriptors waits a moment.
+  // the oldest one without a trusted request, and running out of descriptors waits a moment.
   void accept();
   bool give_way();
 
@@ -93,7 +98,10 @@ struct HttpServer::Core : std::enable_shared_from_this<Core> {
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_retry{io};
-  asio::thread_pool workers{kWorkerThreads};  // handlers and heap trims, never on the network thread
+  // Handlers, never on the network thread: trusted requests on their own workers, the rest
+  // (and the heap trims) on one thread beside them.
+  asio::thread_pool workers{kWorkerThreads};
+  asio::thread_pool untrusted_worker{1};
   std::thread network;
 
   // Owned by the network thread.
@@ -118,16 +126,17 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     place_ = place;
     error_code ignored;
     socket_.set_option(tcp::no_delay(true), ignored);
-    read_header();
+    read_request();
   }
 
-  // Waiting for a request's header: the connection a newer one may take the place of.
-  bool waiting() const { return phase_ == Phase::Header && !closed_; }
+  // May give its place to a newer connection: it is not reading, handling or answering a trusted request.
+  bool may_give_way() const { return !closed_ && !trusted_; }
 
   void close() {
     if (closed_) return;
     auto self = shared_from_this();  // the list may hold the last reference
     closed_ = true;
+    stream_failed_ = true;
     core_->held_body_bytes -= held_;
     held_ = 0;
     if (phase_ == Phase::Streaming) --core_->streams;
@@ -145,19 +154,22 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     if (wake) wake();
   }
 
-  // The stream thread's sink: each piece is written by the network thread while the stream waits.
+  // The stream thread's sink: each piece is queued for the network thread to write, up to the
+  // stream's backlog; past it the stream is closed.
   class Sink final : public StreamSink {
    public:
     explicit Sink(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
     bool write(std::string_view data) override {
-      if (failed_) return false;
-      auto written = std::make_shared<std::promise<bool>>();
-      auto done = written->get_future();
-      bool posted = connection_->core_->post([c = connection_, text = std::string(data), written]() mutable {
-        c->write_piece(std::move(text), std::move(written));
-      });
-      failed_ = !posted || !done.get();
-      return !failed_;
+      Connection& c = *connection_;
+      if (c.stream_failed_) return false;
+      if (c.backlog_bytes_.fetch_add(data.size()) + data.size() > c.core_->limits.max_stream_backlog_bytes) {
+        c.stream_failed_ = true;
+        c.core_->post([c = connection_] { c->close(); });
+        return false;
+      }
+      if (!c.core_->post([c = connection_, text = std::string(data)]() mutable { c->write_piece(std::move(text)); }))
+        c.stream_failed_ = true;
+      return !c.stream_failed_;
     }
     void on_close(std::function<void()> wake) override {
       {
@@ -172,7 +184,6 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
 
    private:
     std::shared_ptr<Connection> connection_;
-    bool failed_ = false;
   };
 
  private:
@@ -189,89 +200,84 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  void read_header() {
+  void read_request() {
     if (core_->closing) return close();
     phase_ = Phase::Header;
-    parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(core_->limits.max_header_bytes));
-    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // the length is judged on the header
+    trusted_ = false;
+    if (buffer_.size() == 0) buffer_.shrink_to_fit();  // an idle connection holds no buffer
+    reader_.emplace(core_->limits.max_header_bytes);
     arm(core_->limits.header_time);
-    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
-      self->on_header(ec);
-    });
+    take_arrived();
   }
 
-  void on_header(error_code ec) {
-    if (closed_) return;
-    if (ec == http::error::header_limit) return refuse(431, "request header too large");
-    if (ec && timed_out_) {
-      // A connection that sent nothing of a request just ends.
-      if (buffer_.size() > 0 || parser_->got_some()) return refuse(408, "request header took too long");
-      return close();
+  // Hands what has arrived to the reader, and reads on while it wants more.
+  void take_arrived() {
+    const auto arrived = buffer_.data();
+    buffer_.consume(reader_->feed(std::string_view(static_cast<const char*>(arrived.data()), arrived.size())));
+    switch (reader_->state()) {
+      case RequestReader::State::Refused:
+        return refuse(reader_->refusal().status, reader_->refusal().text);
+      case RequestReader::State::Head:
+        return read_more(kHeadRead);
+      case RequestReader::State::Body:
+        if (phase_ == Phase::Header) return on_header();
+        return read_more(kBodyRead);
+      case RequestReader::State::Done:
+        if (phase_ == Phase::Header) return on_header();
+        return handle();
     }
-    if (ec == http::error::bad_content_length) return refuse(400, "invalid Content-Length");
-    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
-        ec == asio::error::connection_reset || ec == asio::error::operation_aborted)
-      return close();
-    if (ec) return refuse(400, "malformed request");
+  }
 
-    const auto& head = parser_->get();
-    std::string_view target = head.target();
-    if ((head.version() != 10 && head.version() != 11) || !target.starts_with('/'))
-      return refuse(400, "malformed request");
-    request_ = HttpRequest{};
-    request_.method = std::string(head.method_string());
-    auto question = target.find('?');
-    request_.path = percent_decode(target.substr(0, question), false);
-    if (question != std::string_view::npos) request_.query = std::string(target.substr(question + 1));
-    for (const auto& field : head) request_.headers.emplace_back(field.name_string(), field.value());
-    keep_alive_ = head.version() == 11 && !equals_ascii_nocase(request_.header("Connection"), "close");
+  void read_more(std::size_t most) {
+    socket_.async_read_some(buffer_.prepare(boost::beast::read_size(buffer_, most)),
+                            [self = shared_from_this()](error_code ec, std::size_t n) {
+                              if (self->closed_) return;
+                              self->buffer_.commit(n);
+                              if (!ec) return self->take_arrived();
+                              if (!self->timed_out_) return self->close();
+                              if (self->phase_ == Phase::Body) return self->refuse(408, "request body took too long");
+                              // A connection that sent nothing of a request just ends.
+                              if (self->buffer_.size() > 0 || self->reader_->got_some())
+                                return self->refuse(408, "request header took too long");
+                              self->close();
+                            });
+  }
 
-    // A second value could be read another way by another reader: a second request inside this one.
-    for (const char* single : {"Content-Length", "Transfer-Encoding", "Host"})
-      if (request_.header_count(single) > 1) return refuse(400, std::string("repeated ") + single + " header");
-    if (auto refused = core_->screen(request_)) return answer_and_close(std::move(*refused));
-    if (request_.header_count("Transfer-Encoding") > 0) return refuse(411, "a request body needs a Content-Length");
-    std::string_view length_text = request_.header("Content-Length");
-    if (request_.header_count("Content-Length") > 0 && !is_digits(length_text))
-      return refuse(400, "invalid Content-Length");
-    const std::uint64_t length = parser_->content_length().value_or(0);
-    if (length > core_->limits.max_body_bytes)
-      return refuse(413, "request body larger than " + std::to_string(core_->limits.max_body_bytes) + " bytes");
+  void on_header() {
+    const HttpRequest& request = reader_->request();
+    keep_alive_ = reader_->keep_alive();
+    Screening screened = core_->screen(request);
+    if (screened.refusal) return answer_and_close(std::move(*screened.refusal));
+    if (auto refused = reader_->body_refusal(core_->limits.max_body_bytes))
+      return refuse(refused->status, std::move(refused->text));
+    const std::uint64_t length = reader_->body_length();
     if (core_->held_body_bytes + length > core_->limits.max_held_body_bytes)
       return refuse(503, "too many large calls at once");
+    trusted_ = screened.trusted;
     held_ = static_cast<std::size_t>(length);
     core_->held_body_bytes += held_;
 
-    if (parser_->is_done()) return handle();
+    if (reader_->state() == RequestReader::State::Done) return handle();
     phase_ = Phase::Body;
     arm(core_->limits.body_time);
-    if (equals_ascii_nocase(request_.header("Expect"), "100-continue") && buffer_.size() < length) {
+    if (equals_ascii_nocase(request.header("Expect"), "100-continue") && buffer_.size() < length) {
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       asio::async_write(socket_, asio::buffer(kContinue), [self = shared_from_this()](error_code ec, std::size_t) {
         if (ec || self->closed_) return self->close();
-        self->read_body();
+        self->take_arrived();
       });
       return;
     }
-    read_body();
-  }
-
-  void read_body() {
-    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
-      if (self->closed_) return;
-      if (ec && self->timed_out_) return self->refuse(408, "request body took too long");
-      if (ec) return self->close();
-      self->handle();
-    });
+    take_arrived();
   }
 
   void handle() {
     deadline_.cancel();
     phase_ = Phase::Handling;
-    request_.body = std::move(parser_->get().body());
-    parser_.reset();
-    asio::post(core_->workers, [self = shared_from_this(), request = std::move(request_), serial = ++serial_]() mutable {
+    HttpRequest request = reader_->take();
+    reader_.reset();
+    auto& pool = trusted_ ? core_->workers : core_->untrusted_worker;
+    asio::post(pool, [self = shared_from_this(), request = std::move(request), serial = ++serial_]() mutable {
       Reply reply = [self, serial](HttpResponse response) {
         self->core_->post(
             [self, serial, response = std::move(response)]() mutable { self->answer(serial, std::move(response)); });
@@ -296,16 +302,18 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
   void refuse(int status, std::string text) { answer_and_close(plain(status, std::move(text))); }
 
   void answer_and_close(HttpResponse response) {
-    parser_.reset();
+    reader_.reset();
     write(std::move(response), false);
   }
 
   // The whole answer in one message, header and body in one write, and Nagle is off besides.
   void write(HttpResponse response, bool keep_alive) {
     phase_ = Phase::Writing;
+    owned_body_ = std::move(response.body);
+    const std::string_view body = response.shared_body.value_or(owned_body_);
     out_.emplace();
-    set_head(*out_, response, keep_alive);
-    out_->body() = std::move(response.body);
+    set_head(*out_, response, keep_alive, body.size());
+    out_->body() = BodyBytes::value_type(body.data(), body.size());
     arm(core_->limits.write_time);
     http::async_write(socket_, *out_, [self = shared_from_this(), keep_alive](error_code ec, std::size_t) {
       self->written(!ec && keep_alive);
@@ -314,12 +322,13 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
 
   void written(bool keep_alive) {
     if (closed_) return;
-    const std::size_t handled = held_ + out_->body().size();
+    const std::size_t handled = held_ + owned_body_.size();
     out_.reset();
+    std::string().swap(owned_body_);
     core_->held_body_bytes -= held_;
     held_ = 0;
-    asio::post(core_->workers, [handled] { platform::trim_after(handled); });
-    if (keep_alive) return read_header();
+    asio::post(core_->untrusted_worker, [handled] { platform::trim_after(handled); });
+    if (keep_alive) return read_request();
     close();
   }
 
@@ -330,7 +339,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     core_->held_body_bytes -= held_;
     held_ = 0;
     auto head = std::make_shared<http::response<http::empty_body>>();
-    set_head(*head, response, false);
+    set_head(*head, response, false, std::nullopt);
     auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*head);
     arm(core_->limits.write_time);
     http::async_write_header(socket_, *serializer,
@@ -372,28 +381,22 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     }).detach();
   }
 
-  void write_piece(std::string text, std::shared_ptr<std::promise<bool>> written) {
-    if (closed_) return written->set_value(false);
-    pieces_.emplace_back(std::move(text), std::move(written));
+  void write_piece(std::string text) {
+    if (closed_) return;
+    pieces_.push_back(std::move(text));
     if (pieces_.size() == 1) write_next_piece();
   }
 
   void write_next_piece() {
     arm(core_->limits.write_time);
-    asio::async_write(socket_, asio::buffer(pieces_.front().first),
-                      [self = shared_from_this()](error_code ec, std::size_t) {
-                        self->deadline_.cancel();
-                        auto [text, written] = std::move(self->pieces_.front());
-                        self->pieces_.pop_front();
-                        const bool ok = !ec && !self->closed_;
-                        written->set_value(ok);
-                        if (!ok) {
-                          for (auto& [_, w] : self->pieces_) w->set_value(false);
-                          self->pieces_.clear();
-                          return self->close();
-                        }
-                        if (!self->pieces_.empty()) self->write_next_piece();
-                      });
+    asio::async_write(socket_, asio::buffer(pieces_.front()), [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->closed_) return;
+      self->deadline_.cancel();
+      self->backlog_bytes_ -= self->pieces_.front().size();
+      self->pieces_.pop_front();
+      if (ec) return self->close();
+      if (!self->pieces_.empty()) self->write_next_piece();
+    });
   }
 
   std::shared_ptr<Core> core_;
@@ -403,17 +406,21 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
   Phase phase_ = Phase::Header;
   bool closed_ = false;
   bool timed_out_ = false;
+  bool trusted_ = false;      // the request being read, handled or answered was screened as trusted
   std::uint64_t armed_ = 0;   // the deadline set last
   std::uint64_t serial_ = 0;  // the request being handled
   bool keep_alive_ = false;
   std::size_t held_ = 0;  // this request's share of the bodies held at once
   boost::beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
-  HttpRequest request_;
-  std::optional<http::response<http::string_body>> out_;
-  std::list<std::pair<std::string, std::shared_ptr<std::promise<bool>>>> pieces_;
+  std::optional<RequestReader> reader_;
+  std::string owned_body_;  // the answer being written, unless it sends shared bytes
+  std::optional<http::response<BodyBytes>> out_;
+  std::deque<std::string> pieces_;  // a stream's pieces waiting to be written
   char peer_bytes_[512];
 
+  // Shared with the stream thread.
+  std::atomic<std::size_t> backlog_bytes_{0};
+  std::atomic<bool> stream_failed_{false};
   std::mutex wake_mutex_;
   std::function<void()> wake_;
   bool peer_closed_ = false;
@@ -450,12 +457,14 @@ void HttpServer::Core::accept() {
 }
 
 bool HttpServer::Core::give_way() {
-  auto oldest = std::find_if(connections.begin(), connections.end(), [](const auto& c) { return c->waiting(); });
+  auto oldest =
+      std::find_if(connections.begin(), connections.end(), [](const auto& c) { return c->may_give_way(); });
   if (oldest == connections.end()) return false;
   std::shared_ptr<Connection> leaving = *oldest;
   leaving->close();
   return true;
 }
+
 
 tl::expected<int, std::string> HttpServer::listen(int port) {
   const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
@@ -501,6 +510,7 @@ void HttpServer::stop() {
     core.stream_ended.wait(lock, [&] { return core.stream_threads == 0; });
   }
   core.workers.join();
+  core.untrusted_worker.join();
 }
 
 }  // namespace morvanta

@@ -2,9 +2,11 @@
 // malformed framing, closed event streams and large calls.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "headless_process.h"
@@ -47,27 +49,50 @@ class Bridge : public ::testing::Test {
   HeadlessProcess app_{MORVANTA_HEADLESS, data_.path()};
 };
 
+// The program started under a descriptor limit of `limit` (so with half as many places).
+std::unique_ptr<HeadlessProcess> start_with_descriptor_limit(const std::filesystem::path& data, rlim_t limit) {
+  rlimit own{};
+  ::getrlimit(RLIMIT_NOFILE, &own);
+  rlimit lowered = own;
+  lowered.rlim_cur = limit;
+  ::setrlimit(RLIMIT_NOFILE, &lowered);
+  auto app = std::make_unique<HeadlessProcess>(MORVANTA_HEADLESS, data);
+  ::setrlimit(RLIMIT_NOFILE, &own);
+  return app;
+}
+
+std::string page_script_path(const HeadlessProcess& app) {
+  auto index = app.client().Get("/");
+  std::smatch script;
+  if (!index || !std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)"))) return {};
+  return script.str();
+}
+
 }  // namespace
 
-// Slow callers hold a connection each, but no thread and no place a keyed call needs.
-TEST_F(Bridge, AnswersKeyedCallsWhileHundredsOfConnectionsTrickle) {
-  auto held = open(150, "POST /ipc/get_playlists HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ");
-  auto bodies = open(150, "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\nabc");
-  std::atomic<bool> done{false};
-  std::thread trickle([&] {
-    while (!done) {
-      for (auto& c : held) c->send("a");
-      std::this_thread::sleep_for(100ms);
-    }
-  });
-  for (int i = 0; i < 10; ++i) {
-    auto started = Clock::now();
-    auto [status, body] = app_.invoke("get_playlists", "{}");
-    EXPECT_EQ(status, 200) << i << ": " << body;
-    EXPECT_LT(Clock::now() - started, 2s) << i;
+// Each asks for the page's script (eight times over, more than the socket buffers take) and never
+// reads it; they hold no copy of it, and give way to keyed calls.
+TEST(BridgeUnderStalledReaders, AnswersKeyedCallsAndHoldsEachFileOnce) {
+  TempDir data;
+  auto app = start_with_descriptor_limit(data.path(), 256);  // 128 places
+  const std::string script = page_script_path(*app);
+  ASSERT_FALSE(script.empty());
+  ASSERT_EQ(app->invoke("get_playlists", "{}").first, 200);
+  const long idle = test_support::resident_kib(app->pid());
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  for (int i = 0; i < 160; ++i) {
+    stalled.push_back(std::make_unique<RawConnection>(app->port(), 2048));
+    std::string request = "GET " + script + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                          (i % 2 ? "Accept-Encoding: gzip, deflate, br\r\n" : "") + "\r\n";
+    std::string eight;
+    for (int n = 0; n < 8; ++n) eight += request;
+    stalled.back()->send(eight);
   }
-  done = true;
-  trickle.join();
+  // Each has its answer on the way (or a refusal) before the calls.
+  for (auto& c : stalled) ASSERT_TRUE(c->wait_readable(10s));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(app->invoke("get_playlists", "{}"), std::make_pair(200, std::string("[]"))) << i;
+  const long with_stalled = test_support::resident_kib(app->pid());
+  EXPECT_LT(with_stalled - idle, 12 * 1024) << "resident KiB idle " << idle << ", with stalled readers " << with_stalled;
 }
 
 // Only a keyed call reads a body; every other request is answered on its headers.

@@ -1,3 +1,4 @@
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -216,6 +217,56 @@ TEST_F(Headless, ServesTheEmbeddedPageDecompressed) {
   EXPECT_EQ(js->status, 200);
   EXPECT_EQ(js->body, read_file(std::filesystem::path(FRONTEND_DIST) / script.str().substr(1)));
   EXPECT_EQ(c.Get("/nothing-here.js")->status, 404);
+}
+
+// A client that takes Brotli gets the stored bytes as they are; one that refuses it gets them unpacked.
+TEST_F(Headless, SendsTheStoredBrotliBytesToAClientThatTakesThem) {
+  RawConnection page(app_.port());
+  page.send("GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate, br\r\n"
+            "Connection: close\r\n\r\n");
+  const std::string got = page.receive(5s);
+  ASSERT_TRUE(got.starts_with("HTTP/1.1 200 OK\r\n")) << got.substr(0, 60);
+  EXPECT_NE(got.find("\r\nContent-Encoding: br\r\n"), std::string::npos);
+  EXPECT_NE(got.find("\r\nVary: Accept-Encoding\r\n"), std::string::npos);
+  const std::string stored = got.substr(got.find("\r\n\r\n") + 4);
+  const std::string expected = read_file(std::filesystem::path(FRONTEND_DIST) / "index.html");
+  std::string unpacked(expected.size() + 1, '\0');
+  std::size_t unpacked_size = unpacked.size();
+  ASSERT_EQ(BrotliDecoderDecompress(stored.size(), reinterpret_cast<const std::uint8_t*>(stored.data()), &unpacked_size,
+                                    reinterpret_cast<std::uint8_t*>(unpacked.data())),
+            BROTLI_DECODER_RESULT_SUCCESS);
+  EXPECT_EQ(unpacked.substr(0, unpacked_size), expected);
+
+  auto c = app_.client();
+  c.set_decompress(false);
+  auto refused = c.Get("/index.html", {{"Accept-Encoding", "gzip, br;q=0"}});
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->has_header("Content-Encoding"));
+  EXPECT_EQ(refused->body, expected);
+}
+
+TEST(AcceptsBrotli, ReadsTheCodingsAndTheirWeights) {
+  struct Case {
+    std::vector<std::string> values;
+    bool takes;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"gzip, deflate, br"}, true},
+           {{"BR"}, true},
+           {{"br;q=0.5"}, true},
+           {{"gzip;q=1.0, br ; q=1"}, true},
+           {{"gzip", "br"}, true},
+           {{}, false},
+           {{""}, false},
+           {{"gzip, deflate"}, false},
+           {{"brotli"}, false},
+           {{"br;q=0"}, false},
+           {{"gzip, br;q=0.000"}, false},
+       }) {
+    HttpRequest request;
+    for (const auto& v : c.values) request.headers.emplace_back("Accept-Encoding", v);
+    EXPECT_EQ(accepts_brotli(request), c.takes) << ::testing::PrintToString(c.values);
+  }
 }
 
 namespace {

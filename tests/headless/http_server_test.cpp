@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "raw_http.h"
 #include "shell/http_server.h"
@@ -13,18 +17,21 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kBound = 5000ms;
+constexpr std::size_t kLargeAnswer = 16 * 1024 * 1024;  // more than any socket buffer holds
 
-// Echoes the body; "/stream" answers an open-ended stream that ends with the server.
+// Echoes the body; "/wait" answers once released; "/large" answers kLargeAnswer bytes; "/stream" answers an open-ended stream
+// that ends with the server, "/flood" one that writes as fast as it may until it is closed.
+// A request with an X-Trusted header is trusted.
 class EchoServer {
  public:
   explicit EchoServer(HttpServerLimits limits = {})
       : server_(
-            [](const HttpRequest& r) -> std::optional<HttpResponse> {
-              if (r.header("X-Deny").empty()) return std::nullopt;
+            [](const HttpRequest& r) {
+              if (r.header("X-Deny").empty()) return Screening{.refusal = std::nullopt, .trusted = !r.header("X-Trusted").empty()};
               HttpResponse refused;
               refused.status = 403;
               refused.body = "denied";
-              return refused;
+              return Screening{refused};
             },
             [this](HttpRequest r, HttpServer::Reply reply) {
               ++handled_;
@@ -34,6 +41,23 @@ class EchoServer {
                   if (!sink.write("open\n")) return;
                   while (!stopping_ && sink.write(".")) std::this_thread::sleep_for(5ms);
                 };
+                return reply(std::move(response));
+              }
+              if (r.path == "/flood") {
+                response.stream = [this](StreamSink& sink) {
+                  const std::string piece(64 * 1024, 'f');
+                  while (sink.write(piece)) {
+                  }
+                  flood_ended_ = true;
+                };
+                return reply(std::move(response));
+              }
+              if (r.path == "/wait") {
+                released_.wait();
+                return reply(std::move(response));
+              }
+              if (r.path == "/large") {
+                response.body.assign(kLargeAnswer, 'l');
                 return reply(std::move(response));
               }
               response.body = r.method + " " + r.path + " " + r.query_param("q") + " " + r.body;
@@ -49,11 +73,17 @@ class EchoServer {
 
   int port() const { return port_; }
   int handled() const { return handled_; }
+  bool flood_ended() const { return flood_ended_; }
+  // Lets every "/wait" request be answered.
+  void release() { release_.set_value(); }
   HttpServer& server() { return server_; }
 
  private:
   std::atomic<int> handled_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> flood_ended_{false};
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
   HttpServer server_;
   int port_ = -1;
 };
@@ -61,6 +91,40 @@ class EchoServer {
 std::string post(std::string_view body, std::string_view extra_headers = "") {
   return "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
          std::string(extra_headers) + "\r\n" + std::string(body);
+}
+
+const std::string kTrusted = "X-Trusted: 1\r\n";
+constexpr int kSmallWindow = 2048;
+
+// Connections that ask for the large answer and never read it, so its write stalls.
+std::vector<std::unique_ptr<RawConnection>> stall_large_answers(int port, int count, std::string_view headers) {
+  std::vector<std::unique_ptr<RawConnection>> stalled;
+  for (int i = 0; i < count; ++i) {
+    stalled.push_back(std::make_unique<RawConnection>(port, kSmallWindow));
+    stalled.back()->send("GET /large HTTP/1.1\r\nHost: x\r\n" + std::string(headers) + "\r\n");
+  }
+  return stalled;
+}
+
+// True once `condition` holds, checked until a generous bound passes.
+bool eventually(const std::function<bool()>& condition) {
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+// Sends a call on a new connection until one is answered, or the bound passes; answers what came last.
+std::string call_until_answered(int port, const std::string& request, std::string_view answer) {
+  std::string got;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+    RawConnection c(port);
+    c.send(request);
+    got = c.receive(kBound, answer);
+    if (got.find(answer) != std::string::npos) break;
+  }
+  return got;
 }
 
 }  // namespace
@@ -74,6 +138,21 @@ TEST(HttpServer, ServesKeepAliveRequestsInOrderAndDecodesTheTarget) {
   EXPECT_NE(got.find("GET /a b x&y z "), std::string::npos) << got;
   EXPECT_FALSE(c.closed());
 }
+
+namespace {
+
+// "X-Header-00001: v" and so on, each line 19 bytes.
+std::string many_small_fields(int count) {
+  std::string fields;
+  for (int i = 0; i < count; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "X-Header-%05d: v\r\n", i);
+    fields += line;
+  }
+  return fields;
+}
+
+}  // namespace
 
 TEST(HttpServer, RefusesOnTheHeadersAndClosesWithoutReadingTheBody) {
   struct Case {
@@ -94,6 +173,8 @@ TEST(HttpServer, RefusesOnTheHeadersAndClosesWithoutReadingTheBody) {
            {"bad length", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 12x\r\n\r\n",
             "HTTP/1.1 400 Bad Request\r\n"},
            {"header too large", "GET / HTTP/1.1\r\nX-Big: " + std::string(70000, 'a') + "\r\n\r\n",
+            "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+           {"header of many small fields", "GET / HTTP/1.1\r\n" + many_small_fields(10'000) + "\r\n",
             "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
            {"not HTTP", "HELLO\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
        }) {
@@ -143,11 +224,11 @@ TEST(HttpServer, StreamsAndSlowCallersNeverTakeThePlaceOfACall) {
   std::vector<std::unique_ptr<RawConnection>> held;
   for (int i = 0; i < 3; ++i) {
     held.push_back(std::make_unique<RawConnection>(echo.port()));
-    held.back()->send("GET /stream HTTP/1.1\r\nHost: x\r\n\r\n");
+    held.back()->send("GET /stream HTTP/1.1\r\nHost: x\r\nX-Trusted: 1\r\n\r\n");
     ASSERT_NE(held.back()->receive(kBound, "open\n").find("open\n"), std::string::npos);
   }
   RawConnection one_stream_too_many(echo.port());
-  one_stream_too_many.send("GET /stream HTTP/1.1\r\nHost: x\r\n\r\n");
+  one_stream_too_many.send("GET /stream HTTP/1.1\r\nHost: x\r\nX-Trusted: 1\r\n\r\n");
   EXPECT_TRUE(one_stream_too_many.receive(kBound).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
 
   // Three callers drip a header into the four places; an idle keep-alive caller gives way to a newer one.
@@ -183,11 +264,86 @@ TEST(HttpServer, StopClosesIdleAndStreamingConnections) {
 
 TEST(HttpServer, ListenSaysWhenThePortIsTaken) {
   EchoServer first;
-  HttpServer second([](const HttpRequest&) { return std::nullopt; }, [](HttpRequest, HttpServer::Reply) {});
+  HttpServer second([](const HttpRequest&) { return Screening{}; }, [](HttpRequest, HttpServer::Reply) {});
   auto taken = second.listen(first.port());
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error(), "port " + std::to_string(first.port()) + " is already in use");
   RawConnection c(first.port());
   c.send(post("still mine"));
   EXPECT_NE(c.receive(kBound, "still mine").find("POST /echo  still mine"), std::string::npos);
+}
+
+TEST(HttpServer, ConnectionsWithoutATrustedRequestGiveWayToATrustedCall) {
+  HttpServerLimits limits;
+  limits.max_connections = 4;
+  EchoServer echo(limits);
+  auto untrusted = stall_large_answers(echo.port(), 4, "");
+  ASSERT_TRUE(eventually([&] { return echo.handled() == 4; }));
+  for (int i = 0; i < 3; ++i) {
+    RawConnection call(echo.port());
+    call.send(post("call", kTrusted));
+    EXPECT_NE(call.receive(kBound, "POST /echo  call").find("POST /echo  call"), std::string::npos) << i;
+  }
+
+  // Trusted answers keep their places, however stalled: a further connection is told the server is busy.
+  auto trusted = stall_large_answers(echo.port(), 4, kTrusted);
+  ASSERT_TRUE(eventually([&] { return echo.handled() == 11; }));
+  RawConnection one_more(echo.port());
+  std::string refused = one_more.receive(kBound);
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << refused.substr(0, 60);
+}
+
+TEST(HttpServer, UntrustedRequestsNeverHoldUpATrustedCall) {
+  EchoServer echo;
+  std::vector<std::unique_ptr<RawConnection>> waiting;
+  for (int i = 0; i < 8; ++i) {
+    waiting.push_back(std::make_unique<RawConnection>(echo.port()));
+    waiting.back()->send("GET /wait HTTP/1.1\r\nHost: x\r\n\r\n");
+  }
+  ASSERT_TRUE(eventually([&] { return echo.handled() >= 1; }));
+  RawConnection call(echo.port());
+  call.send(post("call", kTrusted));
+  EXPECT_NE(call.receive(kBound, "POST /echo  call").find("POST /echo  call"), std::string::npos);
+  echo.release();
+  for (auto& c : waiting) EXPECT_TRUE(c->receive(kBound, "\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+TEST(HttpServer, AnAnswerThePeerDoesNotReadEndsAtItsDeadline) {
+  HttpServerLimits limits;
+  limits.max_connections = 4;
+  limits.write_time = 300ms;
+  EchoServer echo(limits);
+  auto stalled = stall_large_answers(echo.port(), 4, kTrusted);
+  ASSERT_TRUE(eventually([&] { return echo.handled() == 4; }));
+  EXPECT_NE(call_until_answered(echo.port(), post("late", kTrusted), "POST /echo  late").find("POST /echo  late"),
+            std::string::npos);
+  for (auto& c : stalled) {
+    c->receive(30s);
+    EXPECT_TRUE(c->closed());
+  }
+}
+
+TEST(HttpServer, ABodyDroppedMidwayGivesItsShareOfTheCapBack) {
+  HttpServerLimits limits;
+  limits.max_body_bytes = 1000;
+  limits.max_held_body_bytes = 4000;
+  EchoServer echo(limits);
+  for (int i = 0; i < 8; ++i) {
+    RawConnection dropped(echo.port());
+    dropped.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\npart");
+  }
+  const std::string whole(1000, 'w');
+  EXPECT_NE(call_until_answered(echo.port(), post(whole), "POST /echo  " + whole).find(whole), std::string::npos);
+  EXPECT_EQ(echo.handled(), 1);
+}
+
+TEST(HttpServer, AStreamThatFallsFarBehindIsClosed) {
+  HttpServerLimits limits;
+  limits.write_time = std::chrono::hours(1);  // only its backlog can end it
+  EchoServer echo(limits);
+  RawConnection reader(echo.port(), kSmallWindow);
+  reader.send("GET /flood HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_TRUE(eventually([&] { return echo.flood_ended(); }));
+  reader.receive(30s);
+  EXPECT_TRUE(reader.closed());
 }

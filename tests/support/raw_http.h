@@ -18,7 +18,11 @@ namespace morvanta::test_support {
 
 class RawConnection {
  public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  // A `receive_buffer` (bytes) keeps the window it offers the peer that small, as a peer that never
+  // reads would.
+  explicit RawConnection(int port, std::optional<int> receive_buffer = std::nullopt)
+      : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (fd_ >= 0 && receive_buffer) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &*receive_buffer, sizeof *receive_buffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -64,6 +68,12 @@ class RawConnection {
       received_.append(buffer, static_cast<std::size_t>(n));
     }
     return received_;
+  }
+
+  // True once something arrived (or the peer closed) within the bound, leaving it unread.
+  bool wait_readable(std::chrono::milliseconds bound) {
+    pollfd pfd{fd_, POLLIN, 0};
+    return ::poll(&pfd, 1, static_cast<int>(bound.count())) > 0;
   }
 
   // True once the peer has closed the connection (seen by `receive`).
