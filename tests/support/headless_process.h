@@ -99,11 +99,11 @@ class HeadlessProcess {
   pid_t pid() const { return pid_; }
 
  private:
+  // A program that does not end on SIGTERM within a minute is killed: the caller never waits on it for good.
   void end() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
+    if (pid_ > 0 && !stop_within(std::chrono::minutes(1))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
     }
     if (stdout_) std::fclose(stdout_);
   }
