@@ -2,14 +2,19 @@
 // fake yt-dlp.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "app/dispatcher.h"
+#include "audio_engine/audio_engine.h"
 #include "audio_engine/prefetch.h"
 #include "dispatcher_call.h"
 #include "fake_site.h"
 #include "fake_ytdlp.h"
+#include "process_state.h"
 #include "recording_app.h"
+#include "recording_listener.h"
 #include "temp_dir.h"
 #include "test_tracks.h"
 #include "tubelink/client.h"
@@ -46,6 +51,11 @@ class OnlineCommands : public ::testing::Test {
     state->downloadDir = dir_.path() / "Morvanta Downloads";
     state->music = music;
     state->prefetcher = std::make_shared<Prefetcher>(state->cacheDir);
+    // The engine's commands queue up unread: what a play hands over is all that counts here.
+    auto [sender, receiver] = make_channel<AudioCommand>();
+    engineCommands_.emplace(std::move(receiver));
+    state->engine = std::make_shared<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(),
+                                                  EqSettings{}, std::make_shared<test_support::RecordingListener>());
     db_ = state->db;
     managed_.manage(state);
   }
@@ -58,6 +68,7 @@ class OnlineCommands : public ::testing::Test {
   tubelink::testing::TestRig rig_;
   test_support::FakeYtDlp ytdlp_{dir_.path() / "bin"};
   test_support::RecordingApp shell_;
+  std::optional<AudioCommandReceiver> engineCommands_;
   ManagedState managed_;
   TaskPool pool_{2};
   Dispatcher dispatcher_{shell_, managed_, pool_};
@@ -140,6 +151,64 @@ TEST_F(OnlineCommands, PrefetchAnswersNullAtOnceAndFillsTheCacheBehind) {
   }));
   EXPECT_EQ(ytdlp_.runs(), 1);  // the local track started nothing
   EXPECT_TRUE(shell_.events().empty());
+}
+
+// Answers of calls made without waiting, collected as they come.
+class Answers {
+ public:
+  Responder responder(std::size_t index) {
+    return [this, index](CommandResult r) {
+      std::lock_guard lock(mutex_);
+      answers_[index] = std::move(r);
+      arrived_.notify_all();
+    };
+  }
+  // Waits until `count` answers have come; a generous bound is the last guard.
+  bool wait_for(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::seconds(30), [&] { return answers_.size() >= count; });
+  }
+  std::map<std::size_t, CommandResult> taken() {
+    std::lock_guard lock(mutex_);
+    return answers_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::map<std::size_t, CommandResult> answers_;
+};
+
+std::string track_args(const Track& track) { return R"({"track":)" + track_to_json(track) + "}"; }
+
+// A play overtaken while yt-dlp runs for it ends that run (and what the run started)
+// and answers at once.
+TEST_F(OnlineCommands, AnOvertakenPlayEndsItsExtraction) {
+  ytdlp_.scenario(1, "sleep 60 & echo $! > \"$dir/child.tmp\"; mv \"$dir/child.tmp\" \"$dir/child\"; "
+                     "i=0; while [ ! -f \"$dir/go\" ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done; "
+                     "kill $!; make m4a 9000");
+  Answers first;
+  dispatcher_.handle_call("play_track", *json::parse(track_args(test_support::service_track("dQw4w9WgXcQ"))),
+                          first.responder(0));
+  const auto childFile = dir_.path() / "bin" / "child";
+  ASSERT_TRUE(test_support::eventually([&] { return !test_support::read_file(childFile).empty(); }));
+  const int child = std::stoi(test_support::read_file(childFile));
+
+  const auto file = dir_.path() / "b.flac";
+  test_support::write_sized(file, 100);
+  Track newer = test_support::local_track("local_b");
+  newer.localPath = file.string();
+  EXPECT_FALSE(call("play_track", track_args(newer)).starts_with("error"));
+  const bool answered = first.wait_for(1);
+  const bool ended = test_support::eventually([&] { return test_support::process_gone(child); });
+  test_support::write_text(dir_.path() / "bin" / "go", "");
+  ASSERT_TRUE(answered) << "the overtaken play waited for its extraction";
+  EXPECT_TRUE(ended) << "the overtaken play's yt-dlp run went on";
+  auto answer = first.taken().at(0);
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_NE(answer->find(R"("id":"local_b")"), std::string::npos) << *answer;
+  EXPECT_EQ(ytdlp_.runs(), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "stream_cache" / "dQw4w9WgXcQ.m4a"));
 }
 
 }  // namespace
