@@ -30,8 +30,9 @@ class YtMusicStreams final : public ServiceStreams {
  public:
   explicit YtMusicStreams(std::shared_ptr<const MusicService> music) : music_(std::move(music)) {}
 
-  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) override {
-    return morvanta::search_tracks(*music_, query);
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query,
+                                                              const StopCheck& stop) override {
+    return search_for_imported_track(*music_, query, stop);
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId,
                                                          const std::filesystem::path& outDir,

@@ -48,7 +48,8 @@ class PlayRequest {
     std::string key = track_.id;
     if (track_.id.starts_with("sp_")) {
       if (!c_.service) return fail(kNoServiceText);
-      auto hits = c_.service->search_tracks(track_.title + " " + track_.artist);
+      // An overtaken request leaves its search.
+      auto hits = c_.service->search_tracks(track_.title + " " + track_.artist, [this] { return !current(); });
       if (!current()) return c_.engine.snapshot();
       if (!hits) return fail(std::move(hits.error()));
       if (hits->empty()) return fail("Lagu \"" + track_.title + "\" tidak ditemukan di YouTube Music.");

@@ -12,7 +12,7 @@ void prefetch_stream(ServiceStreams& service, const std::filesystem::path& cache
                      const std::string& title, const std::string& artist, const StopCheck& stop) {
   std::string key = id;
   if (id.starts_with("sp_")) {
-    auto hits = service.search_tracks(title + " " + artist);
+    auto hits = service.search_tracks(title + " " + artist, stop);
     if (!hits || hits->empty()) return;
     key = hits->front().id;
   }

@@ -22,12 +22,13 @@ struct FetchedStream {
 
 // What play_track needs of the online service: the search that finds an imported
 // ("sp_") track on YouTube Music, and the extraction of a video's audio into a folder.
-// Both block until they have an answer; an extraction ends early, with an error, once
-// its stop check turns true.
+// Both block until they have an answer and end early, with an error, once their stop
+// check turns true.
 class ServiceStreams {
  public:
   virtual ~ServiceStreams() = default;
-  virtual tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) = 0;
+  virtual tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query,
+                                                                      const StopCheck& stop) = 0;
   virtual tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId,
                                                                  const std::filesystem::path& outDir,
                                                                  const std::string& baseName,

@@ -32,6 +32,8 @@ struct ExtractorSettings {
 
 // yt-dlp runs at the same time, each with its four fragment downloads.
 inline constexpr std::size_t kExtractionRuns = 4;
+// Searches that find imported tracks for plays and prefetches at the same time.
+inline constexpr std::size_t kImportedTrackSearches = 2;
 
 struct MusicService {
   std::filesystem::path engineDir;  // holds the yt-dlp executable
@@ -43,6 +45,7 @@ struct MusicService {
   // these, not in a lock, and may give up waiting. The fetches and extractions run on
   // threads of their own that use what is declared before them, so they go first.
   mutable BoundedSlots runs{kExtractionRuns};
+  mutable BoundedSlots importedTrackSearches{kImportedTrackSearches};
   // The running yt-dlp children; ended at quit.
   mutable platform::ChildGroups children;
   mutable SingleFlight<std::string, tl::expected<std::filesystem::path, std::string>> installs;

@@ -46,13 +46,23 @@ Track track_from_item(tubelink::MusicTrack item) {
   return track;
 }
 
-tl::expected<std::vector<Track>, std::string> search_tracks(const MusicService& music, std::string_view text) {
-  auto found = tubelink::music_search_tracks(music.tubelink->new_query(), text);
+tl::expected<std::vector<Track>, std::string> search_tracks(const MusicService& music, std::string_view text,
+                                                            const StopCheck& stop) {
+  tubelink::TubeLinkQuery query = music.tubelink->new_query();
+  query.stop_requested = stop;
+  auto found = tubelink::music_search_tracks(std::move(query), text);
   if (!found) return tl::unexpected("YTMusic search failed: " + tubelink::display_tubelink_error(found.error()));
   std::vector<Track> tracks;
   tracks.reserve(found->items.size());
   for (auto& item : found->items) tracks.push_back(track_from_item(std::move(item)));
   return tracks;
+}
+
+tl::expected<std::vector<Track>, std::string> search_for_imported_track(const MusicService& music,
+                                                                        std::string_view text, const StopCheck& stop) {
+  auto turn = music.importedTrackSearches.acquire(stop);
+  if (!turn) return tl::unexpected(std::string(kSearchStoppedText));
+  return search_tracks(music, text, stop);
 }
 
 void merge_stored_rows(Database& db, std::vector<Track>& tracks) {

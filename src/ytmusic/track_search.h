@@ -12,6 +12,7 @@
 #include <tl/expected.hpp>
 
 #include "db/database.h"
+#include "common/stop_check.h"
 #include "db/track.h"
 #include "ytmusic/music_service.h"
 
@@ -22,8 +23,19 @@ struct MusicTrack;
 namespace morvanta {
 
 // One "search" request for the text exactly as given; every track item of the answer,
-// in its order. Fails with "YTMusic search failed: {display}".
-tl::expected<std::vector<Track>, std::string> search_tracks(const MusicService& music, std::string_view text);
+// in its order. Fails with "YTMusic search failed: {display}"; a stop check that turns
+// true ends the request.
+tl::expected<std::vector<Track>, std::string> search_tracks(const MusicService& music, std::string_view text,
+                                                            const StopCheck& stop = {});
+
+// The search a play or a prefetch makes for an imported track: in one of a few turns
+// of its own (kImportedTrackSearches), so that such searches never fill the command
+// pool, and left, turn or request, once the stop check turns true.
+tl::expected<std::vector<Track>, std::string> search_for_imported_track(const MusicService& music,
+                                                                        std::string_view text, const StopCheck& stop);
+
+// The answer of such a search that its caller left.
+inline constexpr std::string_view kSearchStoppedText = "YTMusic search stopped before it finished";
 
 // A service item as a Track: source "ytmusic", HIGH, AAC, 44100 Hz, 140 kbps.
 Track track_from_item(tubelink::MusicTrack item);

@@ -181,6 +181,46 @@ class Answers {
 
 std::string track_args(const Track& track) { return R"({"track":)" + track_to_json(track) + "}"; }
 
+// Plays of imported tracks whose search hangs, more than the task pool has workers:
+// each play overtaken leaves its search, so only the newest holds a worker and other
+// commands still run.
+TEST_F(OnlineCommands, OvertakenPlaysOfImportedTracksLeaveTheirSearches) {
+  tubelink::testing::AnswerGate gate;
+  rig_.site.on("/youtubei/v1/search",
+               gate.held(Answer{200, R"({"contents":{"tabbedSearchResultsRenderer":{"tabs":[{"tabRenderer":)"
+                                     R"({"content":{"sectionListRenderer":{"contents":[]}}}}]}}})"}));
+  constexpr std::size_t kPlays = 6;
+  Answers plays;
+  const std::string searchPath = "/youtubei/v1/search?prettyPrint=false";
+  bool searching = true;
+  // Each play comes once the one before it waits for its search's answer.
+  for (std::size_t i = 0; i < kPlays && searching; ++i) {
+    Track imported = test_support::service_track("sp_imported" + std::to_string(i));
+    dispatcher_.handle_call("play_track", *json::parse(track_args(imported)), plays.responder(i));
+    searching = test_support::eventually([&] { return rig_.site.seen(searchPath).size() == i + 1; });
+  }
+  const bool overtakenLeft = searching && plays.wait_for(kPlays - 1);
+  Answers other;
+  dispatcher_.handle_call("import_spotify_csv", *json::parse(R"({"csvText":"Title\nSong\n","playlistName":"P"})"),
+                          other.responder(0));
+  const bool otherAnswered = other.wait_for(1);
+  gate.open();
+  ASSERT_TRUE(overtakenLeft) << "overtaken plays stayed in their searches";
+  ASSERT_TRUE(otherAnswered) << "the searches held the task pool";
+  ASSERT_TRUE(plays.wait_for(kPlays));
+  std::size_t failed = 0;
+  for (const auto& [i, answer] : plays.taken()) {
+    if (answer) continue;
+    ++failed;  // the newest, whose search found nothing
+    EXPECT_EQ(answer.error(), "Lagu \"Never Gonna Give You Up\" tidak ditemukan di YouTube Music.");
+  }
+  EXPECT_EQ(failed, 1u);
+  EXPECT_TRUE(other.taken().at(0));
+  EXPECT_TRUE(test_support::eventually([&] {
+    return managed_.get()->music->importedTrackSearches.free_slots() == kImportedTrackSearches;
+  }));
+}
+
 // A play overtaken while yt-dlp runs for it ends that run (and what the run started)
 // and answers at once.
 TEST_F(OnlineCommands, AnOvertakenPlayEndsItsExtraction) {

@@ -28,9 +28,10 @@ void write_bytes(const fs::path& path, std::size_t size) {
 // The online service as play_track sees it, scripted per test.
 class FakeService final : public ServiceStreams {
  public:
-  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) override {
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query,
+                                                              const StopCheck& stop) override {
     queries.push_back(query);
-    if (beforeSearching) beforeSearching();
+    if (beforeSearching) beforeSearching(stop);
     return searchAnswer;
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path& outDir,
@@ -46,7 +47,7 @@ class FakeService final : public ServiceStreams {
 
   tl::expected<std::vector<Track>, std::string> searchAnswer = std::vector<Track>{};
   tl::expected<FetchedStream, std::string> extractAnswer = FetchedStream{"", "m4a", 140};
-  std::function<void()> beforeSearching;
+  std::function<void(const StopCheck&)> beforeSearching;
   std::function<void(const StopCheck&)> beforeExtracting;
   std::vector<std::string> queries;
   std::vector<std::string> extractions;
@@ -316,7 +317,7 @@ TEST_F(PlayRequestTest, RequestOvertakenDuringItsSearchDoesNothingMore) {
   for (const Row& row : rows) {
     std::promise<void> searching, release;
     service_.searchAnswer = row.search;
-    service_.beforeSearching = [&] {
+    service_.beforeSearching = [&](const StopCheck&) {
       searching.set_value();
       release.get_future().wait();
     };
@@ -366,6 +367,31 @@ TEST_F(PlayRequestTest, ANewerRequestStopsTheExtractionOfTheOvertakenOne) {
   EXPECT_FALSE(stoppedAtFirst);
   EXPECT_TRUE(stoppedAtLast);
   // The stopped extraction's error is not shown: the newer track loads.
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->currentTrack->id, "local_b");
+  EXPECT_FALSE(answer->error);
+}
+
+// The overtaken request's search of an imported track learns it as well, and its
+// request answers at once.
+TEST_F(PlayRequestTest, ANewerRequestStopsTheSearchOfTheOvertakenOne) {
+  std::promise<void> searching;
+  bool stoppedAtFirst = true;
+  service_.beforeSearching = [&](const StopCheck& stop) {
+    stoppedAtFirst = stop();
+    searching.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!stop() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  service_.searchAnswer = tl::unexpected(std::string("YTMusic search stopped before it finished"));
+  auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("sp_slow")); });
+  searching.get_future().wait();
+  service_.beforeSearching = nullptr;
+  ASSERT_TRUE(play_track(context(&service_), local_b()));
+  ASSERT_EQ(first.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the search was never stopped";
+  auto answer = first.get();
+  EXPECT_FALSE(stoppedAtFirst);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->currentTrack->id, "local_b");
   EXPECT_FALSE(answer->error);

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // Records the calls; answers are set per test.
 class RecordingService final : public ServiceStreams {
  public:
-  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query) override {
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string& query, const StopCheck&) override {
     queries.push_back(query);
     return hits;
   }
@@ -90,7 +90,7 @@ TEST(PrefetchStreamTest, AnImportedTrackWithoutAHitOrWithAFailedSearchStops) {
 // Holds each extraction until released or told to stop; records the ids in order.
 class HeldService final : public ServiceStreams {
  public:
-  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string&) override {
+  tl::expected<std::vector<Track>, std::string> search_tracks(const std::string&, const StopCheck&) override {
     return std::vector<Track>{};
   }
   tl::expected<FetchedStream, std::string> extract_audio(const std::string& videoId, const fs::path&,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "client/client_state.h"
@@ -68,6 +69,24 @@ void write_report(ClientState& state, const TubeLinkQuery& query, const Operatio
   state.reports->report(std::move(report));
 }
 
+bool stop_requested(const TubeLinkQuery& query) { return query.stop_requested && query.stop_requested(); }
+
+// The wait before a retry, cut short when the query stops; false when it did.
+bool back_off(ClientState& state, const TubeLinkQuery& query, std::chrono::milliseconds delay) {
+  if (!query.stop_requested) {
+    state.sleeper(delay);
+    return true;
+  }
+  constexpr std::chrono::milliseconds kSlice{100};
+  while (delay.count() > 0) {
+    if (stop_requested(query)) return false;
+    const auto slice = std::min(delay, kSlice);
+    state.sleeper(slice);
+    delay -= slice;
+  }
+  return !stop_requested(query);
+}
+
 }  // namespace
 
 tl::expected<void, TubeLinkError> execute_request_erased(const TubeLinkQuery& query, const Operation& op,
@@ -100,6 +119,7 @@ tl::expected<void, TubeLinkError> execute_request_erased(const TubeLinkQuery& qu
     if (op.write_body) op.write_body(body);
     body += '}';
     request->body = std::move(body);
+    request->stop_requested = query.stop_requested;
 
     auto response = state.http->send(*request);
     if (!response) return tl::unexpected(error_from_http(response.error()));
@@ -121,7 +141,7 @@ tl::expected<void, TubeLinkError> execute_request_erased(const TubeLinkQuery& qu
     if (!is_retryable_error(outcome.error())) break;
     state.visitor_pool->discard_visitor_data(visitor_data);
     if (attempt == state.http_retries) break;
-    state.sleeper(std::chrono::milliseconds(retry_delay_ms(attempt, state.random)));
+    if (!back_off(state, query, std::chrono::milliseconds(retry_delay_ms(attempt, state.random)))) break;
   }
 
   ReportLevel level = outcome ? (outcome->empty() ? ReportLevel::DBG : ReportLevel::WRN) : error_level(outcome.error());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -191,6 +192,29 @@ TEST(RequestCycleTest, RetriesSleepBackOffAndDiscardVisitorData) {
   EXPECT_NE(report.find("\"operation\": \"music_search_tracks(q)\""), std::string::npos);
   EXPECT_EQ(report.find("Cookie"), std::string::npos);
   EXPECT_NE(report.find("\"X-Goog-EOM-Visitor-Id\": \"V3\""), std::string::npos);
+}
+
+// A query whose caller stops while it waits to retry ends there with the error it has.
+TEST(RequestCycleTest, AStoppedQueryCutsItsBackOffShortAndTriesNoMore) {
+  TestRig rig;
+  rig.serve_home();
+  rig.site.on("/youtubei/v1/search", Answer{503, "busy", "text/plain"});
+  std::atomic<bool> stop{false};
+  auto client = rig.builder()
+                    .sleeper([&](std::chrono::milliseconds d) {
+                      rig.sleeps.push_back(d);
+                      if (rig.sleeps.size() == 3) stop = true;
+                    })
+                    .build();
+  ASSERT_TRUE(client);
+  TubeLinkQuery query = (*client)->new_query();
+  query.stop_requested = [&] { return stop.load(); };
+  auto result = execute_request(query, search_op(), count_mapper());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().display(), "http status code: 503 message: ");
+  const std::chrono::milliseconds slice(100);
+  EXPECT_EQ(rig.sleeps, (std::vector<std::chrono::milliseconds>{slice, slice, slice}));
+  EXPECT_EQ(rig.site.seen("/youtubei/v1/search?prettyPrint=false").size(), 1u);
 }
 
 TEST(RequestCycleTest, UtcOffsetBounds) {
