@@ -532,7 +532,8 @@ TEST(ExtractAudioTest, ACallThatStopsKillsItsRunAndLeavesNothing) {
   EXPECT_EQ(audio.error(), kExtractionStoppedText);
   EXPECT_EQ(rig.ytdlp.runs(), 1);  // no second argument set
   EXPECT_TRUE(eventually([&] { return test_support::process_gone(held_child(rig)); }));
-  EXPECT_TRUE(fs::is_empty(rig.out));
+  // The caller left at once; the run cleans up behind it.
+  EXPECT_TRUE(eventually([&] { return fs::is_empty(rig.out); }));
 }
 
 // A play overtaken while a prefetch of the same track waits on its run: the run goes on
