@@ -344,6 +344,14 @@ TEST_F(PlayRequestTest, RequestOvertakenDuringItsSearchDoesNothingMore) {
   }
 }
 
+// What a search or an extraction does while it waits: it asks its stop check. A
+// generous bound: the stop comes as soon as the newer request begins.
+void hold_until_stopped(const StopCheck& stop) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!stop() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 // The overtaken request's extraction learns at once that nobody wants it any more.
 TEST_F(PlayRequestTest, ANewerRequestStopsTheExtractionOfTheOvertakenOne) {
   std::promise<void> extracting;
@@ -351,10 +359,7 @@ TEST_F(PlayRequestTest, ANewerRequestStopsTheExtractionOfTheOvertakenOne) {
   service_.beforeExtracting = [&](const StopCheck& stop) {
     stoppedAtFirst = stop();
     extracting.set_value();
-    // A generous bound: the stop comes as soon as the newer request begins.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stop() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    hold_until_stopped(stop);
     stoppedAtLast = stop();
   };
   service_.extractAnswer = tl::unexpected(std::string("Audio extraction stopped before it finished"));
@@ -380,9 +385,7 @@ TEST_F(PlayRequestTest, ANewerRequestStopsTheSearchOfTheOvertakenOne) {
   service_.beforeSearching = [&](const StopCheck& stop) {
     stoppedAtFirst = stop();
     searching.set_value();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!stop() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    hold_until_stopped(stop);
   };
   service_.searchAnswer = tl::unexpected(std::string("YTMusic search stopped before it finished"));
   auto first = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track("sp_slow")); });

@@ -2,6 +2,8 @@
 // import into the library store.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "spotify_import/csv_import.h"
 #include "fixture_text.h"
 #include "test_support.h"
@@ -97,19 +99,18 @@ TEST(ReadCsvTracksTest, ReadsExportifysClassicLayoutInEverySeparator) {
 // As spreadsheets save an export: Excel's "CSV UTF-8" with its byte-order mark, and
 // Excel's semicolon layout with the "sep=;" line that names it.
 TEST(ReadCsvTracksTest, ReadsTheLayoutsSpreadsheetsWrite) {
+  using Row = std::tuple<std::string, std::string, std::string, std::string, std::uint64_t>;
+  const std::vector<Row> expected{
+      {"sp_csv_0_12_k", "Digital Love", "Daft Punk", "Discovery", 301373},
+      {"sp_csv_1_30_k", "Caf\u00e9 del Mar; Energy 52 Remix", "Energy 52", "Mix", 200000},
+  };
   for (const char* name : {"excel_utf8_bom.csv", "excel_sep_semicolon.csv"}) {
     SCOPED_TRACE(name);
     auto tracks = read_csv_tracks(fixture(name), "Mix", "k");
     ASSERT_TRUE(tracks) << tracks.error();
-    ASSERT_EQ(tracks->size(), 2u);
-    EXPECT_EQ(tracks->at(0).id, "sp_csv_0_12_k");
-    EXPECT_EQ(tracks->at(0).title, "Digital Love");
-    EXPECT_EQ(tracks->at(0).artist, "Daft Punk");
-    EXPECT_EQ(tracks->at(0).album, "Discovery");
-    EXPECT_EQ(tracks->at(0).durationMs, 301373u);
-    EXPECT_EQ(tracks->at(1).title, "Caf\u00e9 del Mar; Energy 52 Remix");
-    EXPECT_EQ(tracks->at(1).artist, "Energy 52");
-    EXPECT_EQ(tracks->at(1).album, "Mix");
+    std::vector<Row> rows;
+    for (const Track& t : *tracks) rows.emplace_back(t.id, t.title, t.artist, t.album, t.durationMs);
+    EXPECT_EQ(rows, expected);
   }
 }
 

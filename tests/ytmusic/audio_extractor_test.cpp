@@ -49,6 +49,11 @@ struct ExtractorRig {
     release.on(kTagged, Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"});
     release.on(kSums, Answer{200, sums, "text/plain"});
   }
+  // The release as above, its asset held until the gate opens.
+  void serve_release_holding_the_asset(const AnswerGate& gate) {
+    serve_release(good_sums());
+    release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  }
   std::string good_sums() const {
     std::string script = test_support::fake_ytdlp_script();
     return "0000000000000000000000000000000000000000000000000000000000000000  yt-dlp\n" + sha256_hex(script) +
@@ -178,9 +183,8 @@ TEST(EnsureExtractorTest, ASmallFileIsFetchedAgainALargerOneIsUsed) {
 // The first caller's fetch is held until the second caller waits too.
 TEST(EnsureExtractorTest, TwoCallersFetchOnce) {
   ExtractorRig rig;
-  rig.serve_release(rig.good_sums());
   AnswerGate gate;
-  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  rig.serve_release_holding_the_asset(gate);
   std::vector<pid_t> callers(2);
   std::atomic<std::size_t> started{0};
   std::vector<tl::expected<fs::path, std::string>> results(callers.size());
@@ -207,9 +211,8 @@ TEST(EnsureExtractorTest, TwoCallersFetchOnce) {
 // lock held for the fetch's length.
 TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops) {
   ExtractorRig rig;
-  rig.serve_release(rig.good_sums());
   AnswerGate gate;
-  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  rig.serve_release_holding_the_asset(gate);
   auto first = std::async(std::launch::async, [&] { return ensure_extractor(rig.music); });
   ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
   std::atomic<bool> stop{false};
@@ -229,9 +232,8 @@ TEST(EnsureExtractorTest, ACallerWaitingForAnotherCallersFetchLeavesWhenItStops)
 // the prefetch that waits for it too.
 TEST(EnsureExtractorTest, TheCallerThatStartedTheFetchLeavesItToTheOthers) {
   ExtractorRig rig;
-  rig.serve_release(rig.good_sums());
   AnswerGate gate;
-  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  rig.serve_release_holding_the_asset(gate);
   std::atomic<bool> overtaken{false};
   auto play = std::async(std::launch::async, [&] {
     return extract_audio(rig.music, "videoPlayed", rig.out, "videoPlayed", [&] { return overtaken.load(); });
@@ -258,9 +260,8 @@ TEST(EnsureExtractorTest, TheCallerThatStartedTheFetchLeavesItToTheOthers) {
 // The release server holds its answer; quitting ends the fetch without waiting for it.
 TEST(EnsureExtractorTest, QuittingEndsAFetchUnderWay) {
   ExtractorRig rig;
-  rig.serve_release(rig.good_sums());
   AnswerGate gate;
-  rig.release.on(kTagged, gate.held(Answer{200, test_support::fake_ytdlp_script(), "application/octet-stream"}));
+  rig.serve_release_holding_the_asset(gate);
   auto call = std::async(std::launch::async,
                          [&] { return extract_audio(rig.music, "dQw4w9WgXcQ", rig.out, "dQw4w9WgXcQ"); });
   ASSERT_TRUE(eventually([&] { return !rig.release.seen(kTagged).empty(); }));
