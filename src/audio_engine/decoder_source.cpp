@@ -8,6 +8,10 @@
 #include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -75,6 +79,33 @@ struct FrameFree {
 struct SwrFree {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
+
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens only a regular file, and never waits in the open: a named pipe without a writer
+// or a device node would hold the engine there.
+tl::expected<OwnedFile, std::string> open_regular_file(const std::filesystem::path& path) {
+  auto failed = [](int error) { return tl::unexpected("Failed to open audio file: " + os_error_text(error)); };
+  const auto not_regular = tl::unexpected(std::string("Failed to open audio file: not a regular file"));
+  // Opening a device node may act on the device, so what is no regular file is not opened;
+  // the descriptor's own check catches a path swapped in between.
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return failed(errno);
+  if (!S_ISREG(st.st_mode)) return not_regular;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  OwnedFile file(fdopen(fd, "rb"));
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    return failed(error);
+  }
+  if (fstat(fd, &st) != 0) return failed(errno);
+  if (!S_ISREG(st.st_mode)) return not_regular;
+  if (const int flags = fcntl(fd, F_GETFL); flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return failed(errno);
+  return file;
+}
 
 int read_file(void* opaque, std::uint8_t* buf, int size) {
   auto* file = static_cast<std::FILE*>(opaque);
@@ -152,7 +183,7 @@ std::vector<std::uint8_t> read_head(void* opaque, int (*read)(void*, std::uint8_
 }  // namespace
 
 struct DecoderSource::Ffmpeg {
-  std::unique_ptr<std::FILE, FileCloser> file;
+  OwnedFile file;
   MemoryFile memory;
   std::unique_ptr<AVIOContext, IoContextFree> io;
   std::unique_ptr<AVFormatContext, FormatClose> format;
@@ -258,9 +289,10 @@ DecoderSource::DecoderSource(std::unique_ptr<Ffmpeg> ffmpeg) : ffmpeg_(std::move
 DecoderSource::~DecoderSource() = default;
 
 tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open(const std::filesystem::path& path) {
+  auto opened = open_regular_file(path);
+  if (!opened) return tl::unexpected(std::move(opened.error()));
   auto ff = std::make_unique<Ffmpeg>();
-  ff->file.reset(std::fopen(path.c_str(), "rb"));
-  if (!ff->file) return tl::unexpected("Failed to open audio file: " + os_error_text(errno));
+  ff->file = std::move(*opened);
   std::FILE* file = ff->file.get();
   return open_stream(std::move(ff), file, read_file, seek_file, path.c_str());
 }

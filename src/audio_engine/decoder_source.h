@@ -16,9 +16,10 @@ namespace morvanta {
 
 class DecoderSource final : public SampleSource {
  public:
-  // Probes the file (the extension helps the probe), picks the first audio track with
-  // a codec and decodes the first block. Errors:
-  //   "Failed to open audio file: {}", "Unsupported audio container: {}",
+  // Opens a regular file (never waiting in the open), probes it (the extension helps the
+  // probe), picks the first audio track with a codec and decodes the first block. Errors:
+  //   "Failed to open audio file: {}" ("not a regular file" among them),
+  //   "Unsupported audio container: {}",
   //   "No playable audio track found", "Unsupported audio codec: {}",
   //   "Unsupported sample rate: {} Hz (at most 768000 Hz)",
   //   "Unsupported channel count: {} (at most 32)",

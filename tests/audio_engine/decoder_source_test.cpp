@@ -1,9 +1,13 @@
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/declared_length.h"
 
-#include <fstream>
-
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +240,27 @@ TEST(DecoderSource, OpenFailuresHaveTheirTexts) {
       EXPECT_TRUE(source.error().starts_with(row.text) && source.error().size() > row.text.size()) << source.error();
     else
       EXPECT_EQ(source.error(), row.text);
+  }
+}
+
+// A named pipe without a writer would hold an open that waits; a device node may act on
+// its device when opened.
+TEST(DecoderSource, OnlyRegularFilesAreOpenedAndTheOpenNeverWaits) {
+  TempDir dir;
+  const auto pipe = dir.path() / "pipe.flac";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const auto folder = dir.path() / "folder.flac";
+  std::filesystem::create_directory(folder);
+  for (const std::filesystem::path& path : {pipe, folder, std::filesystem::path("/dev/null")}) {
+    auto opening = std::async(std::launch::async, [&path] { return DecoderSource::open(path); });
+    // Only a last guard: an open that waits is let go by a writer, so the test can end.
+    if (opening.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << path << ": the open waits";
+      ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    auto source = opening.get();
+    ASSERT_FALSE(source) << path;
+    EXPECT_EQ(source.error(), "Failed to open audio file: not a regular file") << path;
   }
 }
 

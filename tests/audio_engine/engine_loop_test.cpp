@@ -477,6 +477,19 @@ TEST_F(EngineLoopTest, AHeaderDeclaringARateNoDeviceHasIsRefusedAtOnce) {
   EXPECT_TRUE(state_->snapshot().isPlaying) << "the next track plays";
 }
 
+TEST_F(EngineLoopTest, APathThatIsNoRegularFileIsRefusedAndTheNextTrackPlays) {
+  const auto folder = dir_.path() / "folder.flac";
+  std::filesystem::create_directory(folder);
+  for (const std::filesystem::path& path : {folder, std::filesystem::path("/dev/null")}) {
+    play(path);
+    PlaybackState s = state_->snapshot();
+    EXPECT_EQ(s.error, "Failed to open audio file: not a regular file") << path;
+    EXPECT_FALSE(s.isPlaying) << path;
+    play(short_file());
+    EXPECT_TRUE(state_->snapshot().isPlaying) << "the next track plays after " << path;
+  }
+}
+
 // A source that fails to decode after its first samples.
 class FailingSource final : public SampleSource {
  public:
