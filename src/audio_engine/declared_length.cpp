@@ -61,7 +61,7 @@ std::optional<DeclaredLength> mp3_declared_length(std::span<const std::uint8_t> 
   return length;
 }
 
-std::optional<DeclaredLength> itunsmpb_declared_length(std::string_view text) {
+std::optional<DeclaredLength> itunsmpb_declared_length(std::string_view text, std::uint64_t stream_frames) {
   std::vector<std::uint64_t> fields;
   std::size_t i = 0;
   while (i < text.size() && fields.size() < 4) {
@@ -75,8 +75,11 @@ std::optional<DeclaredLength> itunsmpb_declared_length(std::string_view text) {
     fields.push_back(value);
     i = end;
   }
-  if (fields.size() < 4 || fields[3] == 0) return std::nullopt;
-  return DeclaredLength{fields[3], fields[1]};
+  if (fields.size() < 4) return std::nullopt;
+  const DeclaredLength length{fields[3], fields[1]};
+  if (length.frames == 0 || length.frames > stream_frames || length.priming > stream_frames - length.frames)
+    return std::nullopt;
+  return length;
 }
 
 }  // namespace morvanta

@@ -25,7 +25,8 @@ std::optional<DeclaredLength> mp3_declared_length(std::span<const std::uint8_t> 
 std::uint64_t id3v2_size(std::span<const std::uint8_t> first10);
 
 // From an iTunSMPB text: " 00000000 00000840 000001CA 00000000000F8B56 ...", the
-// priming, the padding and the real length, in hexadecimal.
-std::optional<DeclaredLength> itunsmpb_declared_length(std::string_view text);
+// priming, the padding and the real length, in hexadecimal. Nothing when the priming and
+// the real length do not fit in the `stream_frames` the stream holds.
+std::optional<DeclaredLength> itunsmpb_declared_length(std::string_view text, std::uint64_t stream_frames);
 
 }  // namespace morvanta

@@ -375,20 +375,22 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_st
   std::optional<Trim> trim;
   if (rate > 0) {
     const std::string_view demuxer = format->iformat->name;
-    const AVDictionaryEntry* smpb = av_dict_get(format->metadata, "iTunSMPB", nullptr, 0);
-    if (!smpb) smpb = av_dict_get(stream->metadata, "iTunSMPB", nullptr, 0);
     std::optional<DeclaredLength> declared;
     if (demuxer == "mp3") {
       // FFmpeg drops the priming and padding itself; the length is what it lacks.
       if ((declared = mp3_declared_length(head))) declared->priming = 0;
-    } else if (smpb) {
-      declared = itunsmpb_declared_length(smpb->value);
     } else if (demuxer.find("mp4") != std::string_view::npos && stream->duration != AV_NOPTS_VALUE &&
                stream->duration > 0) {
-      // The edit list's length: the demuxer drops the priming but keeps the padding.
-      declared = DeclaredLength{static_cast<std::uint64_t>(av_rescale_q(stream->duration, stream->time_base,
-                                                                        AVRational{1, rate})),
-                                0};
+      // The frames the demuxer counts: the edit list's length (it drops the priming but keeps
+      // the padding), or every frame when there is no edit list.
+      const std::int64_t frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+      const AVDictionaryEntry* smpb = av_dict_get(format->metadata, "iTunSMPB", nullptr, 0);
+      if (!smpb) smpb = av_dict_get(stream->metadata, "iTunSMPB", nullptr, 0);
+      if (frames > 0) {
+        const auto counted = static_cast<std::uint64_t>(frames);
+        declared = smpb ? itunsmpb_declared_length(smpb->value, counted) : std::nullopt;
+        if (!declared) declared = DeclaredLength{counted, 0};
+      }
     }
     if (declared) {
       trim = Trim{declared->priming, declared->priming + declared->frames};
@@ -471,15 +473,20 @@ bool DecoderSource::keep_declared_part(int channels, int rate) {
   Ffmpeg& ff = *ffmpeg_;
   const AVStream* stream = ff.format->streams[ff.streamIndex];
   const std::int64_t pts = ff.frame->best_effort_timestamp;
-  if (pts == AV_NOPTS_VALUE || rate <= 0 || channels <= 0) return true;
   const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-  const std::int64_t first = av_rescale_q(pts - start, stream->time_base, AVRational{1, rate});
+  // A block whose time is unknown, or too far from the start to count, is kept whole.
+  std::int64_t sinceStart = 0;
+  if (pts == AV_NOPTS_VALUE || __builtin_sub_overflow(pts, start, &sinceStart) || rate <= 0 || channels <= 0)
+    return true;
+  // Wide enough that no sum or difference of the 64-bit frame counts below overflows.
+  using Frames = __int128;
+  const Frames first = av_rescale_q(sinceStart, stream->time_base, AVRational{1, rate});
   // Priming that the demuxer already dropped is not in the stream's times.
-  const std::int64_t priming = ff.demuxerSkipped ? 0 : static_cast<std::int64_t>(trim_->begin);
-  const std::int64_t end = static_cast<std::int64_t>(trim_->end) - static_cast<std::int64_t>(trim_->begin) + priming;
-  const auto frames = static_cast<std::int64_t>(blockLength_ / static_cast<std::size_t>(channels));
-  const std::int64_t from = std::clamp<std::int64_t>(priming - first, 0, frames);
-  const std::int64_t to = std::clamp<std::int64_t>(end - first, 0, frames);
+  const Frames priming = ff.demuxerSkipped ? 0 : Frames{trim_->begin};
+  const Frames end = Frames{trim_->end} - Frames{trim_->begin} + priming;
+  const Frames frames = blockLength_ / static_cast<std::size_t>(channels);
+  const Frames from = std::clamp<Frames>(priming - first, 0, frames);
+  const Frames to = std::clamp<Frames>(end - first, 0, frames);
   if (first >= end) ended_by_trim_ = true;
   if (to <= from) return false;
   position_ = static_cast<std::size_t>(from) * static_cast<std::size_t>(channels);

@@ -79,13 +79,72 @@ TEST(DecoderSource, LossyFilesEndWhereTheContainerSaysTheAudioEnds) {
   }
 }
 
-TEST(DeclaredLength, ITunesGaplessTagGivesPrimingAndLength) {
-  EXPECT_EQ(itunsmpb_declared_length(" 00000000 00000840 000001CA 0000000000056E84 00000000 00000000")->frames,
-            0x56E84u);
-  EXPECT_EQ(itunsmpb_declared_length(" 00000000 00000840 000001CA 0000000000056E84")->priming, 0x840u);
-  for (std::string_view bad : {"", " 00000000 00000840", " 00000000 00000840 000001CA 0000000000000000",
-                               " 00000000 0000084G 000001CA 0000000000056E84"})
-    EXPECT_FALSE(itunsmpb_declared_length(bad)) << bad;
+// Two seconds at 44.1 kHz, as the file's own container and tags give them.
+constexpr std::size_t kTwoSeconds = 88200;
+
+// iTunes' gapless tag describes AAC in MP4. A FLAC or Ogg file that a tagger gave an iTunes
+// comment declares no encoder delay, and a tag that does not fit the stream is ignored.
+TEST(DecoderSource, ITunesGaplessTagTrimsOnlyMp4AndOnlyWhereItFits) {
+  struct Row {
+    const char* file;
+    const char* options;
+    const char* tag;
+    std::size_t frames;  // what plays
+  };
+  constexpr const char* kHuge = " 00000000 7FFFFFFFFFFFFFFF 00000000 0000000000000010";
+  constexpr const char* kPriming = " 00000000 00000840 00000000 0000000000010000";
+  constexpr const char* kMp4 = "-c:a aac -movflags use_metadata_tags";
+  // Without an edit list the stream holds the encoder's 1024 frames of priming.
+  constexpr const char* kMp4AllFrames = "-c:a aac -use_editlist 0 -movflags use_metadata_tags";
+  TempDir dir;
+  for (const Row& row : {
+           Row{"huge.flac", "-c:a flac", kHuge, kTwoSeconds},
+           Row{"priming.flac", "-c:a flac", kPriming, kTwoSeconds},
+           Row{"priming.ogg", "-c:a libvorbis", kPriming, kTwoSeconds},
+           Row{"huge.m4a", kMp4, kHuge, kTwoSeconds},
+           // Ignored: the whole stream plays, priming and all, as ffmpeg plays it.
+           Row{"beyond_the_stream.m4a", kMp4AllFrames, " 00000000 00000400 00000000 0000000000015C00", 89224},
+           Row{"itunes.m4a", kMp4AllFrames, " 00000000 00000400 00000000 0000000000015888", kTwoSeconds},
+           Row{"first_second.m4a", kMp4AllFrames, " 00000000 00000400 00000000 000000000000AC44", 44100},
+       }) {
+    const auto path = dir.path() / row.file;
+    ASSERT_TRUE(make_sine(path, 2.0, 44100, 2, std::string(row.options) + " -metadata 'iTunSMPB=" + row.tag + "'"))
+        << row.file;
+    auto source = DecoderSource::open(path);
+    ASSERT_TRUE(source) << row.file << ": " << source.error();
+    EXPECT_EQ((*source)->total_duration(), std::chrono::nanoseconds((row.frames * 1'000'000'000 + 22050) / 44100))
+        << row.file;
+    EXPECT_EQ(count_samples(**source), row.frames * 2) << row.file;
+  }
+}
+
+TEST(DeclaredLength, ITunesGaplessTagCountsOnlyWhereItFitsTheStream) {
+  struct Row {
+    std::string_view text;
+    std::uint64_t streamFrames;
+    std::optional<DeclaredLength> declared;
+  };
+  for (const Row& row : {
+           Row{" 00000000 00000840 000001CA 0000000000056E84 00000000 00000000", 0x56E84 + 0x840 + 0x1CA,
+               DeclaredLength{0x56E84, 0x840}},
+           Row{" 00000000 00000840 000001CA 0000000000056E84", 0x56E84 + 0x840, DeclaredLength{0x56E84, 0x840}},
+           // Priming and length together beyond the stream, however large.
+           Row{" 00000000 00000840 000001CA 0000000000056E84", 0x56E84 + 0x83F, std::nullopt},
+           Row{" 00000000 7FFFFFFFFFFFFFFF 00000000 0000000000000010", 88200, std::nullopt},
+           Row{" 00000000 FFFFFFFFFFFFFFFF 00000000 0000000000000010", 88200, std::nullopt},
+           Row{" 00000000 00000000 00000000 FFFFFFFFFFFFFFFF", 88200, std::nullopt},
+           Row{" 00000000 FFFFFFFFFFFFFFFF 00000000 FFFFFFFFFFFFFFFF", ~std::uint64_t{0}, std::nullopt},
+           Row{"", 88200, std::nullopt},
+           Row{" 00000000 00000840", 88200, std::nullopt},
+           Row{" 00000000 00000840 000001CA 0000000000000000", 88200, std::nullopt},
+           Row{" 00000000 0000084G 000001CA 0000000000056E84", 0x60000, std::nullopt},
+       }) {
+    auto declared = itunsmpb_declared_length(row.text, row.streamFrames);
+    ASSERT_EQ(declared.has_value(), row.declared.has_value()) << row.text << " in " << row.streamFrames;
+    if (!declared) continue;
+    EXPECT_EQ(declared->frames, row.declared->frames) << row.text;
+    EXPECT_EQ(declared->priming, row.declared->priming) << row.text;
+  }
 }
 
 TEST(DeclaredLength, Mp3WithoutAnInfoHeaderDeclaresNothing) {
