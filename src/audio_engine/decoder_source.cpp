@@ -180,6 +180,20 @@ std::vector<std::uint8_t> read_head(void* opaque, int (*read)(void*, std::uint8_
   return head;
 }
 
+// A decoder error that no later packet gets past. Any other costs only its packet, as in
+// FFmpeg's own tools: a damaged frame is skipped and the track plays on.
+bool stops_decoding(int error) { return error == AVERROR(ENOMEM); }
+
+// Whether a container detected with a low score (a damaged start, a second ID3v2 tag) is
+// the one the file's own bytes point to and its name's extension names, as FFmpeg's tools
+// accept it. A guess from the name alone, or bytes that look like another container, are
+// no container.
+bool content_agrees_with_name(AVIOContext* io, const AVInputFormat* container, const char* name) {
+  if (!container->extensions || !av_match_ext(name, container->extensions)) return false;
+  const AVInputFormat* fromContent = nullptr;
+  return av_probe_input_buffer2(io, &fromContent, nullptr, nullptr, 0, 0) >= 0 && fromContent == container;
+}
+
 }  // namespace
 
 struct DecoderSource::Ffmpeg {
@@ -323,11 +337,11 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_st
   }
 
   // The name goes along only as the probe's hint; the reads go through our stream.
-  // A guess from the name alone is no container.
   const AVInputFormat* container = nullptr;
   int score = av_probe_input_buffer2(ff->io.get(), &container, name_hint, nullptr, 0, 0);
   if (score < 0) return tl::unexpected("Unsupported audio container: " + av_error_text(score));
-  if (score <= AVPROBE_SCORE_RETRY) return tl::unexpected("Unsupported audio container: " + av_error_text(AVERROR_INVALIDDATA));
+  if (score <= AVPROBE_SCORE_RETRY && !content_agrees_with_name(ff->io.get(), container, name_hint))
+    return tl::unexpected("Unsupported audio container: " + av_error_text(AVERROR_INVALIDDATA));
   AVFormatContext* format = avformat_alloc_context();
   if (!format) return tl::unexpected(std::string("Unsupported audio container: out of memory"));
   format->pb = ff->io.get();
@@ -421,11 +435,9 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
       else
         av_channel_layout_copy(&layout, &ff.frame->ch_layout);
       const int rate = ff.frame->sample_rate;
-      if (auto refused = unplayable_form(rate, layout.nb_channels)) {
-        av_channel_layout_uninit(&layout);
-        return tl::unexpected(std::move(*refused));
-      }
-      const bool taken = ff.frame->nb_samples > 0 && ff.take_frame(layout);
+      // A block in a form no device has comes from a damaged frame, which costs only itself.
+      const bool taken =
+          !unplayable_form(rate, layout.nb_channels) && ff.frame->nb_samples > 0 && ff.take_frame(layout);
       const int channels = layout.nb_channels;
       av_channel_layout_uninit(&layout);
       if (!taken || ff.block_samples() == 0) continue;  // empty blocks are skipped
@@ -439,13 +451,10 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
       sampleRate_ = rate > static_cast<int>(kMinSampleRate) ? static_cast<std::uint32_t>(rate) : kMinSampleRate;
       return Refill::Block;
     }
-    if (r == AVERROR_EOF) return Refill::End;
-    if (r == AVERROR_INVALIDDATA) continue;  // a corrupt packet costs only itself
-    if (r != AVERROR(EAGAIN)) {
-      if (r == AVERROR(EIO)) return Refill::End;
-      return tl::unexpected("Decode error: " + av_error_text(r));
-    }
-    if (ff.flushed) return Refill::End;
+    if (r == AVERROR_EOF || r == AVERROR(EIO)) return Refill::End;
+    if (stops_decoding(r)) return tl::unexpected("Decode error: " + av_error_text(r));
+    if (ff.flushed) return Refill::End;   // drained, or failed while draining
+    if (r != AVERROR(EAGAIN)) continue;  // the damaged packet is dropped
 
     // The decoder wants input: the next packet of our track, or the end-of-stream flush.
     r = av_read_frame(ff.format.get(), ff.packet.get());
@@ -463,9 +472,8 @@ tl::expected<DecoderSource::Refill, std::string> DecoderSource::decode_next_buff
     if (skip && sideSize >= 4 && AV_RL32(skip) > 0) ff.demuxerSkipped = true;
     r = avcodec_send_packet(codec, ff.packet.get());
     av_packet_unref(ff.packet.get());
-    if (r == 0 || r == AVERROR_INVALIDDATA) continue;
     if (r == AVERROR(EIO)) return Refill::End;
-    return tl::unexpected("Decode error: " + av_error_text(r));
+    if (stops_decoding(r)) return tl::unexpected("Decode error: " + av_error_text(r));
   }
 }
 

@@ -17,7 +17,8 @@ namespace morvanta {
 class DecoderSource final : public SampleSource {
  public:
   // Opens a regular file (never waiting in the open), probes it (the extension helps the
-  // probe), picks the first audio track with a codec and decodes the first block. Errors:
+  // probe and confirms a weak detection), picks the first audio track with a codec and
+  // decodes the first block; damaged packets are skipped. Errors:
   //   "Failed to open audio file: {}" ("not a regular file" among them),
   //   "Unsupported audio container: {}",
   //   "No playable audio track found", "Unsupported audio codec: {}",

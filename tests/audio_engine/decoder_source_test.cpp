@@ -7,17 +7,20 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 
 #include <gtest/gtest.h>
 
 #include "audio_fixtures.h"
+#include "fixture_text.h"
 #include "temp_dir.h"
 
 namespace morvanta {
 namespace {
 
 using test_support::make_sine;
+using test_support::read_file;
 using test_support::TempDir;
 using test_support::write_wav_header;
 
@@ -26,6 +29,18 @@ std::size_t count_samples(SampleSource& source) {
   std::size_t total = 0;
   while (std::size_t n = source.read(buf)) total += n;
   return total;
+}
+
+// A minimal ID3v2.4 tag holding a title.
+std::string id3v2_tag(std::string_view title) {
+  std::string frame = "TIT2";
+  const std::size_t body = title.size() + 1;
+  for (int shift : {21, 14, 7, 0}) frame += static_cast<char>(body >> shift & 0x7F);
+  frame += std::string("\0\0\3", 3);  // flags, then UTF-8
+  frame += title;
+  std::string tag("ID3\4\0\0", 6);
+  for (int shift : {21, 14, 7, 0}) tag += static_cast<char>(frame.size() >> shift & 0x7F);
+  return tag + frame;
 }
 
 TEST(DecoderSource, DecodesEveryContainerAndCodecOfThePlatformList) {
@@ -276,6 +291,13 @@ TEST(DecoderSource, OpenFailuresHaveTheirTexts) {
   TempDir dir;
   const auto garbage = dir.path() / "noise.flac";
   std::ofstream(garbage) << std::string(20000, 'x');
+  // A name whose container the bytes do not show, and bytes that show another one only
+  // weakly (an MP3 behind two ID3v2 tags).
+  const auto garbage_mp3 = dir.path() / "noise.mp3";
+  std::ofstream(garbage_mp3) << std::string(20000, 'x');
+  const auto mp3_as_wav = dir.path() / "mp3.wav";
+  ASSERT_TRUE(make_sine(dir.path() / "a.mp3", 1.0, 44100, 2, "-c:a libmp3lame"));
+  std::ofstream(mp3_as_wav, std::ios::binary) << id3v2_tag("Again") << read_file(dir.path() / "a.mp3");
   const auto video = dir.path() / "video.mkv";
   ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=black:s=16x16:d=0.2 "
                          "-c:v ffv1 '" + video.string() + "'").c_str()),
@@ -290,6 +312,8 @@ TEST(DecoderSource, OpenFailuresHaveTheirTexts) {
   for (const Row& row : {
            Row{dir.path() / "missing.flac", "Failed to open audio file: No such file or directory (os error 2)"},
            Row{garbage, "Unsupported audio container: "},
+           Row{garbage_mp3, "Unsupported audio container: Invalid data found when processing input"},
+           Row{mp3_as_wav, "Unsupported audio container: Invalid data found when processing input"},
            Row{video, "No playable audio track found"},
            Row{empty, "Audio file contains no decodable frames"},
        }) {
@@ -320,6 +344,62 @@ TEST(DecoderSource, OnlyRegularFilesAreOpenedAndTheOpenNeverWaits) {
     auto source = opening.get();
     ASSERT_FALSE(source) << path;
     EXPECT_EQ(source.error(), "Failed to open audio file: not a regular file") << path;
+  }
+}
+
+// Where the MPEG audio frames begin: after the ID3v2 tag, at each frame sync.
+std::vector<std::size_t> mp3_frame_starts(const std::string& bytes, std::size_t count) {
+  std::vector<std::size_t> starts;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (std::size_t at = id3v2_size({data, 10}); at + 1 < bytes.size() && starts.size() < count; ++at)
+    if (data[at] == 0xFF && data[at + 1] == 0xFB) starts.push_back(at);
+  return starts;
+}
+
+// Files met in the wild that FFmpeg's own tools play: this decoder plays as much of each
+// as ffmpeg decodes, with no error.
+TEST(DecoderSource, DamagedFilesPlayAsFarAsFfmpegDecodesThem) {
+  struct Row {
+    const char* file;
+    const char* options;
+    std::function<void(std::string&)> damage;
+  };
+  TempDir dir;
+  for (const Row& row : {
+           Row{"two_tags.mp3", "-c:a libmp3lame -b:a 128k", [](std::string& b) { b.insert(0, id3v2_tag("Again")); }},
+           Row{"invalid_frames_first.mp3", "-c:a libmp3lame -b:a 128k",
+               [](std::string& b) {
+                 std::string junk;
+                 for (int i = 0; i < 8; ++i) junk += std::string("\xFF\xFB\0\0", 4);
+                 b.insert(mp3_frame_starts(b, 1).at(0), junk + std::string(200, '\0'));
+               }},
+           Row{"flipped_headers.mp3", "-c:a libmp3lame -b:a 128k",
+               [](std::string& b) {
+                 for (std::size_t at : mp3_frame_starts(b, 4)) {
+                   b.at(at + 1) ^= 0x10;
+                   b.at(at + 2) ^= 0x10;
+                 }
+               }},
+           // Flips the AAC decoder reports as other errors than invalid data (found by trying
+           // flips across these files).
+           Row{"early_frame.m4a", "-c:a aac -b:a 128k", [](std::string& b) { b.at(1121) ^= 0x01; }},
+           Row{"late_frame.m4a", "-c:a aac -b:a 128k", [](std::string& b) { b.at(33824) ^= 0x10; }},
+           Row{"damaged_frame.aac", "-c:a aac -b:a 128k", [](std::string& b) { b.at(27911) ^= 0xFF; }},
+       }) {
+    const auto path = dir.path() / row.file;
+    ASSERT_TRUE(make_sine(path, 2.5, 44100, 2, row.options)) << row.file;
+    std::string bytes = read_file(path);
+    row.damage(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const auto raw = dir.path() / "ffmpeg.raw";
+    ASSERT_TRUE(test_support::decode_to_s16le(path, raw)) << row.file;
+    const double ffmpegSeconds = static_cast<double>(std::filesystem::file_size(raw)) / 4 / 44100;
+
+    auto source = DecoderSource::open(path);
+    ASSERT_TRUE(source) << row.file << ": " << source.error();
+    const double seconds = static_cast<double>(count_samples(**source)) / 2 / 44100;
+    EXPECT_NEAR(seconds, ffmpegSeconds, 0.025) << row.file;
+    EXPECT_FALSE((*source)->failure()) << row.file << ": " << *(*source)->failure();
   }
 }
 
