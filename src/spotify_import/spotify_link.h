@@ -27,7 +27,7 @@ struct SpotifySource {
   // Bound the page request; the page is small and comes at once, so these only catch a
   // server that stalls (sends nothing for a while) or trickles.
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
-  std::chrono::milliseconds stallLimit{std::chrono::seconds(15)};
+  std::chrono::milliseconds stallLimit{std::chrono::seconds(12)};  // as yt-dlp's socket time-out
 };
 
 // The playlist id of a "spotify:playlist:ID" or ".../playlist/ID?..." link, when it
