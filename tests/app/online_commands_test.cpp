@@ -248,6 +248,7 @@ TEST_F(OnlineCommands, AnOvertakenPlayEndsItsExtraction) {
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_NE(answer->find(R"("id":"local_b")"), std::string::npos) << *answer;
   EXPECT_EQ(ytdlp_.runs(), 1);
+  EXPECT_TRUE(test_support::eventually([&] { return managed_.get()->music->runs.free_slots() == kExtractionRuns; }));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "stream_cache" / "dQw4w9WgXcQ.m4a"));
 }
 
