@@ -4,12 +4,19 @@
 //   2. the resident set after 128 keyless 16 MiB uploads at once, and after ten keyed calls with a
 //      16 MiB argument, beside the resident set at idle;
 //   3. calls per second on one keep-alive connection, beside 1,000 calls on new connections each and
-//      beside a bare loopback server answering a fixed text on a kept connection.
+//      beside a bare loopback server answering a fixed text on a kept connection;
+//   4. keyed calls and the resident set while 600 keyless connections (a program with 512 places, a
+//      descriptor limit of 1,024) ask for the page's script and never read it, beside the resident set at idle;
+//   5. a keyed call's latency while 300 requests for the page's script are in flight (clients that
+//      take Brotli, then clients that do not), with the program's CPU, beside the same call alone.
 //   build/bench/bridge/bench_bridge [program, default build/morvanta-headless]
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +24,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +170,94 @@ double calls_per_second_new(int port, const std::string& request, int count) {
   return count / (ms_since(start) / 1000);
 }
 
+// The program started under a descriptor limit of `limit` (so with half as many places).
+std::unique_ptr<test_support::HeadlessProcess> start_with_descriptor_limit(const char* program,
+                                                                           const std::filesystem::path& data,
+                                                                           rlim_t limit) {
+  rlimit own{};
+  ::getrlimit(RLIMIT_NOFILE, &own);
+  rlimit lowered = own;
+  lowered.rlim_cur = limit;
+  ::setrlimit(RLIMIT_NOFILE, &lowered);
+  auto app = std::make_unique<test_support::HeadlessProcess>(program, data);
+  ::setrlimit(RLIMIT_NOFILE, &own);
+  return app;
+}
+
+std::string page_script_path(const test_support::HeadlessProcess& app) {
+  auto index = app.client().Get("/");
+  std::smatch script;
+  if (!index || !std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)"))) return {};
+  return script.str();
+}
+
+// The CPU time the process has used, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Clients that keep `count` requests in flight on kept connections: each sends its request again as
+// soon as its answer has come whole.
+class LoopingClients {
+ public:
+  LoopingClients(int port, std::string request, int count) : request_(std::move(request)) {
+    for (int i = 0; i < count; ++i) {
+      int fd = connect_to(port);
+      ::fcntl(fd, F_SETFL, O_NONBLOCK);
+      clients_.push_back({fd, {}});
+      ::send(fd, request_.data(), request_.size(), MSG_NOSIGNAL);
+    }
+    thread_ = std::thread([this] { run(); });
+  }
+  ~LoopingClients() {
+    running_ = false;
+    thread_.join();
+    for (auto& c : clients_) ::close(c.fd);
+  }
+  long answers() const { return answers_; }
+
+ private:
+  struct Client {
+    int fd;
+    std::string got;
+  };
+
+  void run() {
+    std::vector<pollfd> polled;
+    for (auto& c : clients_) polled.push_back({c.fd, POLLIN, 0});
+    char buffer[65536];
+    while (running_) {
+      if (::poll(polled.data(), polled.size(), 100) <= 0) continue;
+      for (std::size_t i = 0; i < polled.size(); ++i) {
+        if (!(polled[i].revents & POLLIN)) continue;
+        Client& c = clients_[i];
+        for (ssize_t n; (n = ::recv(c.fd, buffer, sizeof buffer, 0)) > 0;) c.got.append(buffer, static_cast<std::size_t>(n));
+        auto blank = c.got.find("\r\n\r\n");
+        if (blank == std::string::npos) continue;
+        auto length_at = c.got.find("Content-Length: ");
+        std::size_t length = length_at < blank ? std::stoul(c.got.substr(length_at + 16)) : 0;
+        if (c.got.size() < blank + 4 + length) continue;
+        c.got.clear();
+        ++answers_;
+        ::send(c.fd, request_.data(), request_.size(), MSG_NOSIGNAL);
+      }
+    }
+  }
+
+  std::string request_;
+  std::vector<Client> clients_;
+  std::atomic<bool> running_{true};
+  std::atomic<long> answers_{0};
+  std::thread thread_;
+};
+
 void print_load() {
   double load[3] = {};
   if (getloadavg(load, 3) == 3)
@@ -283,6 +382,53 @@ int main(int argc, char** argv) {
   std::printf("1,000 calls: %.0f/s on one keep-alive connection, %.0f/s on new connections, bare loopback %.0f/s\n",
               kept, fresh, bare);
   std::printf("  kept / new = %.2f, kept / bare = %.3f\n", kept / fresh, kept / bare);
+
+  // 4. Connections that never read the page's script, at 512 places.
+  {
+    test_support::TempDir attacked_data;
+    auto attacked = start_with_descriptor_limit(argc > 1 ? argv[1] : MORVANTA_HEADLESS, attacked_data.path(), 1024);
+    const std::string script = page_script_path(*attacked);
+    const std::string attacked_keyed = "POST /ipc/get_playlists HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Invoke-Key: " +
+                                       attacked->key() + "\r\nContent-Length: 2\r\n\r\n{}";
+    keyed_calls(attacked->port(), attacked_keyed, 20);
+    std::this_thread::sleep_for(1s);
+    const long attacked_idle = test_support::resident_kib(attacked->pid());
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    std::string eight;
+    for (int n = 0; n < 8; ++n) eight += "GET " + script + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < 600; ++i) {
+      stalled.push_back(std::make_unique<RawConnection>(attacked->port(), 2048));
+      stalled.back()->send(eight);
+    }
+    for (auto& c : stalled) c->wait_readable(10s);
+    Latency under_attack = keyed_calls(attacked->port(), attacked_keyed, 80);
+    const long attacked_resident = test_support::resident_kib(attacked->pid());
+    std::printf("80 keyed calls beside 600 keyless connections that never read the script (512 places): "
+                "%d answered 200, median %.2f ms, worst %.2f ms; resident idle %.1f MB, with them %.1f MB, "
+                "ratio %.2f (goal: all 200, ratio <= 1.2)\n",
+                80 - under_attack.failed, under_attack.median, under_attack.worst, attacked_idle / 1024.0,
+                attacked_resident / 1024.0, static_cast<double>(attacked_resident) / attacked_idle);
+  }
+
+  // 5. Keyed calls beside 300 requests for the page's script in flight.
+  const std::string script = page_script_path(app);
+  Latency anchor = keyed_calls(port, keyed, 50);
+  std::printf("keyed call alone: median %.2f ms, worst %.2f ms\n", anchor.median, anchor.worst);
+  for (const char* encoding : {"Accept-Encoding: gzip, deflate, br\r\n", ""}) {
+    LoopingClients assets(port, "GET " + script + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + encoding + "\r\n", 300);
+    std::this_thread::sleep_for(500ms);
+    const double cpu_before = cpu_seconds(app.pid());
+    const long answers_before = assets.answers();
+    auto started = Clock::now();
+    Latency beside_assets = keyed_calls(port, keyed, 50);
+    const double seconds = ms_since(started) / 1000;
+    const double cpu = (cpu_seconds(app.pid()) - cpu_before) / seconds * 100;
+    std::printf("keyed call beside 300 script requests in flight (%s): median %.2f ms, worst %.2f ms, %d failed of "
+                "50; %.0f scripts/s, program CPU %.0f%%; median / alone = %.2f (goal: <= 2)\n",
+                *encoding ? "taking Brotli" : "not taking Brotli", beside_assets.median, beside_assets.worst,
+                beside_assets.failed, (assets.answers() - answers_before) / seconds, cpu,
+                beside_assets.median / anchor.median);
+  }
   print_load();
   return 0;
 }

@@ -4,6 +4,8 @@
 #include "shell/http_server.h"
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +43,8 @@ constexpr std::size_t kMaxConnections = 10'000;
 // A head arrives in reads of at most this; a body in reads of up to a larger piece.
 constexpr std::size_t kHeadRead = 4096;
 constexpr std::size_t kBodyRead = 64 * 1024;
+// An untrusted answer larger than this is written on the side thread.
+constexpr std::size_t kWrittenOnTheSide = 16 * 1024;
 
 // Half the descriptors the process may open: the rest stay for its files, its database and its own clients.
 std::size_t connections_for_descriptor_limit() {
@@ -98,11 +102,14 @@ struct HttpServer::Core : std::enable_shared_from_this<Core> {
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_retry{io};
-  // Handlers, never on the network thread: trusted requests on their own workers, the rest
-  // (and the heap trims) on one thread beside them.
+  // Trusted requests' handlers, never on the network thread.
   asio::thread_pool workers{kWorkerThreads};
-  asio::thread_pool untrusted_worker{1};
   std::thread network;
+  // Untrusted requests' handlers, the writes of their larger answers and the heap trims, on a
+  // thread of their own: however many there are, they never hold up a trusted request.
+  asio::io_context side_io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> side_work{side_io.get_executor()};
+  std::thread side;
 
   // Owned by the network thread.
   std::list<std::shared_ptr<Connection>> connections;  // oldest first
@@ -145,6 +152,10 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
+    {
+      std::lock_guard lock(lent_mutex_);
+      if (lent_fd_ >= 0) ::shutdown(lent_fd_, SHUT_RDWR);  // its write on the side ends at once
+    }
     std::function<void()> wake;
     {
       std::lock_guard lock(wake_mutex_);
@@ -276,8 +287,14 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     phase_ = Phase::Handling;
     HttpRequest request = reader_->take();
     reader_.reset();
-    auto& pool = trusted_ ? core_->workers : core_->untrusted_worker;
-    asio::post(pool, [self = shared_from_this(), request = std::move(request), serial = ++serial_]() mutable {
+    auto run = [this](auto&& fn) {
+      if (trusted_) {
+        asio::post(core_->workers, std::forward<decltype(fn)>(fn));
+      } else {
+        asio::post(core_->side_io, std::forward<decltype(fn)>(fn));
+      }
+    };
+    run([self = shared_from_this(), request = std::move(request), serial = ++serial_]() mutable {
       Reply reply = [self, serial](HttpResponse response) {
         self->core_->post(
             [self, serial, response = std::move(response)]() mutable { self->answer(serial, std::move(response)); });
@@ -314,10 +331,63 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     out_.emplace();
     set_head(*out_, response, keep_alive, body.size());
     out_->body() = BodyBytes::value_type(body.data(), body.size());
+    if (!trusted_ && body.size() > kWrittenOnTheSide) return write_on_the_side(keep_alive);
     arm(core_->limits.write_time);
     http::async_write(socket_, *out_, [self = shared_from_this(), keep_alive](error_code ec, std::size_t) {
       self->written(!ec && keep_alive);
     });
+  }
+
+  // Lends the socket to the side thread for the write, which hands it back when done.
+  void write_on_the_side(bool keep_alive) {
+    error_code ec;
+    const int fd = socket_.release(ec);
+    if (ec) return close();
+    {
+      std::lock_guard lock(lent_mutex_);
+      lent_fd_ = fd;
+    }
+    asio::post(core_->side_io, [self = shared_from_this(), fd, keep_alive] {
+      auto socket = std::make_shared<tcp::socket>(self->core_->side_io);
+      auto deadline = std::make_shared<asio::steady_timer>(self->core_->side_io, self->core_->limits.write_time);
+      error_code ec;
+      socket->assign(tcp::v4(), fd, ec);
+      if (ec) return self->hand_back(false);
+      deadline->async_wait([socket](error_code ec) {
+        if (!ec) socket->cancel(ec);
+      });
+      http::async_write(*socket, *self->out_, [self, socket, deadline, keep_alive](error_code ec, std::size_t) {
+        deadline->cancel();
+        socket->release(ec);
+        self->hand_back(!ec && keep_alive);
+      });
+    });
+  }
+
+  // On the side thread: the socket goes back to the network thread, or is closed once the server has stopped.
+  void hand_back(bool keep_alive) {
+    if (core_->post([self = shared_from_this(), keep_alive] { self->handed_back(keep_alive); })) return;
+    std::lock_guard lock(lent_mutex_);
+    ::close(std::exchange(lent_fd_, -1));
+  }
+
+  void handed_back(bool keep_alive) {
+    int fd = -1;
+    {
+      std::lock_guard lock(lent_mutex_);
+      fd = std::exchange(lent_fd_, -1);
+    }
+    error_code ec;
+    socket_.assign(tcp::v4(), fd, ec);
+    if (ec) {
+      ::close(fd);
+      return close();
+    }
+    if (closed_) {
+      socket_.close(ec);
+      return;
+    }
+    written(keep_alive);
   }
 
   void written(bool keep_alive) {
@@ -327,7 +397,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
     std::string().swap(owned_body_);
     core_->held_body_bytes -= held_;
     held_ = 0;
-    asio::post(core_->untrusted_worker, [handled] { platform::trim_after(handled); });
+    asio::post(core_->side_io, [handled] { platform::trim_after(handled); });
     if (keep_alive) return read_request();
     close();
   }
@@ -421,6 +491,9 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
   // Shared with the stream thread.
   std::atomic<std::size_t> backlog_bytes_{0};
   std::atomic<bool> stream_failed_{false};
+  // Shared with the side thread: the socket while it is lent there for a write.
+  std::mutex lent_mutex_;
+  int lent_fd_ = -1;
   std::mutex wake_mutex_;
   std::function<void()> wake_;
   bool peer_closed_ = false;
@@ -483,6 +556,7 @@ tl::expected<int, std::string> HttpServer::listen(int port) {
   const int bound = acceptor.local_endpoint().port();
   core_->accept();
   core_->network = std::thread([core = core_.get()] { core->io.run(); });
+  core_->side = std::thread([core = core_.get()] { core->side_io.run(); });
   return bound;
 }
 
@@ -510,7 +584,8 @@ void HttpServer::stop() {
     core.stream_ended.wait(lock, [&] { return core.stream_threads == 0; });
   }
   core.workers.join();
-  core.untrusted_worker.join();
+  core.side_work.reset();
+  if (core.side.joinable()) core.side.join();
 }
 
 }  // namespace morvanta

@@ -5,8 +5,8 @@
 // one for its body and one for its answer; the screen sees the method, target and headers
 // before any body byte is read and tells a trusted request (one that showed the caller's key)
 // from others: when the places run out, a connection without a trusted request gives way
-// first, and untrusted requests are handled on a thread of their own, never in front of a
-// trusted one. The bodies held at once share one cap; open-ended answers (event streams) have
+// first, and untrusted requests are handled, and their larger answers written, on a thread of
+// their own, never in front of a trusted one. The bodies held at once share one cap; open-ended answers (event streams) have
 // their own cap, a bound on what they may have waiting for their peer, and give their place
 // back as soon as their peer closes.
 
