@@ -64,6 +64,7 @@ std::size_t RequestReader::feed(std::string_view bytes) {
 }
 
 void RequestReader::read_head() {
+  if (head_bytes_ > max_header_bytes_) return refuse(431, "request header too large");
   const auto& head = parser_->beast.get();
   std::string_view target = head.target();
   if ((head.version() != 10 && head.version() != 11) || !target.starts_with('/'))

@@ -9,6 +9,7 @@
 
 #include "raw_http.h"
 #include "shell/http_server.h"
+#include "shell/request_reader.h"
 
 using namespace morvanta;
 using morvanta::test_support::RawConnection;
@@ -346,4 +347,39 @@ TEST(HttpServer, AStreamThatFallsFarBehindIsClosed) {
   EXPECT_TRUE(eventually([&] { return echo.flood_ended(); }));
   reader.receive(30s);
   EXPECT_TRUE(reader.closed());
+}
+
+// The whole head counts against the limit, however it arrives and wherever it ends.
+TEST(RequestReader, CountsTheWholeHeadAgainstItsLimit) {
+  constexpr std::size_t kLimit = 1000;
+  const std::string start = "POST /echo HTTP/1.1\r\nContent-Length: 4\r\nX-Pad: ";
+  auto head_of = [&](std::size_t size) { return start + std::string(size - start.size() - 4, 'p') + "\r\n\r\n"; };
+  struct Case {
+    const char* name;
+    std::string head;
+    std::size_t piece;  // bytes handed over at a time
+    bool refused;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"at the limit", head_of(kLimit), kLimit, false},
+           {"at the limit, a byte at a time", head_of(kLimit), 1, false},
+           {"a byte over, at once", head_of(kLimit + 1), kLimit + 1, true},
+           {"a byte over, ending in the last piece", head_of(kLimit + 1), 600, true},
+           {"over, in small fields", "GET / HTTP/1.1\r\n" + many_small_fields(53) + "\r\n", 64, true},
+       }) {
+    RequestReader reader(kLimit);
+    std::string arrived;
+    const std::string input = c.head + "body";
+    for (std::size_t at = 0; at < input.size() && reader.state() == RequestReader::State::Head;) {
+      arrived += input.substr(at, c.piece);
+      at += c.piece;
+      arrived.erase(0, reader.feed(arrived));
+    }
+    if (c.refused) {
+      EXPECT_EQ(reader.state(), RequestReader::State::Refused) << c.name;
+      EXPECT_EQ(reader.refusal().status, 431) << c.name;
+    } else {
+      EXPECT_NE(reader.state(), RequestReader::State::Refused) << c.name << ": " << reader.refusal().text;
+    }
+  }
 }
