@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPU of morvanta-headless (and of the sound server) with nothing loaded, playing a
-# FLAC with an equaliser curve, paused, and after the track ended, beside `ffplay
-# -nodisp` playing the same file, all on PulseAudio's null sink in one run. Goal: no
-# measurable CPU while nothing plays.
+# FLAC with an equaliser curve, paused, paused for more than 30 s (the device stopped),
+# and after the track ended, beside `ffplay -nodisp` playing the same file, all on
+# PulseAudio's null sink in one run. Goal: no measurable CPU while nothing plays.
 # Usage: bench/audio/backend_cpu.sh [build dir] [seconds per phase]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -63,8 +63,12 @@ call play_track "$track"
 sleep 3
 measure "playing, eq on    " "$app_pid" "$server_pid"
 call pause_playback '{}'
+paused_at=$SECONDS
 sleep 1
 measure "paused            " "$app_pid" "$server_pid"
+# The device stops once the pause is 30 s old.
+sleep $((paused_at + 32 - SECONDS > 0 ? paused_at + 32 - SECONDS : 0))
+measure "paused over 30 s  " "$app_pid" "$server_pid"
 call seek_playback "{\"positionMs\":$(( (seconds * 3 + 30) * 1000 - 1000 ))}"
 call resume_playback '{}'
 # The track ends within a second; the device stops 5 s after that.

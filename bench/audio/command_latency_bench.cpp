@@ -1,7 +1,9 @@
 // From a command to its first sound on the device: morvanta-headless's play_track,
 // resume_playback and seek_playback of a local FLAC, beside `ffplay -nodisp` starting
 // the same file, all heard on PulseAudio's null sink through its monitor in one run.
-// Each is measured with the sink idle (no stream running) and with it running.
+// Each is measured with the sink idle (no stream running) and with it running. A resume
+// after a pause long enough for the device to stop starts the device again: the program
+// runs with that stop after 3 s of pause instead of 30 s, which changes nothing else.
 //   scripts/with-pulseaudio build/bench/audio/command_latency_bench [runs]
 
 #include <signal.h>
@@ -36,6 +38,8 @@ using test_support::MonitorRecording;
 constexpr int kQuietLevel = 40;   // above the null sink's silence, below the quiet noise
 constexpr int kLoudLevel = 4000;  // above the quiet noise, below the loud noise
 constexpr std::chrono::seconds kIdleDevice{7};  // the engine stops its device 5 s after the last track
+constexpr const char* kPauseStopMs = "3000";     // and after 3 s of pause here
+constexpr std::chrono::seconds kLongPause{5};
 
 class Figures {
  public:
@@ -111,11 +115,12 @@ int run(int runs) {
                             flac.string() + R"(","isDownloaded":false,"isLiked":false}})";
 
   MonitorRecording monitor(44100);
-  HeadlessProcess app(MORVANTA_HEADLESS, dir / "data");
+  HeadlessProcess app(MORVANTA_HEADLESS, dir / "data", {}, {"--pause-stop-ms", kPauseStopMs});
   app.invoke("set_volume", R"({"volume":1})");
 
   Figures playIdle("play_track, device idle"), playRunning("play_track, device running (paused track)"),
-      resume("resume_playback (1 s paused)"), seek("seek_playback into the loud half"),
+      resume("resume_playback (1 s paused)"), resumeStopped("resume_playback, device stopped (long pause)"),
+      seek("seek_playback into the loud half"),
       ffIdle("ffplay start, sink idle"), ffRunning("ffplay start, sink running");
   auto heard = [&](Clock::time_point t0, int level) { return since(t0, monitor.heard_after(t0, level, 5000ms)); };
   // Ends the loaded track, so that the device goes idle.
@@ -140,6 +145,13 @@ int run(int runs) {
     t0 = Clock::now();
     app.invoke("resume_playback", "{}");
     resume.add(heard(t0, kQuietLevel));
+    std::this_thread::sleep_for(500ms);
+
+    app.invoke("pause_playback", "{}");
+    std::this_thread::sleep_for(kLongPause);
+    t0 = Clock::now();
+    app.invoke("resume_playback", "{}");
+    resumeStopped.add(heard(t0, kQuietLevel));
     std::this_thread::sleep_for(500ms);
 
     app.invoke("pause_playback", "{}");
@@ -170,6 +182,7 @@ int run(int runs) {
 
   std::printf("command to first sound on the sink's monitor, %d runs each\n", runs);
   playIdle.print(&ffIdle);
+  resumeStopped.print(&ffIdle);
   ffIdle.print(nullptr);
   playRunning.print(&ffRunning);
   resume.print(&ffRunning);

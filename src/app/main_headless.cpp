@@ -2,6 +2,7 @@
 // 127.0.0.1, for browser tests and machines without a display.
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -63,7 +64,7 @@ constexpr int kDefaultPort = 21487;
 
 struct Options {
   int port = kDefaultPort;
-  std::optional<std::string> servicesAt;
+  SetupOptions setup;
   std::uint16_t signInPort = kOAuthCallbackPort;
 };
 
@@ -72,6 +73,14 @@ std::optional<int> read_port(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
   if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) return std::nullopt;
   return port;
+}
+
+// Up to a day.
+std::optional<std::chrono::milliseconds> read_millis(std::string_view text) {
+  std::int64_t ms = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (error != std::errc() || end != text.data() + text.size() || ms < 0 || ms > 86'400'000) return std::nullopt;
+  return std::chrono::milliseconds(ms);
 }
 
 std::optional<Options> read_options(int argc, char** argv) {
@@ -85,11 +94,15 @@ std::optional<Options> read_options(int argc, char** argv) {
       if (!port) return std::nullopt;
       options.port = *port;
     } else if (name == "--services-at" && is_loopback_base(value)) {
-      options.servicesAt = std::string(value);
+      options.setup.servicesAt = std::string(value);
     } else if (name == "--sign-in-port") {
       auto port = read_port(value);
       if (!port || *port == 0) return std::nullopt;
       options.signInPort = static_cast<std::uint16_t>(*port);
+    } else if (name == "--pause-stop-ms") {
+      auto ms = read_millis(value);
+      if (!ms) return std::nullopt;
+      options.setup.outputStops.paused = *ms;
     } else {
       return std::nullopt;
     }
@@ -122,7 +135,7 @@ int run_headless(const Options& options) {
       hub);
 
   loop.post([&] {
-    if (auto r = setup_app(app, managed, options.servicesAt); !r) fatal("error while running Morvanta", r.error());
+    if (auto r = setup_app(app, managed, options.setup); !r) fatal("error while running Morvanta", r.error());
     auto port = bridge.start(options.port);
     if (!port) fatal("morvanta-headless: " + port.error() + "; start with --port to choose another");
     // The key rides in the fragment, which no request carries; the page takes it from there.
@@ -142,11 +155,15 @@ int run_headless(const Options& options) {
 // moves every online service to one loopback stand-in (for trying the program against
 // fakes); without it the real sites are used. `--sign-in-port N` listens for the sign-in's
 // return on another port than 43821, which only a stand-in provider sends the browser to.
+// `--pause-stop-ms N` stops the audio device after a pause of N ms instead of 30 s (for
+// tests of what follows).
 int main(int argc, char** argv) {
   morvanta::platform::bound_heap_arenas();
   auto options = morvanta::read_options(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT] [--sign-in-port N]\n");
+    std::fprintf(stderr,
+                 "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT] [--sign-in-port N] "
+                 "[--pause-stop-ms N]\n");
     return 2;
   }
   return morvanta::run_headless(*options);

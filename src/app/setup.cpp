@@ -53,8 +53,8 @@ bool is_loopback_base(std::string_view base) {
          std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
-                                          const std::optional<std::string>& servicesAt) {
+tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed, const SetupOptions& options) {
+  const std::optional<std::string>& servicesAt = options.servicesAt;
   AppFolders folders = resolve_app_folders();
 
   try {
@@ -66,7 +66,8 @@ tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
   auto db = Database::open(folders.database);
   if (!db) fatal("Failed to initialize SQLite DB", db.error());
 
-  auto engine = start_audio_engine(std::make_shared<EngineEventsToPage>(app), *db, open_portaudio_output);
+  auto engine = start_audio_engine(std::make_shared<EngineEventsToPage>(app), *db, open_portaudio_output,
+                                   options.outputStops);
   if (!engine) fatal(engine.error());
 
   std::error_code ignored;

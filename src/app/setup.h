@@ -11,6 +11,7 @@
 #include "app/app_handle.h"
 #include "app/app_state.h"
 #include "app/managed_state.h"
+#include "audio_engine/engine_loop.h"
 
 namespace morvanta {
 
@@ -28,12 +29,17 @@ struct AppFolders {
 // Derives every folder from the user's data and music folders.
 AppFolders resolve_app_folders();
 
+struct SetupOptions {
+  // The online services are reached at their real sites, or all at this loopback
+  // stand-in (see is_loopback_base).
+  std::optional<std::string> servicesAt;
+  // When the audio device stops once idle or paused; tests shorten them.
+  OutputStopDelays outputStops;
+};
+
 // Runs setup on the event-loop thread. Fatal failures end the process with their text
-// on standard error; an error returned here is the shell's setup failure. The online
-// services are reached at their real sites, or all at `servicesAt` (a loopback
-// stand-in, see is_loopback_base).
-tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed,
-                                          const std::optional<std::string>& servicesAt = std::nullopt);
+// on standard error; an error returned here is the shell's setup failure.
+tl::expected<void, std::string> setup_app(AppHandle& app, ManagedState& managed, const SetupOptions& options = {});
 
 // At quit: kills every yt-dlp run with what it started, so that no child outlives the
 // program and no task waits for one; later extractions refuse to run.

@@ -88,30 +88,43 @@ void EngineLoop::release_player() {
   idleSince_ = std::chrono::steady_clock::now();
 }
 
-std::optional<std::chrono::steady_clock::time_point> EngineLoop::idle_output_stop() const {
-  if (player_ || !output_.started()) return std::nullopt;
-  return idleSince_ + kIdleOutputStop;
+std::optional<std::chrono::steady_clock::time_point> EngineLoop::output_stop_due() const {
+  if (!output_.started()) return std::nullopt;
+  if (!player_) return idleSince_ + context_.outputStops.idle;
+  if (paused_) return pausedSince_ + context_.outputStops.paused;
+  return std::nullopt;
 }
 
-void EngineLoop::stop_idle_output(std::chrono::steady_clock::time_point now) {
-  auto due = idle_output_stop();
+void EngineLoop::stop_output_when_due(std::chrono::steady_clock::time_point now) {
+  auto due = output_stop_due();
   if (!due || now < *due) return;
+  // Paused, the device has taken nothing since the pause: what the ring holds plays on resume.
   output_.stop();
   ring_.discard_dropped_while_stopped();
 }
 
+bool EngineLoop::start_output() {
+  auto started = output_.start();
+  if (started) return true;
+  release_player();
+  context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
+    s.isLoading = false;
+    s.error = "Sink error: " + started.error();
+  }));
+  return false;
+}
+
 void EngineLoop::play(audio_command::Play command) {
   if (player_) release_player();
-  auto fail = [&](std::string text, bool stopPlaying) {
-    context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
-      if (stopPlaying) s.isPlaying = false;
-      s.isLoading = false;
-      s.error = std::move(text);
-    }));
-  };
-
   auto decoder = context_.open_source(command.path);
-  if (!decoder) return fail(std::move(decoder.error()), true);
+  if (!decoder) {
+    context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
+      s.isPlaying = false;
+      s.isLoading = false;
+      s.error = std::move(decoder.error());
+    }));
+    return;
+  }
 
   durationMs_ = command.track.durationMs;
   if (auto total = (*decoder)->total_duration()) {
@@ -126,10 +139,7 @@ void EngineLoop::play(audio_command::Play command) {
   positionBaseMs_ = 0;
   fill();
   // The ring is full before the device starts: the track begins without a gap.
-  if (auto started = output_.start(); !started) {
-    release_player();
-    return fail("Sink error: " + started.error(), false);
-  }
+  if (!start_output()) return;
   historyTrack_ = command.track;
   loadedRequest_ = command.request;
   context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
@@ -153,8 +163,9 @@ void EngineLoop::stop() {
 }
 
 void EngineLoop::pause() {
+  if (!paused_) pausedSince_ = std::chrono::steady_clock::now();
   paused_ = true;
-  // The device goes on playing silence: a resume is heard at once.
+  // The device goes on playing silence for a while: a resume is heard at once.
   ring_.set_paused(true);
   context_.state->update([](PlaybackState& s) { s.isPlaying = false; });
 }
@@ -165,10 +176,12 @@ void EngineLoop::resume() {
     context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
     return;
   }
-  // The device ran on while paused: the next samples it takes are the track's.
+  // The device ran on while paused, or is started from a full ring after a long pause:
+  // the next samples it takes are the track's.
   paused_ = false;
   fill();
   ring_.set_paused(false);
+  if (!start_output()) return;
   context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
 }
 

@@ -3,8 +3,9 @@
 // keeps the output's ring filled, counts play time from what the device has played,
 // writes the play-history row and reports the state (after every command and at least
 // every 120 ms while a track is loaded) and the end of a track once it has been heard.
-// The device runs while a track is loaded, paused or not, so that a resume sounds at
-// once, and for a while after, so that the next track does; then it is stopped.
+// The device runs while a track plays, through a short pause, so that a resume sounds
+// at once, and for a while after the track, so that the next one does; after a long
+// pause or once idle for that while it is stopped, and it costs nothing.
 
 #include <chrono>
 #include <filesystem>
@@ -29,8 +30,14 @@ inline constexpr std::chrono::milliseconds kEngineTickInterval{120};
 // How often the ring is topped up while a track plays.
 inline constexpr std::chrono::milliseconds kRingFillInterval{20};
 inline constexpr std::uint64_t kHistoryAfterMs = 10000;
-// How long the device goes on (playing silence) once no track is loaded.
+// How long the device goes on (playing silence) once no track is loaded, and once the
+// loaded track is paused.
 inline constexpr std::chrono::seconds kIdleOutputStop{5};
+inline constexpr std::chrono::seconds kPausedOutputStop{30};
+struct OutputStopDelays {
+  std::chrono::milliseconds idle = kIdleOutputStop;
+  std::chrono::milliseconds paused = kPausedOutputStop;
+};
 
 // Opens the decoding source of a file; the error is the text PlaybackState shows.
 using SourceOpener =
@@ -44,6 +51,7 @@ struct EngineContext {
   EqSettings eq;
   std::shared_ptr<Database> db;
   SourceOpener open_source = decoder_source_opener();
+  OutputStopDelays outputStops = {};
 };
 
 // The engine's loop state and its reactions, apart from the waiting.
@@ -62,11 +70,11 @@ class EngineLoop {
   bool wants_fill() const { return player_ && !paused_ && !player_->ended(); }
 
   bool has_player() const { return player_ != nullptr; }
-  // When the device, idle since the last track went, is due to stop; none while a
-  // track is loaded or the device is stopped.
-  std::optional<std::chrono::steady_clock::time_point> idle_output_stop() const;
-  // Stops the idle device once `now` has reached idle_output_stop().
-  void stop_idle_output(std::chrono::steady_clock::time_point now);
+  // When the device, idle since the last track went or playing silence since the loaded
+  // track was paused, is due to stop; none while a track plays or the device is stopped.
+  std::optional<std::chrono::steady_clock::time_point> output_stop_due() const;
+  // Stops the device once `now` has reached output_stop_due().
+  void stop_output_when_due(std::chrono::steady_clock::time_point now);
 
  private:
   void play(audio_command::Play play);
@@ -75,6 +83,8 @@ class EngineLoop {
   void resume();
   void seek(std::uint64_t positionMs);
   void set_volume(float volume);
+  // Starts the device if it was stopped; on failure the track is dropped with the error.
+  bool start_output();
   // Drops what the ring holds: the device falls silent at once.
   void drop_ring();
   // Drops the player and what the ring holds of it; the device idles from now on.
@@ -95,6 +105,7 @@ class EngineLoop {
   std::optional<Track> historyTrack_;
   bool historyWritten_ = false;
   std::chrono::steady_clock::time_point idleSince_{};
+  std::chrono::steady_clock::time_point pausedSince_{};
 };
 
 }  // namespace morvanta

@@ -33,7 +33,7 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
     // With no track loaded nothing is due but the next command and the idle device's stop.
     Clock::time_point deadline = loop.has_player() ? nextTick : Clock::now() + kIdleWait;
     if (loop.wants_fill()) deadline = std::min(deadline, Clock::now() + kRingFillInterval);
-    if (auto stop = loop.idle_output_stop()) deadline = std::min(deadline, *stop);
+    if (auto stop = loop.output_stop_due()) deadline = std::min(deadline, *stop);
     auto received = receiver.receive_until(deadline);
     if (std::holds_alternative<ChannelDisconnected>(received)) return;
     if (auto* command = std::get_if<AudioCommand>(&received)) {
@@ -46,17 +46,19 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
       nextTick = Clock::now() + kEngineTickInterval;
     }
     loop.fill();
-    loop.stop_idle_output(Clock::now());
+    loop.stop_output_when_due(Clock::now());
   }
 }
 
 tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(std::shared_ptr<EngineListener> listener,
                                                                            std::shared_ptr<Database> db,
-                                                                           OutputOpener open_output) {
+                                                                           OutputOpener open_output,
+                                                                           OutputStopDelays outputStops) {
   auto [sender, receiver] = make_channel<AudioCommand>();
   auto state = std::make_shared<SharedPlaybackState>();
   EqSettings eq;
   EngineContext context{listener, state, eq, std::move(db)};
+  context.outputStops = outputStops;
   std::thread thread;
   try {
     thread = std::thread([receiver = std::move(receiver), open_output = std::move(open_output),

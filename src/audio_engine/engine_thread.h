@@ -30,6 +30,7 @@ void run_audio_engine(AudioCommandReceiver receiver, const OutputOpener& open_ou
 // handle; "failed to spawn thread" when the thread cannot start.
 tl::expected<std::shared_ptr<AudioEngine>, std::string> start_audio_engine(std::shared_ptr<EngineListener> listener,
                                                                            std::shared_ptr<Database> db,
-                                                                           OutputOpener open_output);
+                                                                           OutputOpener open_output,
+                                                                           OutputStopDelays outputStops = {});
 
 }  // namespace morvanta

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "audio_engine/audio_output.h"
 
@@ -15,6 +16,7 @@ class ManualOutput final : public AudioOutput {
   OutputFormat format() const override { return format_; }
   SampleRing& ring() override { return ring_; }
   tl::expected<void, std::string> start() override {
+    if (startError_) return tl::unexpected(*startError_);
     started_ = true;
     return {};
   }
@@ -23,6 +25,8 @@ class ManualOutput final : public AudioOutput {
   bool played_out() const override { return playedOut_; }
   // A device whose buffer still holds sound it took: the engine must wait for it.
   void set_played_out(bool playedOut) { playedOut_ = playedOut; }
+  // A device that refuses to start (gone from the system), with this text.
+  void set_start_error(std::optional<std::string> text) { startError_ = std::move(text); }
 
   // Fills `out` with what the device would play next: silence while stopped.
   void pull(std::span<float> out) {
@@ -37,6 +41,7 @@ class ManualOutput final : public AudioOutput {
   SampleRing ring_;
   std::atomic<bool> started_{false};
   std::atomic<bool> playedOut_{true};
+  std::optional<std::string> startError_;
 };
 
 }  // namespace morvanta

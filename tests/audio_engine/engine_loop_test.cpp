@@ -116,6 +116,10 @@ std::vector<std::string> names(const std::vector<RecordedEvent>& events) {
   return out;
 }
 
+std::uint64_t field_u64(const RecordedEvent& e, const char* key) {
+  return *json::read_u64(*test_support::parse_payload(e).find(key));
+}
+
 TEST_F(EngineLoopTest, PlayLoadsTheTrackAndEmitsTwice) {
   state_->update([](PlaybackState& s) { s.isLoading = true; });
   play(short_file(), track("local_1", 0));
@@ -185,7 +189,7 @@ TEST_F(EngineLoopTest, PauseStopsTheCountAndTicksStillReport) {
   tick_after(120ms);
   auto events = listener_->take();
   ASSERT_EQ(events.size(), 2u);
-  for (const auto& e : events) EXPECT_EQ(*json::read_u64(*test_support::parse_payload(e).find("positionMs")), 4000u);
+  for (const auto& e : events) EXPECT_EQ(field_u64(e, "positionMs"), 4000u);
   EXPECT_EQ(pull(64), std::vector<float>(64, 0.0f)) << "a paused player is silent";
   send(audio_command::TogglePause{});
   tick_after(1500ms);
@@ -354,14 +358,14 @@ TEST_F(EngineLoopTest, SeekAtOrPastTheEndEndsTheTrackAsPlayingOutWould) {
 TEST_F(EngineLoopTest, TheDeviceRunsWhileATrackIsLoadedAndStopsOnceIdleForAWhile) {
   using Clock = std::chrono::steady_clock;
   EXPECT_FALSE(output_.started()) << "nothing loaded";
-  EXPECT_FALSE(loop_->idle_output_stop());
+  EXPECT_FALSE(loop_->output_stop_due());
   play(long_file(), track("local_long", 70000));
   EXPECT_TRUE(output_.started());
+  EXPECT_FALSE(loop_->output_stop_due()) << "playing";
   EXPECT_EQ(output_.ring().queued(), output_.ring().capacity() / 2) << "filled before the device starts";
   tick_after(2000ms);
   send(audio_command::Pause{});
   EXPECT_TRUE(output_.started()) << "paused: the device plays silence, so a resume is heard at once";
-  EXPECT_FALSE(loop_->idle_output_stop()) << "a paused track is still loaded";
   EXPECT_EQ(play_for(100ms), std::vector<float>(9600, 0.0f));
   // A seek while paused: on resume the device plays from the new place at once.
   send(audio_command::Seek{30000});
@@ -374,17 +378,97 @@ TEST_F(EngineLoopTest, TheDeviceRunsWhileATrackIsLoadedAndStopsOnceIdleForAWhile
   tick_after(1500ms);
   EXPECT_FALSE(loop_->has_player()) << "played out";
   EXPECT_TRUE(output_.started()) << "the next track may follow at once";
-  auto due = loop_->idle_output_stop();
+  auto due = loop_->output_stop_due();
   ASSERT_TRUE(due);
   EXPECT_GE(*due, beforeEnd + kIdleOutputStop);
-  loop_->stop_idle_output(*due - 1ms);
+  loop_->stop_output_when_due(*due - 1ms);
   EXPECT_TRUE(output_.started());
-  loop_->stop_idle_output(*due);
+  loop_->stop_output_when_due(*due);
   EXPECT_FALSE(output_.started()) << "idle for a while";
-  EXPECT_FALSE(loop_->idle_output_stop());
+  EXPECT_FALSE(loop_->output_stop_due());
   play(dir_.path() / "gone.flac");
   EXPECT_FALSE(output_.started()) << "failed to open";
   EXPECT_EQ(output_.ring().underruns(), 0u);
+}
+
+// The clock the stop is due by is handed in, so the 30 s pass at once.
+TEST_F(EngineLoopTest, ALongPauseStopsTheDeviceAndTheResumeGoesOnWhereThePauseBegan) {
+  using Clock = std::chrono::steady_clock;
+  play(long_file(), track("local_long", 70000));
+  const std::vector<float> straight = play_for(3000ms);
+  play(long_file(), track("local_long", 70000));
+  std::vector<float> heard = play_for(2000ms);
+
+  const Clock::time_point beforePause = Clock::now();
+  send(audio_command::Pause{});
+  const Clock::time_point afterPause = Clock::now();
+  send(audio_command::Pause{});  // a second pause does not put the stop off
+  auto due = loop_->output_stop_due();
+  ASSERT_TRUE(due);
+  EXPECT_GE(*due, beforePause + kPausedOutputStop);
+  EXPECT_LE(*due, afterPause + kPausedOutputStop);
+  loop_->stop_output_when_due(*due - 1ms);
+  EXPECT_TRUE(output_.started()) << "a short pause keeps the device";
+  loop_->stop_output_when_due(*due);
+  EXPECT_FALSE(output_.started()) << "paused for 30 s";
+  EXPECT_FALSE(loop_->output_stop_due());
+  listener_->take();
+  tick_after(120ms);
+  auto events = listener_->take();
+  ASSERT_EQ(names(events), std::vector<std::string>{"playback-state"}) << "the state still comes while stopped";
+  EXPECT_EQ(field_u64(events[0], "positionMs"), 2000u);
+
+  send(audio_command::Resume{});
+  EXPECT_TRUE(output_.started());
+  EXPECT_TRUE(state_->snapshot().isPlaying);
+  const std::vector<float> rest = play_for(1000ms);
+  heard.insert(heard.end(), rest.begin(), rest.end());
+  EXPECT_TRUE(heard == straight) << "the resume does not go on where the pause began";
+  loop_->tick();
+  EXPECT_EQ(state_->snapshot().positionMs, 3000u);
+
+  // Stopped again, a seek while paused is heard from its place on resume.
+  send(audio_command::Pause{});
+  loop_->stop_output_when_due(*loop_->output_stop_due());
+  ASSERT_FALSE(output_.started());
+  send(audio_command::Seek{30000});
+  send(audio_command::Resume{});
+  EXPECT_NE(play_for(10ms), std::vector<float>(960, 0.0f)) << "the first pull after the resume";
+  tick_after(990ms);
+  EXPECT_EQ(state_->snapshot().positionMs, 31000u);
+  EXPECT_EQ(output_.ring().underruns(), 0u);
+}
+
+TEST_F(EngineLoopTest, ADeviceThatCannotStartDropsTheTrackWithTheSinkError) {
+  struct Row {
+    const char* when;
+    bool afterLongPause;
+  };
+  for (const Row& row : {Row{"play", false}, Row{"resume after a long pause", true}}) {
+    output_.set_start_error(std::nullopt);
+    if (row.afterLongPause) {
+      play(long_file(), track("local_long", 70000));
+      send(audio_command::Pause{});
+      loop_->stop_output_when_due(*loop_->output_stop_due());
+    }
+    output_.set_start_error("Device unavailable");
+    listener_->take();
+    if (row.afterLongPause)
+      send(audio_command::Resume{});
+    else
+      play(long_file(), track("local_long", 70000));
+    auto events = listener_->take();
+    ASSERT_EQ(names(events), std::vector<std::string>{"playback-state"}) << row.when;
+    PlaybackState s = state_->snapshot();
+    EXPECT_EQ(events[0].payload, playback_state_to_json(s)) << row.when;
+    EXPECT_EQ(s.error, "Sink error: Device unavailable") << row.when;
+    EXPECT_FALSE(s.isPlaying) << row.when;
+    EXPECT_FALSE(s.isLoading) << row.when;
+    EXPECT_FALSE(loop_->has_player()) << row.when;
+  }
+  output_.set_start_error(std::nullopt);
+  play(short_file());
+  EXPECT_TRUE(state_->snapshot().isPlaying) << "the next track plays";
 }
 
 TEST_F(EngineLoopTest, ATrackEndsOnlyOnceTheDeviceHasPlayedItsLastSamples) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -113,6 +114,25 @@ bool is_playing(const RecordedEvent& e) {
 }
 std::uint64_t field(const RecordedEvent& e, const char* key) { return *json::read_u64(*payload(e).find(key)); }
 
+// Whether some client's stream plays on the sound server: a stopped one is corked.
+bool a_stream_plays() {
+  FILE* pactl = popen("LC_ALL=C pactl list sink-inputs", "r");
+  if (!pactl) return true;
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pactl)) text.append(buffer, n);
+  pclose(pactl);
+  return text.find("Corked: no") != std::string::npos;
+}
+bool wait_for_no_stream(std::chrono::seconds timeout = 20s) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (a_stream_plays()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
 std::string local_track(const std::string& id, const std::filesystem::path& file) {
   return R"({"id":")" + id + R"(","title":"Tone","artist":"Generator","album":"Tests",)"
          R"("durationMs":0,"coverUrl":"","source":"local","qualityTier":"LOSSLESS",)"
@@ -199,8 +219,10 @@ std::size_t frames_alike(const StereoPcm& whole, std::size_t at, const StereoPcm
 }
 
 // With the volume at 1 and no curve the sink gets the decoded samples unchanged, so the
-// recording must hold every frame of the track: none lost at a pause, none at the end,
-// where the next track (asked for on `track-ended`, as the page does) follows.
+// recording must hold every frame of the track: none lost at a pause long enough for the
+// device to stop (shortened to 0.5 s here), none at the end, where the next track (asked
+// for on `track-ended`, as the page does) follows, and none at the end of that one, after
+// which the device goes idle.
 TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNone) {
   ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run through scripts/with-pulseaudio";
   TempDir dir;
@@ -212,10 +234,11 @@ TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNon
   const StereoPcm firstFrames = test_support::sounding_frames(test_support::read_s16le(dir.path() / "first.raw"));
   const StereoPcm nextFrames = test_support::sounding_frames(test_support::read_s16le(dir.path() / "next.raw"));
 
-  HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
+  HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data", {}, {"--pause-stop-ms", "500"});
   EventStream stream(app);
   ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
-  test_support::MonitorRecording recording(44100);
+  // After the pause a new stream starts: the recording lags behind enough to hold its start.
+  test_support::MonitorRecording recording(44100, 2000ms);
   ASSERT_EQ(app.invoke("set_volume", R"({"volume":1})").first, 200);
 
   // The device runs before the first track starts: what a null sink does with a stream
@@ -235,17 +258,32 @@ TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNon
   });
   ASSERT_TRUE(paused);
   const std::uint64_t pausedAt = field(stream.events()[*paused], "positionMs");
-  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(wait_for_no_stream()) << "the device still runs long after the pause";
   ASSERT_EQ(app.invoke("resume_playback", "{}").first, 200);
   // A bound for "it happens" only; the time to the first sound is measured in bench/audio.
-  EXPECT_TRUE(wait_for_state(app, [&](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") > pausedAt; }, 1s))
-      << "the position stood still for a second after the resume";
+  EXPECT_TRUE(wait_for_state(app, [&](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") > pausedAt; }))
+      << "the position stood still after the resume";
 
   auto ended = stream.wait_for(*paused, [](const RecordedEvent& e) { return e.name == "track-ended"; });
   ASSERT_TRUE(ended) << "no track-ended";
   ASSERT_EQ(app.invoke("play_track", R"({"track":)" + local_track("local_next", next) + "}").first, 200);
-  ASSERT_TRUE(wait_for_state(app, [](const RecordedEvent& e) { return is_playing(e) && field(e, "positionMs") >= 400; }))
-      << "the next track never got going";
+  auto lastEnded = stream.wait_for(*ended + 1, [](const RecordedEvent& e) { return e.name == "track-ended"; });
+  ASSERT_TRUE(lastEnded) << "the next track never ended";
+  // The first track's last second, then straight on the next track, to its end.
+  const StereoPcm lastSecond(firstFrames.end() - 2 * 44100, firstFrames.end());
+  auto next_after_first = [&](const StereoPcm& heard) -> std::optional<std::size_t> {
+    auto tail = find_frames(heard, lastSecond);
+    if (!tail || frames_alike(heard, *tail, lastSecond) != 44100) return std::nullopt;
+    return *tail + lastSecond.size();
+  };
+  // The recording lags behind: it is stopped once it holds that end (or never will).
+  EXPECT_TRUE(recording.wait_until_holding(
+      [&](const StereoPcm& pcm) {
+        const StereoPcm sounding = test_support::sounding_frames(pcm);
+        auto after = next_after_first(sounding);
+        return after && frames_alike(sounding, *after, nextFrames) == nextFrames.size() / 2;
+      },
+      20s));
   const StereoPcm heard = test_support::sounding_frames(recording.stop());
   app.stop();
 
@@ -255,14 +293,13 @@ TEST(PlaybackEndToEnd, EveryFrameIsHeardBeforeTheEndIsAnnouncedAndAPauseLosesNon
   EXPECT_EQ(frames_alike(heard, *start, firstFrames), total)
       << "the recording holds the first " << frames_alike(heard, *start, firstFrames) << " of " << total
       << " frames of the track";
-  // Its last second, whatever came before, then straight on the next track.
-  const StereoPcm lastSecond(firstFrames.end() - 2 * 44100, firstFrames.end());
   auto tail = find_frames(heard, lastSecond);
   ASSERT_TRUE(tail) << "the last second of the track is not in the recording";
   EXPECT_EQ(frames_alike(heard, *tail, lastSecond), 44100u) << "the end of the track is cut";
   const std::size_t after = *tail + lastSecond.size();
   ASSERT_LE(after, heard.size()) << "the recording ends inside the first track";
-  EXPECT_GE(frames_alike(heard, after, nextFrames), 4410u) << "the next track does not follow straight on";
+  EXPECT_EQ(frames_alike(heard, after, nextFrames), nextFrames.size() / 2)
+      << "the next track does not follow straight on, or its end is cut";
 }
 
 }  // namespace

@@ -313,11 +313,13 @@ TEST(HeadlessStartup, EndsWithAClearTextWhenItsPortIsTaken) {
 TEST(HeadlessStartup, RefusesArgumentsItDoesNotKnow) {
   TempDir data;
   for (const char* args : {"--port", "--port abc", "--port 65536", "--port -1", "--port 80x", "--services-at http://example.com",
-                           "--port 0 --verbose", "--colour red", "--sign-in-port 0", "--sign-in-port x"}) {
+                           "--port 0 --verbose", "--colour red", "--sign-in-port 0", "--sign-in-port x",
+                           "--pause-stop-ms -5", "--pause-stop-ms 1s"}) {
     const Ended ended = run_to_end(data.path(), args);
     EXPECT_EQ(ended.status, 2) << args;
     EXPECT_EQ(ended.output,
-              "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT] [--sign-in-port N]\n")
+              "usage: morvanta-headless [--port N] [--services-at http://127.0.0.1:PORT] [--sign-in-port N] "
+              "[--pause-stop-ms N]\n")
         << args;
   }
 }

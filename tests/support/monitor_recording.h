@@ -2,6 +2,9 @@
 // What PulseAudio's default sink plays, recorded from its monitor by parec as 16-bit
 // stereo: the sound itself, for tests and benchmarks that make a claim about it. Each
 // block is stamped as it arrives, so that a benchmark can tell when a sound was heard.
+// When a stream starts, the sink renders again what it had rendered ahead; a recording
+// that lags behind by less than that misses the new stream's first milliseconds, which
+// the sink does play: a claim about every frame records with a latency of seconds.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "piped_child.h"
@@ -47,15 +51,16 @@ class MonitorRecording {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit MonitorRecording(int rate) : rate_(rate) {
-    PipedChild parec = start_with_piped_output({"parec", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
-                                                "--channels=2", "--rate=" + std::to_string(rate), "--latency-msec=5"});
+  explicit MonitorRecording(int rate, std::chrono::milliseconds latency = std::chrono::milliseconds(5)) : rate_(rate) {
+    PipedChild parec =
+        start_with_piped_output({"parec", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le", "--channels=2",
+                                 "--rate=" + std::to_string(rate), "--latency-msec=" + std::to_string(latency.count())});
     pid_ = parec.pid;
     fd_ = parec.output;
     reader_ = std::thread([this] { read_blocks(); });
     // From the first block on nothing the sink plays is missed.
     std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return !pcm_.empty() || ended_; }) || ended_) {
+    if (!arrived_.wait_for(lock, std::chrono::seconds(10) + latency, [&] { return !pcm_.empty() || ended_; }) || ended_) {
       lock.unlock();
       end();
       throw std::runtime_error("parec records nothing");
@@ -70,6 +75,13 @@ class MonitorRecording {
     end();
     std::lock_guard lock(mutex_);
     return pcm_;
+  }
+
+  // Waits up to `timeout` until what the recording holds so far satisfies the test.
+  template <class Pred>
+  bool wait_until_holding(Pred pred, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return ended_ || pred(std::as_const(pcm_)); }) && !ended_;
   }
 
   // When the first frame played after `since` with a sample beyond `level` (in either
