@@ -142,7 +142,7 @@ void EngineLoop::play(audio_command::Play command) {
   if (!start_output()) return;
   historyTrack_ = command.track;
   loadedRequest_ = command.request;
-  context_.listener->playback_state_changed(context_.state->update_and_snapshot([&](PlaybackState& s) {
+  context_.listener->playback_state_changed(context_.state->update_for_request(loadedRequest_, [&](PlaybackState& s) {
     s.currentTrack = std::move(command.track);
     s.isPlaying = true;
     s.isLoading = false;
@@ -167,13 +167,13 @@ void EngineLoop::pause() {
   paused_ = true;
   // The device goes on playing silence for a while: a resume is heard at once.
   ring_.set_paused(true);
-  context_.state->update([](PlaybackState& s) { s.isPlaying = false; });
+  update_own_state([](PlaybackState& s) { s.isPlaying = false; });
 }
 
 void EngineLoop::resume() {
   if (!paused_) {
     // Already playing: the count goes on as it was.
-    context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
+    update_own_state([](PlaybackState& s) { s.isPlaying = true; });
     return;
   }
   // The device ran on while paused, or is started from a full ring after a long pause:
@@ -182,7 +182,7 @@ void EngineLoop::resume() {
   fill();
   ring_.set_paused(false);
   if (!start_output()) return;
-  context_.state->update([](PlaybackState& s) { s.isPlaying = true; });
+  update_own_state([](PlaybackState& s) { s.isPlaying = true; });
 }
 
 void EngineLoop::seek(std::uint64_t positionMs) {
@@ -198,8 +198,8 @@ void EngineLoop::seek(std::uint64_t positionMs) {
   drop_ring();
   positionBaseMs_ = positionMs;
   fill();
-  context_.listener->playback_state_changed(
-      context_.state->update_and_snapshot([&](PlaybackState& s) { s.positionMs = positionMs; }));
+  if (auto named = update_own_state([&](PlaybackState& s) { s.positionMs = positionMs; }))
+    context_.listener->playback_state_changed(*named);
 }
 
 void EngineLoop::set_volume(float volume) {
@@ -245,7 +245,7 @@ void EngineLoop::tick() {
   // A track that played out ends once the device has let its last sample go.
   const bool finished = seekedToEnd_ || (player_->ended() && ring_.drained() && output_.played_out());
   const std::optional<std::string> failure = finished && !seekedToEnd_ ? player_->failure() : std::nullopt;
-  PlaybackState snapshot = context_.state->update_and_snapshot([&](PlaybackState& s) {
+  std::optional<PlaybackState> named = update_own_state([&](PlaybackState& s) {
     if (!finished) {
       s.positionMs = position;
       return;
@@ -259,10 +259,11 @@ void EngineLoop::tick() {
       s.positionMs = s.durationMs;
     }
   });
-  context_.listener->playback_state_changed(snapshot);
+  context_.listener->playback_state_changed(named ? *named : context_.state->snapshot());
 
   if (finished) {
-    context_.listener->track_ended();
+    // The end of a track that a newer request's is taking over asks for no next track.
+    if (named) context_.listener->track_ended();
     release_player();
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <tl/expected.hpp>
 
@@ -90,6 +91,12 @@ class EngineLoop {
   // Drops the player and what the ring holds of it; the device idles from now on.
   void release_player();
   std::uint64_t played_position() const;
+  // Changes the state only while it names the loaded track, not a newer request's that
+  // is loading while this one is still heard; answers the changed copy.
+  template <class Update>
+  std::optional<PlaybackState> update_own_state(Update&& change) {
+    return context_.state->update_if_naming(loadedRequest_, std::forward<Update>(change));
+  }
 
   AudioOutput& output_;
   SampleRing& ring_;

@@ -21,7 +21,8 @@ class PlayRequest {
       : c_(context), track_(std::move(track)), generation_(c_.engine.begin_play_request()) {}
 
   tl::expected<PlaybackState, std::string> run() {
-    emit(c_.engine.state().update_and_snapshot([&](PlaybackState& s) {
+    // From here on the state is this track's: the one still heard counts no time into it.
+    emit(c_.engine.state().update_for_request(generation_, [&](PlaybackState& s) {
       s.currentTrack = track_;
       s.isPlaying = false;
       s.isLoading = true;

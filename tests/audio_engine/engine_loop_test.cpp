@@ -549,6 +549,50 @@ TEST_F(EngineLoopTest, StopSilencesTheLoadedTrackUnlessANewerRequestLoadedIt) {
   EXPECT_FALSE(loop_->handle(audio_command::Stop{7})) << "nothing loaded";
 }
 
+// While a newer play request waits for its file, the state names its track, loading at 0,
+// and the track still heard counts no time into it, whatever is done to it, up to its end.
+TEST_F(EngineLoopTest, WhileANewerRequestLoadsTheTrackStillHeardLeavesTheStateAlone) {
+  send(audio_command::Play{long_file(), track("local_heard", 70000), 5});
+  tick_after(1000ms);
+  const PlaybackState loading = state_->update_for_request(6, [](PlaybackState& s) {
+    s.currentTrack = track("yt_loading", 200000);
+    s.isPlaying = false;
+    s.isLoading = true;
+    s.positionMs = 0;
+    s.durationMs = 200000;
+  });
+  listener_->take();
+  EXPECT_NE(play_for(1000ms), std::vector<float>(96000, 0.0f)) << "the old track sounds on";
+  struct Step {
+    const char* name;
+    std::optional<AudioCommand> command;  // none: a tick
+  };
+  for (const Step& step : {Step{"tick", std::nullopt}, Step{"pause", audio_command::Pause{}},
+                           Step{"toggle", audio_command::TogglePause{}}, Step{"resume", audio_command::Resume{}},
+                           Step{"seek", audio_command::Seek{5000}}}) {
+    if (step.command)
+      send(*step.command);
+    else
+      tick_after(500ms);
+    auto events = listener_->take();
+    ASSERT_FALSE(events.empty()) << step.name;
+    for (const auto& e : events) EXPECT_EQ(e.payload, playback_state_to_json(loading)) << step.name;
+    EXPECT_EQ(playback_state_to_json(state_->snapshot()), playback_state_to_json(loading)) << step.name;
+  }
+  // Its end asks for no next track: the page would skip the one loading.
+  send(audio_command::Seek{69500});
+  for (int i = 0; i < 20 && loop_->has_player(); ++i) tick_after(120ms);
+  EXPECT_FALSE(loop_->has_player()) << "the old track never ended";
+  for (const auto& e : listener_->take()) EXPECT_EQ(e.payload, playback_state_to_json(loading));
+  EXPECT_EQ(playback_state_to_json(state_->snapshot()), playback_state_to_json(loading));
+
+  send(audio_command::Play{long_file(), track("yt_loading", 200000), 6});
+  tick_after(1000ms);
+  PlaybackState s = state_->snapshot();
+  EXPECT_TRUE(s.isPlaying);
+  EXPECT_EQ(s.positionMs, 1000u) << "the new track's own time";
+}
+
 TEST_F(EngineLoopTest, AHeaderDeclaringARateNoDeviceHasIsRefusedAtOnce) {
   const auto wav = dir_.path() / "huge_rate.wav";
   test_support::write_wav_header(wav, 268435456, 2);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "audio_engine/audio_command.h"
+#include "audio_engine/engine_loop.h"
+#include "audio_engine/manual_output.h"
 #include "audio_engine/service_streams.h"
 #include "audio_engine/shared_playback_state.h"
 #include "audio_engine/stream_cache.h"
@@ -61,8 +63,7 @@ class PlayRequestTest : public ::testing::Test {
     db_ = *opened;
     auto [sender, receiver] = make_channel<AudioCommand>();
     receiver_.emplace(std::move(receiver));
-    engine_ = std::make_unique<AudioEngine>(std::move(sender), std::make_shared<SharedPlaybackState>(), EqSettings{},
-                                            listener_);
+    engine_ = std::make_unique<AudioEngine>(std::move(sender), state_, EqSettings{}, listener_);
   }
 
   PlayRequestContext context(ServiceStreams* service) {
@@ -110,6 +111,7 @@ class PlayRequestTest : public ::testing::Test {
   std::shared_ptr<Database> db_;
   std::shared_ptr<test_support::RecordingListener> listener_ = std::make_shared<test_support::RecordingListener>();
 
+  std::shared_ptr<SharedPlaybackState> state_ = std::make_shared<SharedPlaybackState>();
   std::optional<AudioCommandReceiver> receiver_;
   std::unique_ptr<AudioEngine> engine_;
   FakeService service_;
@@ -398,6 +400,64 @@ TEST_F(PlayRequestTest, ANewerRequestStopsTheSearchOfTheOvertakenOne) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->currentTrack->id, "local_b");
   EXPECT_FALSE(answer->error);
+}
+
+// While a request waits for its extraction the state shows its track loading at 0 s,
+// however long the track played before it goes on sounding; the failed request stops it.
+TEST_F(PlayRequestTest, WhileARequestWaitsTheTrackStillHeardCountsNoTimeIntoItsState) {
+  const fs::path heard = dir_.path() / "heard.flac";
+  ASSERT_TRUE(test_support::make_sine(heard, 10.0, 48000, 2, "-c:a flac"));
+  ManualOutput output(OutputFormat{48000, 2});
+  EngineLoop loop(output, EngineContext{listener_, state_, EqSettings{}, db_});
+  auto apply_commands = [&] {
+    for (auto& command : commands())
+      if (loop.handle(std::move(command))) loop.tick();
+  };
+  // The device playing for a while, 10 ms at a time, then the engine's tick; answers
+  // whether anything was heard.
+  auto play_for = [&](std::chrono::milliseconds d) {
+    std::vector<float> block(960);
+    bool sounded = false;
+    for (auto t = std::chrono::milliseconds(0); t < d; t += std::chrono::milliseconds(10)) {
+      loop.fill();
+      output.pull(block);
+      sounded |= std::any_of(block.begin(), block.end(), [](float x) { return x != 0.0f; });
+    }
+    loop.tick();
+    return sounded;
+  };
+  Track before = service_track("local_heard");
+  before.localPath = heard.string();
+  ASSERT_TRUE(play_track(context(&service_), before));
+  apply_commands();
+  play_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(state_->snapshot().positionMs, 1500u);
+
+  std::promise<void> extracting, release;
+  auto released = release.get_future().share();
+  service_.beforeExtracting = [&](const StopCheck&) {
+    extracting.set_value();
+    released.wait();
+  };
+  service_.extractAnswer = tl::unexpected(std::string("Audio extraction failed"));
+  auto waiting = std::async(std::launch::async, [&] { return play_track(context(&service_), service_track()); });
+  extracting.get_future().wait();
+  EXPECT_TRUE(play_for(std::chrono::milliseconds(3000))) << "the track before goes on sounding";
+  PlaybackState s = state_->snapshot();
+  ASSERT_TRUE(s.currentTrack);
+  EXPECT_EQ(s.currentTrack->id, "dQw4w9WgXcQ");
+  EXPECT_TRUE(s.isLoading);
+  EXPECT_EQ(s.positionMs, 0u) << "the position of the track heard, not of the one named";
+  EXPECT_EQ(listener_->events().back().payload, playback_state_to_json(s));
+
+  release.set_value();
+  ASSERT_FALSE(waiting.get());
+  apply_commands();
+  EXPECT_FALSE(loop.has_player());
+  EXPECT_FALSE(play_for(std::chrono::milliseconds(100))) << "the failed request stops it";
+  s = state_->snapshot();
+  EXPECT_EQ(s.error, "Audio extraction failed");
+  EXPECT_EQ(s.positionMs, 0u);
 }
 
 TEST_F(PlayRequestTest, ClosedChannelAnswersItsTextAndLeavesTheStateLoading) {
