@@ -1,6 +1,7 @@
 // The bridge of morvanta-headless under slow and large callers, beside anchors measured in the same run:
 //   1. a keyed call's latency while 300 connections trickle headers or bodies, and while 2,000 idle
-//      connections are open (with the resident set they cost), beside the same call alone;
+//      connections are open (with the resident set they cost, and what stays once they closed),
+//      beside the same call alone;
 //   2. the resident set after 128 keyless 16 MiB uploads at once, and after ten keyed calls with a
 //      16 MiB argument, beside the resident set at idle;
 //   3. calls per second on one keep-alive connection, beside 1,000 calls on new connections each and
@@ -311,9 +312,12 @@ int main(int argc, char** argv) {
   const long with_idle = test_support::resident_kib(app.pid());
   Latency beside_idle = keyed_calls(port, keyed, 20);
   idle_connections.clear();
+  std::this_thread::sleep_for(1s);
+  const long after_idle = test_support::resident_kib(app.pid());
   std::printf("keyed call beside 2,000 idle connections: median %.2f ms, worst %.2f ms, %d failed of 20; "
-              "resident %.1f MB before them, %.1f MB with them\n",
-              beside_idle.median, beside_idle.worst, beside_idle.failed, before_idle / 1024.0, with_idle / 1024.0);
+              "resident %.1f MB before them, %.1f MB with them, %.1f MB once they closed\n",
+              beside_idle.median, beside_idle.worst, beside_idle.failed, before_idle / 1024.0, with_idle / 1024.0,
+              after_idle / 1024.0);
 
   // 2. Resident set after keyless uploads.
   std::this_thread::sleep_for(1s);

@@ -3,6 +3,8 @@
 
 #include "shell/http_server.h"
 
+#include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -45,6 +48,8 @@ constexpr std::size_t kHeadRead = 4096;
 constexpr std::size_t kBodyRead = 64 * 1024;
 // An untrusted answer larger than this is written on the side thread.
 constexpr std::size_t kWrittenOnTheSide = 16 * 1024;
+// Closed connections' memory is given back at most this often, however many close.
+constexpr std::chrono::milliseconds kTrimDelay{200};
 
 // Half the descriptors the process may open: the rest stay for its files, its database and its own clients.
 std::size_t connections_for_descriptor_limit() {
@@ -94,6 +99,12 @@ struct HttpServer::Core : std::enable_shared_from_this<Core> {
   // the oldest one without a trusted request, and running out of descriptors waits a moment.
   void accept();
   bool give_way();
+  // Gives the heap's free memory back a moment after a connection closed (once for many).
+  void trim_soon();
+  // Asio keeps the record it makes for each socket, for the sockets to come, in the heap among the
+  // connections' own memory, where these records would keep the memory of closed connections from
+  // being given back. Made ahead, `count` at a time (as many as there are), they sit together.
+  void reserve_socket_records(std::size_t count);
 
   Screen screen;
   Handler handler;
@@ -101,6 +112,9 @@ struct HttpServer::Core : std::enable_shared_from_this<Core> {
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   tcp::acceptor acceptor{io};
+  asio::steady_timer trim_timer{io};
+  bool trim_armed = false;
+  std::size_t socket_records = 0;
   asio::steady_timer accept_retry{io};
   // Trusted requests' handlers, never on the network thread.
   asio::thread_pool workers{kWorkerThreads};
@@ -163,6 +177,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
       peer_closed_ = true;
     }
     if (wake) wake();
+    core_->trim_soon();
   }
 
   // The stream thread's sink: each piece is queued for the network thread to write, up to the
@@ -522,6 +537,7 @@ void HttpServer::Core::accept() {
       socket.non_blocking(true, ignored);
       socket.write_some(asio::buffer(kBusy), ignored);
     } else {
+      if (self->connections.size() >= self->socket_records) self->reserve_socket_records(self->connections.size());
       auto connection = std::make_shared<Connection>(self, std::move(socket));
       connection->start(self->connections.insert(self->connections.end(), connection));
     }
@@ -539,6 +555,35 @@ bool HttpServer::Core::give_way() {
 }
 
 
+void HttpServer::Core::reserve_socket_records(std::size_t count) {
+  // A record is made only for a descriptor open beside all the others; no more than there are places.
+  const std::size_t wanted = std::min(socket_records + count, limits.max_connections);
+  if (wanted <= connections.size()) return;
+  const int model = ::eventfd(0, EFD_CLOEXEC);
+  if (model < 0) return;
+  std::vector<asio::posix::stream_descriptor> held;
+  held.reserve(wanted - connections.size());
+  while (connections.size() + held.size() < wanted) {
+    const int fd = ::fcntl(model, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) break;
+    error_code failed;
+    held.emplace_back(io).assign(fd, failed);
+    if (failed) ::close(fd);
+  }
+  ::close(model);
+  socket_records = connections.size() + held.size();
+}
+
+void HttpServer::Core::trim_soon() {
+  if (trim_armed || closing) return;
+  trim_armed = true;
+  trim_timer.expires_after(kTrimDelay);
+  trim_timer.async_wait([self = shared_from_this()](error_code ec) {
+    self->trim_armed = false;
+    if (!ec) asio::post(self->side_io, [] { platform::trim_working_set(); });
+  });
+}
+
 tl::expected<int, std::string> HttpServer::listen(int port) {
   const tcp::endpoint at(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port));
   error_code ec;
@@ -554,6 +599,7 @@ tl::expected<int, std::string> HttpServer::listen(int port) {
     return tl::unexpected("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + ec.message());
   }
   const int bound = acceptor.local_endpoint().port();
+  core_->reserve_socket_records(kMinConnections);
   core_->accept();
   core_->network = std::thread([core = core_.get()] { core->io.run(); });
   core_->side = std::thread([core = core_.get()] { core->side_io.run(); });
@@ -572,6 +618,7 @@ void HttpServer::stop() {
     error_code ignored;
     core.acceptor.close(ignored);
     core.accept_retry.cancel();
+    core.trim_timer.cancel();
     while (!core.connections.empty()) {
       std::shared_ptr<Connection> leaving = core.connections.front();
       leaving->close();

@@ -8,7 +8,7 @@
 // first, and untrusted requests are handled, and their larger answers written, on a thread of
 // their own, never in front of a trusted one. The bodies held at once share one cap; open-ended answers (event streams) have
 // their own cap, a bound on what they may have waiting for their peer, and give their place
-// back as soon as their peer closes.
+// back as soon as their peer closes. Memory that closed connections held is given back.
 
 #include <chrono>
 #include <cstddef>

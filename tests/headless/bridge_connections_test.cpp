@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -68,7 +69,32 @@ std::string page_script_path(const HeadlessProcess& app) {
   return script.str();
 }
 
+// Waits until `condition` holds or a generous bound passes; answers whether it held.
+bool eventually(const std::function<bool()>& condition) {
+  for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(50ms))
+    if (condition()) return true;
+  return condition();
+}
+
 }  // namespace
+
+// A closed connection's memory goes back to the system, as a large call's does.
+TEST_F(Bridge, GivesClosedConnectionsMemoryBack) {
+  app_.invoke("get_playlists", "{}");
+  const long before = test_support::resident_kib(app_.pid());
+  long with = 0;
+  {
+    auto held = open(3000, keyed_post("get_playlists", "Content-Length: 2\r\n\r\n{}"));
+    for (auto& c : held) ASSERT_NE(c->receive(5s, "[]").find("[]"), std::string::npos);
+    with = test_support::resident_kib(app_.pid());
+    ASSERT_GT(with - before, 6 * 1024) << "3,000 kept connections cost less than they do";
+  }
+  long after = 0;
+  EXPECT_TRUE(eventually([&] {
+    after = test_support::resident_kib(app_.pid());
+    return with - after > (with - before) / 2;  // at least half of what they took
+  })) << "resident KiB before " << before << ", with the connections " << with << ", after they closed " << after;
+}
 
 // Each asks for the page's script (eight times over, more than the socket buffers take) and never
 // reads it; they hold no copy of it, and give way to keyed calls.
