@@ -2,7 +2,8 @@
 // all rows after the click), a view of N tracks (first rows after the click, rows kept in the
 // document, scrolling frame times, find-in-view), then the CPU of the page, the back end and
 // `ffplay -nodisp` playing the same file, all in one run in Debian's chromium at 1320x840; beside
-// them the page with its playing bars hidden and the event stream alone in a bare page.
+// them the page with its playing bars still and the event stream alone in a bare page. Goals: the
+// page at most 4% of a core while a track plays and 1% paused.
 // Run through bench/page/run.sh (it provides the PulseAudio null sink).
 //   node bench/page/page_bench.mjs BUILD_DIR [TRACKS] [CPU_SECONDS]
 
@@ -198,8 +199,9 @@ try {
   await page.getByTestId("track-row").first().dblclick();
   await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Pause");
   const playing = await cpuPercent(groups, cpuSeconds);
-  // What the playing row's bars cost: the same with them hidden (nothing of them is painted).
-  const stillBars = await page.addStyleTag({ content: ".eq-bar { visibility: hidden !important; }" });
+  // What the playing row's bars cost: the same with their animation stopped (a hidden bar's
+  // animation would still run on the compositor).
+  const stillBars = await page.addStyleTag({ content: ".eq-bar { animation: none !important; }" });
   const playingStill = await cpuPercent(groups, cpuSeconds);
   await stillBars.evaluate((element) => element.remove());
   await page.getByTestId("player-play").click();
@@ -237,9 +239,9 @@ try {
   console.log(`CPU, percent of one core over ${cpuSeconds} s each:`);
   console.log(`  blank page in chromium:           page ${fixed(blankCpu.page, 2)}`);
   console.log(`  library open, nothing played:     page ${fixed(idle.page, 2)}   back end ${fixed(idle.backEnd, 2)}`);
-  console.log(`  playing the FLAC:                 page ${fixed(playing.page, 2)}   back end ${fixed(playing.backEnd, 2)}`);
-  console.log(`    the same, the row's bars hidden: page ${fixed(playingStill.page, 2)}   back end ${fixed(playingStill.backEnd, 2)}`);
-  console.log(`  paused:                           page ${fixed(paused.page, 2)}   back end ${fixed(paused.backEnd, 2)}`);
+  console.log(`  playing the FLAC:                 page ${fixed(playing.page, 2)}   back end ${fixed(playing.backEnd, 2)}   (goal: page at most 4)`);
+  console.log(`    the same, the row's bars still:  page ${fixed(playingStill.page, 2)}   back end ${fixed(playingStill.backEnd, 2)}`);
+  console.log(`  paused:                           page ${fixed(paused.page, 2)}   back end ${fixed(paused.backEnd, 2)}   (goal: page at most 1)`);
   console.log(`  the event stream alone, in a bare page: paused ${fixed(streamPaused.page, 2)}, playing ${fixed(streamPlaying.page, 2)}`);
   console.log(`  ffplay -nodisp, the same FLAC:    ${fixed(ffplayCpu.ffplay, 2)}`);
   console.log(`  playing, page + back end against ffplay: ${fixed((playing.page + playing.backEnd) / ffplayCpu.ffplay, 2)}x`);

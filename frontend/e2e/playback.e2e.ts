@@ -47,6 +47,27 @@ describe("playback from the page", () => {
     await expect.poll(position, { timeout: 10000 }).toBeGreaterThanOrEqual(2);
   });
 
+  it("moves the playing row's three bars endlessly between a quarter and their full height", async () => {
+    const motions = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('[data-testid="track-row"] .eq-bar'), (bar) =>
+        bar.getAnimations().map((animation) => {
+          const effect = animation.effect as KeyframeEffect;
+          const { duration, delay, iterations } = effect.getComputedTiming();
+          const frames = effect.getKeyframes().map((frame) => `${frame.offset} ${frame.transform} ${frame.easing}`);
+          return { name: (animation as CSSAnimation).animationName, duration, delay, endless: iterations === Infinity, frames };
+        }),
+      ),
+    );
+    const frames = ["0 scaleY(0.25) ease-in-out", "0.5 scaleY(1) ease-in-out", "1 scaleY(0.25) ease-in-out"];
+    expect(motions).toEqual(
+      [
+        [700, 0],
+        [550, 150],
+        [800, 300],
+      ].map(([duration, delay]) => [{ name: "eq-bar", duration, delay, endless: true, frames }]),
+    );
+  });
+
   it("pauses and resumes", async () => {
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Play");

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { Profiler } from "react";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import App from "./App";
 import { FIRST_ROWS } from "./app/useLibrary";
@@ -459,3 +460,33 @@ function cleanupAndAnswerProfile() {
     { id: "p1", name: "Rin Tanaka", email: "", avatarColor: "#abcdef", isActive: true },
   ]);
 }
+
+describe("the engine's ticks", () => {
+  it("render nothing of the page unless they change what it shows: a repeated state, or a position within the shown second", async () => {
+    let commits = 0;
+    render(
+      <Profiler id="page" onRender={() => (commits += 1)}>
+        <App />
+      </Profiler>,
+    );
+    await flush();
+    fireEvent.click(screen.getByTestId("library-item-liked"));
+    await flush(500);
+    fireEvent.doubleClick(rows()[1]);
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[1])));
+    const tick = (fields: Partial<PlaybackState>) => act(() => bridge.emit("playback-state", structuredClone(stateOf(tracks[1], fields))));
+    tick({ positionMs: 1000 });
+    await flush(1000);
+    const settled = commits;
+    for (let i = 0; i < 4; i++) tick({ positionMs: 1000 });
+    [1120, 1240, 1360, 1480, 1999].forEach((positionMs) => tick({ positionMs }));
+    expect(commits).toBe(settled);
+    tick({ positionMs: 2000 });
+    expect(commits).toBe(settled + 1);
+    expect(screen.getByTestId("player-position").textContent).toBe("0:02");
+    tick({ positionMs: 2000, isPlaying: false });
+    const paused = commits;
+    for (let i = 0; i < 4; i++) tick({ positionMs: 2000, isPlaying: false });
+    expect(commits).toBe(paused);
+  });
+});

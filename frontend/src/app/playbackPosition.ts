@@ -44,6 +44,3 @@ export function usePositionValue<T>(fallbackMs: number, derive: (positionMs: num
 
 /** The current position from the page's store; outside one, `fallbackMs`. */
 export const usePositionMs = (fallbackMs: number): number => usePositionValue(fallbackMs, (positionMs) => positionMs);
-
-/** How often the shown position of a playing track moves on: every moving part follows it. */
-export const POSITION_STEP_MS = 500;

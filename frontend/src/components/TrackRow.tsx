@@ -3,8 +3,6 @@ import { Heart, ListPlus, Play } from "lucide-react";
 import type { Playlist, Track } from "../lib/types";
 import { firstArtist, formatDuration, isOffline } from "../lib/format";
 import type { ColumnSet } from "../lib/columns";
-import { playingBarHeights } from "../lib/playingBars";
-import { POSITION_STEP_MS, usePositionValue } from "../app/playbackPosition";
 import DownloadIndicator from "./DownloadIndicator";
 import TrackCover from "./TrackCover";
 
@@ -49,15 +47,13 @@ const onFirstClick = (action: () => void) => (event: MouseEvent) => {
   if (event.detail <= 1) action();
 };
 
-/** The bars move in the position's steps: one small repaint a step, none while paused. */
+/** The bars move by a CSS animation of their scale alone, which the compositor runs without the page. */
 function PlayingBars() {
-  const step = usePositionValue(0, (positionMs) => Math.floor(positionMs / POSITION_STEP_MS));
-  const heights = playingBarHeights(step * POSITION_STEP_MS);
   return (
     <span className="flex h-3.5 items-end gap-[2px]">
-      {heights.map((height, i) => (
-        <span key={i} className={`eq-bar eq-bar-${i + 1} h-full w-[3px] bg-accent`} style={{ transform: `scaleY(${height})` }} />
-      ))}
+      <span className="eq-bar eq-bar-1 h-full w-[3px] bg-accent" />
+      <span className="eq-bar eq-bar-2 h-full w-[3px] bg-accent" />
+      <span className="eq-bar eq-bar-3 h-full w-[3px] bg-accent" />
     </span>
   );
 }
@@ -87,7 +83,9 @@ function TrackRow({ track, index, current, playing, selected, compact, columns, 
     >
       <div className="flex justify-end text-sm tabular-nums text-ui-subdued">
         {current && playing ? (
-          <button type="button" title="Pause" onClick={actions.togglePause} className="flex h-5 w-5 items-center justify-center">
+          // Contained, the bars' every frame restyles and repaints this button alone: a browser that
+          // draws in software repaints far less.
+          <button type="button" title="Pause" onClick={actions.togglePause} className="flex h-5 w-5 items-center justify-center [contain:strict]">
             <PlayingBars />
           </button>
         ) : (
