@@ -1,5 +1,6 @@
 #include "audio_engine/decoder_source.h"
 #include "audio_engine/declared_length.h"
+#include "audio_engine/ffmpeg_on_demand.h"
 #include "eq/sample_loops.h"
 
 #include <algorithm>
@@ -305,6 +306,7 @@ DecoderSource::~DecoderSource() = default;
 tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open(const std::filesystem::path& path) {
   auto opened = open_regular_file(path);
   if (!opened) return tl::unexpected(std::move(opened.error()));
+  if (auto loaded = load_ffmpeg(); !loaded) return tl::unexpected(std::move(loaded.error()));
   auto ff = std::make_unique<Ffmpeg>();
   ff->file = std::move(*opened);
   std::FILE* file = ff->file.get();
@@ -313,6 +315,7 @@ tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open(co
 
 tl::expected<std::unique_ptr<DecoderSource>, std::string> DecoderSource::open_bytes(
     std::span<const std::uint8_t> bytes, const std::string& name_hint) {
+  if (auto loaded = load_ffmpeg(); !loaded) return tl::unexpected(std::move(loaded.error()));
   auto ff = std::make_unique<Ffmpeg>();
   ff->memory.bytes = bytes;
   MemoryFile* memory = &ff->memory;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -133,6 +134,14 @@ bool wait_for_no_stream(std::chrono::seconds timeout = 20s) {
   return true;
 }
 
+// Whether the process has a library of that name mapped.
+bool maps_library(pid_t pid, std::string_view name) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
 std::string local_track(const std::string& id, const std::filesystem::path& file) {
   return R"({"id":")" + id + R"(","title":"Tone","artist":"Generator","album":"Tests",)"
          R"("durationMs":0,"coverUrl":"","source":"local","qualityTier":"LOSSLESS",)"
@@ -149,6 +158,7 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
   EventStream stream(app);
   ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
+  EXPECT_FALSE(maps_library(app.pid(), "/libavcodec.so")) << "FFmpeg was loaded before anything was decoded";
 
   auto [status, body] = app.invoke("play_track", R"({"track":)" + local_track("local_e2e", flac) + "}");
   ASSERT_EQ(status, 200) << body;
@@ -161,6 +171,7 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   auto playing = stream.wait_for(*loading, is_playing);
   ASSERT_TRUE(playing) << "the output never started: " << app.invoke("get_playback_state", "{}").second;
   EXPECT_EQ(field(stream.events()[*playing], "durationMs"), 12000u);
+  EXPECT_TRUE(maps_library(app.pid(), "/libavcodec.so"));
 
   // A seek to 10.5 s counts as 10.5 s played: the history row follows at once, and
   // the rest of the file plays out to its end.
