@@ -100,6 +100,21 @@ describe("playing from a collection", () => {
     expect(plays.map((p) => p.track.id)).toEqual(["a", "d"]);
   });
 
+  it("moves each quick skip one entry on while the engine's ticks still report the track it plays", async () => {
+    await openLikedSongs();
+    fireEvent.doubleClick(rows()[0]);
+    await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
+    for (const expected of ["Song b", "Song c", "Song d"]) {
+      fireEvent.click(screen.getByTitle("Next"));
+      expect(playerTitle()).toBe(expected);
+      await flush(60);
+      act(() => bridge.emit("playback-state", stateOf(tracks[0], { positionMs: 1000 })));
+      await flush(60);
+    }
+    await flush(180);
+    expect(plays.map((p) => p.track.id)).toEqual(["a", "d"]);
+  });
+
   it("never lets a late answer overwrite a newer one", async () => {
     await openLikedSongs();
     fireEvent.doubleClick(rows()[0]);

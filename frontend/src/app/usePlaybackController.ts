@@ -62,6 +62,9 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   const onPlayedRef = useMirror(onPlayed);
   const playRequestId = useRef(0);
   const pendingPlay = useRef<number | null>(null);
+  // The track of the play waiting out its delay: skips move on from it, though the engine's ticks
+  // still report the track it plays until then.
+  const pendingTrack = useRef<Track | null>(null);
   // Counts the engine's events: a command's answer is a snapshot taken as the command was sent,
   // so an event heard after sending it is newer and the answer must not replace it.
   const eventsHeard = useRef(0);
@@ -92,6 +95,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
       if (pendingPlay.current !== null) {
         window.clearTimeout(pendingPlay.current);
         pendingPlay.current = null;
+        pendingTrack.current = null;
       }
       const request = ++playRequestId.current;
       const isLatest = () => request === playRequestId.current;
@@ -131,6 +135,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
 
       const play = () => {
         pendingPlay.current = null;
+        pendingTrack.current = null;
         if (!isLatest()) return;
         const heard = eventsHeard.current;
         playTrack(track).then(
@@ -146,7 +151,10 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
           },
         );
       };
-      if (delayMs > 0) pendingPlay.current = window.setTimeout(play, delayMs);
+      if (delayMs > 0) {
+        pendingPlay.current = window.setTimeout(play, delayMs);
+        pendingTrack.current = track;
+      }
       else play();
     },
     [setPlayback, setQueue, showToast],
@@ -182,7 +190,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   );
 
   const playNext = useCallback(() => {
-    const choice = chooseNext(queueRef.current, playbackRef.current.currentTrack, {
+    const choice = chooseNext(queueRef.current, pendingTrack.current ?? playbackRef.current.currentTrack, {
       shuffle: shuffleRef.current,
       repeat: repeatRef.current,
       inShell: isShell,
@@ -193,7 +201,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   }, [extendWithRadio, playbackRef, queueRef, repeatRef, requestPlay, shuffleRef]);
 
   const playPrevious = useCallback(() => {
-    const track = choosePrevious(queueRef.current, playbackRef.current.currentTrack);
+    const track = choosePrevious(queueRef.current, pendingTrack.current ?? playbackRef.current.currentTrack);
     if (track) requestPlay(track, queueRef.current, false, 180);
   }, [playbackRef, queueRef, requestPlay]);
 
