@@ -1,9 +1,10 @@
 // The page with a real library: Liked Songs clicked as soon as the sidebar shows (first rows and
-// all rows after the click), a view of N tracks (first rows after the click, rows kept in the
-// document, scrolling frame times, find-in-view), then the CPU of the page, the back end and
-// `ffplay -nodisp` playing the same file, all in one run in Debian's chromium at 1320x840; beside
-// them the page with its playing bars still and the event stream alone in a bare page. Goals: the
-// page at most 4% of a core while a track plays and 1% paused.
+// all rows after the click, beside the first rows with the whole lists held back), a view of N
+// tracks (first rows after the click, rows kept in the document, scrolling frame times,
+// find-in-view), then the CPU of the page, the back end and `ffplay -nodisp` playing the same
+// file, all in one run in Debian's chromium at 1320x840; beside them the page with its playing
+// bars still and the event stream alone in a bare page. Goals: the first rows of the early click
+// within 300 ms at 100,000 tracks; the page at most 4% of a core while a track plays and 1% paused.
 // Run through bench/page/run.sh (it provides the PulseAudio null sink).
 //   node bench/page/page_bench.mjs BUILD_DIR [TRACKS] [CPU_SECONDS]
 
@@ -78,7 +79,7 @@ async function cpuPercent(groups, seconds, warmUpSeconds = WARM_UP_SECONDS) {
 
 /**
  * Clicks the element; answers the milliseconds until the frame after the first track row exists
- * and until the frame after the table holds all `rows`.
+ * and (unless `rows` is null) until the frame after the table holds all `rows`.
  */
 const FIRST_ROWS = async ([selector, rows]) => {
   const nextFrame = () => new Promise((r) => requestAnimationFrame(r));
@@ -87,6 +88,7 @@ const FIRST_ROWS = async ([selector, rows]) => {
   while (!document.querySelector('[data-testid="track-row"]')) await nextFrame();
   await nextFrame();
   const first = performance.now() - start;
+  if (rows === null) return { first };
   const rowCount = () => document.querySelector('[data-testid="track-table"]')?.getAttribute("aria-rowcount");
   while (rowCount() !== String(rows)) await nextFrame();
   await nextFrame();
@@ -160,9 +162,25 @@ try {
   const songs = `${trackCount + 1} songs`;
   await page.waitForFunction((text) => document.querySelector('[data-testid="library-item-liked"]')?.textContent?.includes(text), songs);
   console.log(`start-up: library of ${songs} in the sidebar ${Date.now() - opened} ms after the page was opened`);
+  // The same in a second tab with the whole lists held back until its first rows are painted:
+  // what the first rows take when nothing else arrives meanwhile.
+  const heldContext = await newPageContext(browser, started.ready);
+  let releaseWhole;
+  const wholeHeld = new Promise((resolve) => (releaseWhole = resolve));
+  await heldContext.route(`${started.ready.url}ipc/get_library_tracks`, async (route) => {
+    if (!("limit" in JSON.parse(route.request().postData() ?? "{}"))) await wholeHeld;
+    await route.continue();
+  });
+  const heldPage = await heldContext.newPage();
+  heldPage.setDefaultTimeout(120000);
+  await heldPage.goto(started.ready.url);
+  await heldPage.waitForSelector('[data-testid="library-item-liked"]');
+  const held = await heldPage.evaluate(FIRST_ROWS, ['[data-testid="library-item-liked"]', null]);
+  releaseWhole();
+  await heldContext.close();
   console.log(
     `Liked Songs clicked as soon as the sidebar showed (${sidebarShown} ms after the page was opened): first rows ${fixed(early.first)} ms after the click,` +
-      ` all ${trackCount + 1} after ${fixed(early.all)} ms`,
+      ` all ${trackCount + 1} after ${fixed(early.all)} ms; with the whole lists held back: first rows ${fixed(held.first)} ms (goal: first rows within 300 ms)`,
   );
 
   const views = [

@@ -34,23 +34,42 @@ export async function stopHeadless(child) {
   await exited;
 }
 
-// Runs in the page before its scripts: the bridge over the headless transport. It also keeps
-// every settled call in window.__MORVANTA_CALLS__ for the tests to read.
+// Runs in the page before its scripts: the bridge over the headless transport, with the desktop
+// window's calls (the answer read, or its text as it arrives). It also keeps every answered call
+// in window.__MORVANTA_CALLS__ for the tests to read.
 export function installBridge({ url, key }) {
   let source = null;
   const calls = [];
   window.__MORVANTA_CALLS__ = calls;
+  const send = (command, args) =>
+    fetch(`${url}ipc/${encodeURIComponent(command)}`, {
+      method: "POST",
+      headers: { "X-Invoke-Key": key, "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    });
   window.__MORVANTA_BRIDGE__ = {
     async invoke(command, args = {}) {
-      const response = await fetch(`${url}ipc/${encodeURIComponent(command)}`, {
-        method: "POST",
-        headers: { "X-Invoke-Key": key, "Content-Type": "application/json" },
-        body: JSON.stringify(args),
-      });
+      const response = await send(command, args);
       const text = await response.text();
       calls.push({ command, args, ok: response.ok });
       if (!response.ok) throw text;
       return text ? JSON.parse(text) : null;
+    },
+    // The answer's text in the pieces in which it arrives.
+    async invokeText(command, args = {}) {
+      const response = await send(command, args);
+      if (!response.ok) {
+        const text = await response.text();
+        calls.push({ command, args, ok: false });
+        throw text;
+      }
+      calls.push({ command, args, ok: true });
+      const reader = response.body.getReader();
+      const decoder = new TextDecoder();
+      return (async function* () {
+        for (let read = await reader.read(); !read.done; read = await reader.read()) yield decoder.decode(read.value, { stream: true });
+        yield decoder.decode();
+      })();
     },
     listen(event, handler) {
       source ??= new EventSource(`${url}events?key=${encodeURIComponent(key)}`);

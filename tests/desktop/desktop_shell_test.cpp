@@ -83,6 +83,23 @@ TEST(DesktopBridge, AnswersCommandsThroughTheDispatcherAndThePlugins) {
   EXPECT_TRUE(t.run_until([&] { return t.restarts == 1; }));
 }
 
+TEST(DesktopBridge, HandsAnAnswerOverAsItsTextForThePageToRead) {
+  TempDir data;
+  TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(
+    const b = window.__MORVANTA_BRIDGE__;
+    const joined = async (pieces) => { let text = ''; for await (const piece of pieces) text += piece; return text; };
+    Promise.all([
+      settle(b.invokeText('plugin:app|version').then(joined)),
+      settle(b.invokeText('get_Playlists')),
+    ]).then(report);
+  )JS"));
+  ASSERT_TRUE(t.wait_for_reports(1));
+  const auto& r = t.reports[0].as_array();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(text_of(r[0].find("ok")), "\"0.1.10\"");
+  EXPECT_EQ(text_of(r[1].find("err")), "Command get_Playlists not found");
+}
+
 TEST(DesktopBridge, RefusesCallsWithoutTheRunsKey) {
   TempDir data;
   TestPageShell t(data.path(), page_with_script(std::string(kSettle) + R"JS(

@@ -330,14 +330,19 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     [refreshLibrary, showToast],
   );
 
-  // Once loaded, the stored likes decide a track's flag, whatever copy of the track is shown.
-  const likedIds = useMemo(() => new Set(likedTracks.map((t) => t.id)), [likedTracks]);
+  // Once loaded, the stored likes decide a track's flag, whatever copy of the track is shown. The
+  // ids of a long list are gathered only once a track asks, not in the render that stores the list.
+  const isLikedId = useMemo(() => {
+    let ids: Set<string> | null = null;
+    return (id: string) => (ids ??= new Set(likedTracks.map((t) => t.id))).has(id);
+  }, [likedTracks]);
   const withStoredLike = useCallback(
     (track: Track | null) => {
-      if (!track || !libraryLoaded || likedIds.has(track.id) === track.isLiked) return track;
-      return { ...track, isLiked: likedIds.has(track.id) };
+      if (!track || !libraryLoaded) return track;
+      const liked = isLikedId(track.id);
+      return liked === track.isLiked ? track : { ...track, isLiked: liked };
     },
-    [libraryLoaded, likedIds],
+    [libraryLoaded, isLikedId],
   );
 
   /** The tracks a view of the current kind shows, and whether they are only the first rows of more. */

@@ -54,6 +54,22 @@ export function reloadOnNewKey(reload: () => void = () => window.location.reload
   });
 }
 
+/** A response's text in the pieces in which it arrives. */
+async function* textPieces(response: Response): AsyncGenerator<string> {
+  if (!response.body) {
+    yield await response.text();
+    return;
+  }
+  const reader = response.body.getReader();
+  const decoder = new TextDecoder();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    yield decoder.decode(value, { stream: true });
+  }
+  yield decoder.decode();
+}
+
 interface FolderOptions {
   directory?: boolean;
   multiple?: boolean;
@@ -77,7 +93,7 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
     // A closed stream (the key refused) stays closed; one that waits to reconnect has lost the program.
     source.addEventListener("error", () => {
       if (source !== events) return;
-      if (source.readyState === STREAM_CLOSED) void post("get_profiles", {}).catch(() => undefined);
+      if (source.readyState === STREAM_CLOSED) void post("get_profiles", {}).then((r) => r.body?.cancel(), () => undefined);
       else setReach("unreachable");
     });
     for (const [event, set] of listeners) for (const listener of set) source.addEventListener(event, listener);
@@ -90,7 +106,7 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
     if (next !== "answering" && retry === null) {
       retry = setTimeout(() => {
         retry = null;
-        void post("get_profiles", {}).catch(() => undefined);
+        void post("get_profiles", {}).then((r) => r.body?.cancel(), () => undefined);
       }, REACH_RETRY_MS);
     }
     if (next === reach) return;
@@ -98,7 +114,8 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
     for (const watcher of [...reachWatchers]) watcher(next);
   }
 
-  async function post(command: string, args: Record<string, unknown>) {
+  /** The answered response, or the error text as the rejection. */
+  async function post(command: string, args: Record<string, unknown>): Promise<Response> {
     let response: Response;
     try {
       response = await fetch(`/ipc/${encodeURIComponent(command)}`, {
@@ -115,9 +132,8 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
       throw REFUSED_KEY_TEXT;
     }
     setReach("answering");
-    const text = await response.text();
-    if (!response.ok) throw text;
-    return text ? JSON.parse(text) : null;
+    if (!response.ok) throw await response.text();
+    return response;
   }
 
   return {
@@ -129,8 +145,10 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
       if (command === "plugin:dialog|open" && options.directory && !options.multiple) {
         return askFolder(options.title ?? "Select Folder");
       }
-      return post(command, args);
+      const text = await (await post(command, args)).text();
+      return text ? JSON.parse(text) : null;
     },
+    invokeText: async (command, args = {}) => textPieces(await post(command, args)),
     listen(event, handler) {
       const listener = (e: MessageEvent) => handler(JSON.parse(e.data));
       const set = listeners.get(event) ?? new Set();

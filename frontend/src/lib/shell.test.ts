@@ -62,6 +62,19 @@ describe("inside the shell", () => {
     ]);
   });
 
+  it.each([
+    ["a whole library list, read from its text", () => shell.getLibraryTracks("liked"), "get_library_tracks"],
+    ["a whole playlist, read from its text", () => shell.getPlaylistTracks("p1"), "get_playlist_tracks"],
+    ["first rows, read at once", () => shell.getLibraryTracks("liked", 100), "get_library_tracks"],
+  ])("answers %s", async (_name, call, command) => {
+    const tracks = [track("a", { title: 'say "hi"},{' }), track("b")];
+    bridge.answer(command, tracks);
+    const text = vi.spyOn(bridge, "invokeText");
+    expect(await call()).toEqual(tracks);
+    expect(text).toHaveBeenCalledTimes(bridge.callsOf(command).at(-1)!.args.limit === undefined ? 1 : 0);
+    text.mockRestore();
+  });
+
   it("delivers events until unsubscribed, dropping the track-ended payload", async () => {
     const states: unknown[] = [];
     const ended = vi.fn();

@@ -15,10 +15,13 @@ import type {
 import type { UpdateEvent } from "./updateProgress";
 import { headlessBridge, reloadOnNewKey, takeInvokeKey, type Reach } from "./headlessBridge";
 import { askFolderPath } from "../components/FolderPathPrompt";
+import { parseArrayInSlices } from "./slicedJson";
 
 export interface MorvantaBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): () => void;
+  /** The answer's JSON text in the pieces in which it arrives, for a long answer that the page reads a slice at a time. */
+  invokeText?(command: string, args?: Record<string, unknown>): Promise<Iterable<string> | AsyncIterable<string>>;
   /** Only a bridge that can lose the program (the browser page's) tells when it stops or starts answering. */
   watchReach?(watcher: (reach: Reach) => void): () => void;
 }
@@ -44,6 +47,12 @@ export const isShell: boolean = bridge !== undefined;
 function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
   if (!bridge) return Promise.reject("Morvanta bridge is not available");
   return bridge.invoke(command, args) as Promise<T>;
+}
+
+/** A command whose answer may be a long list: read without holding the page, where the bridge allows. */
+async function invokeList<T>(command: string, args: Record<string, unknown>): Promise<T[]> {
+  if (!bridge?.invokeText) return invoke<T[]>(command, args);
+  return parseArrayInSlices<T>(await bridge.invokeText(command, args));
 }
 
 export const searchMusic = (query: string) => invoke<Track[]>("search_music", { query });
@@ -97,7 +106,7 @@ export async function pickAndScanLocalFolder(): Promise<Track[]> {
 }
 
 export const getLibraryTracks = (filter: "liked" | "downloaded" | "lossless", limit?: number) =>
-  invoke<Track[]>("get_library_tracks", limit === undefined ? { filter } : { filter, limit });
+  limit === undefined ? invokeList<Track>("get_library_tracks", { filter }) : invoke<Track[]>("get_library_tracks", { filter, limit });
 
 export const getRecentlyPlayed = (limit = 12) => invoke<Track[]>("get_recently_played", { limit });
 
@@ -114,7 +123,9 @@ export const addToPlaylist = (playlistId: string, track: Track) =>
 
 /** The playlist's tracks in order; with `limit`, only its first `limit` tracks. */
 export const getPlaylistTracks = (playlistId: string, limit?: number) =>
-  invoke<Track[]>("get_playlist_tracks", limit === undefined ? { playlistId } : { playlistId, limit });
+  limit === undefined
+    ? invokeList<Track>("get_playlist_tracks", { playlistId })
+    : invoke<Track[]>("get_playlist_tracks", { playlistId, limit });
 
 export const renamePlaylist = (playlistId: string, name: string) =>
   invoke<void>("rename_playlist", { playlistId, name });

@@ -47,6 +47,13 @@ class ScriptedBridge implements MorvantaBridge {
     }
   }
 
+  /** The answer as JSON text in two pieces, as a long answer arrives. */
+  async invokeText(command: string, args: Record<string, unknown> = {}): Promise<string[]> {
+    const text = JSON.stringify(await this.invoke(command, args)) ?? "null";
+    const half = Math.floor(text.length / 2);
+    return [text.slice(0, half), text.slice(half)];
+  }
+
   listen(event: string, handler: (payload: unknown) => void): () => void {
     const set = this.listeners.get(event) ?? new Set();
     set.add(handler);

@@ -12,15 +12,25 @@ constexpr std::string_view kScript = R"JS(
   const listeners = new Map();
 
   // Replies are "1" + JSON answer or "0" + error text.
-  function invoke(command, args) {
+  function reply(command, args) {
     const message = { key, command: String(command), args: JSON.stringify(args === undefined ? {} : args) };
     return channel.postMessage(message).then(
       (reply) => {
         if (typeof reply !== "string" || reply.length === 0) throw "invalid reply from the shell";
-        if (reply[0] === "1") return JSON.parse(reply.slice(1));
+        if (reply[0] === "1") return reply.slice(1);
         throw reply.slice(1);
       },
       (error) => { throw String(error && error.message ? error.message : error); });
+  }
+
+  function invoke(command, args) {
+    return reply(command, args).then((text) => JSON.parse(text));
+  }
+
+  // The answer's text in the pieces in which it arrives (here one), for the page to read a long
+  // one a slice at a time.
+  function invokeText(command, args) {
+    return reply(command, args).then((text) => [text]);
   }
 
   function listen(event, handler) {
@@ -40,7 +50,7 @@ constexpr std::string_view kScript = R"JS(
     }
   }
 
-  const bridge = { invoke, listen };
+  const bridge = { invoke, invokeText, listen };
   Object.defineProperty(bridge, "__deliver", { value: deliver });
   Object.freeze(bridge);
   Object.defineProperty(window, "__MORVANTA_BRIDGE__", { value: bridge, enumerable: false });
