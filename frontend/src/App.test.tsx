@@ -86,7 +86,10 @@ describe("playing from a collection", () => {
     expect(rows()[1].getAttribute("aria-selected")).toBe(String(played.length > 0));
   });
 
-  it("sends one play_track for three quick skips, the last one", async () => {
+  it.each([
+    ["", false],
+    [", also while the engine's ticks still report the track it plays", true],
+  ])("sends one play_track for three quick skips, the last one%s", async (_name, ticks) => {
     await openLikedSongs();
     fireEvent.doubleClick(rows()[0]);
     await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
@@ -94,23 +97,9 @@ describe("playing from a collection", () => {
       fireEvent.click(screen.getByTitle("Next"));
       expect(playerTitle()).toBe(expected);
       await flush(60);
+      if (ticks) act(() => bridge.emit("playback-state", stateOf(tracks[0], { positionMs: 1000 })));
     }
     expect(plays).toHaveLength(1);
-    await flush(180);
-    expect(plays.map((p) => p.track.id)).toEqual(["a", "d"]);
-  });
-
-  it("moves each quick skip one entry on while the engine's ticks still report the track it plays", async () => {
-    await openLikedSongs();
-    fireEvent.doubleClick(rows()[0]);
-    await act(async () => plays[0].answer.resolve(stateOf(tracks[0])));
-    for (const expected of ["Song b", "Song c", "Song d"]) {
-      fireEvent.click(screen.getByTitle("Next"));
-      expect(playerTitle()).toBe(expected);
-      await flush(60);
-      act(() => bridge.emit("playback-state", stateOf(tracks[0], { positionMs: 1000 })));
-      await flush(60);
-    }
     await flush(180);
     expect(plays.map((p) => p.track.id)).toEqual(["a", "d"]);
   });
