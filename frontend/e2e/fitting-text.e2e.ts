@@ -35,7 +35,7 @@ const WRAPPED = {
 const NAME_23 = "Road Trip 2024 Playlist";
 const NAME_60 = "Songs for Night Drives Along the Coast of Bali in the Summer";
 const ARTIST = "Second Band";
-// More than two lines hold at the smallest size, in any window.
+// More than three lines hold at the smallest size, in any window.
 const NAME_TOO_LONG = Array(12).fill("Songs for the Long Drive Home").join(" and ");
 const FEED = [yt("ytFit01", "First Song", ARTIST, 30), yt("ytFit02", "Other Song", "Nadin Amizah", 200)];
 
@@ -91,7 +91,7 @@ it("names of the lengths tried", () => {
   expect([NAME_23.length, NAME_60.length]).toEqual([23, 60]);
 });
 
-describe.each(SIZES)("at %ix%i, a view's heading", (width, height) => {
+describe.each([...SIZES, [800, 600]])("at %ix%i, a view's heading", (width, height) => {
   beforeAll(async () => {
     await page.setViewportSize({ width, height });
   });
@@ -114,7 +114,7 @@ describe.each(SIZES)("at %ix%i, a view's heading", (width, height) => {
     expect(shown.px).toBeGreaterThanOrEqual(20);
   });
 
-  it("cuts a name too long for two lines with an ellipsis, inside the header", async () => {
+  it("cuts a name too long for three lines with an ellipsis, inside the header", async () => {
     await page.getByTestId(`library-item-pl:${playlistIds[NAME_TOO_LONG]}`).click();
     await expect.poll(async () => (await heading()).text).toBe(NAME_TOO_LONG);
     await viewSettled(page);

@@ -172,10 +172,10 @@ export default function CollectionView(props: CollectionViewProps) {
               titleHeading
             )}
             {playlist?.description && <p className="line-clamp-2 text-sm text-ui-subdued">{playlist.description}</p>}
-            <div className="mt-2 flex items-center gap-1.5 text-sm" data-testid="owner-line">
+            <div className="mt-2 flex flex-wrap items-center gap-1.5 whitespace-nowrap text-sm" data-testid="owner-line">
               <span
                 style={{ backgroundColor: avatarColor }}
-                className="flex h-6 w-6 items-center justify-center rounded-full text-xs font-bold text-black"
+                className="flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-xs font-bold text-black"
               >
                 {profileName.charAt(0).toUpperCase()}
               </span>

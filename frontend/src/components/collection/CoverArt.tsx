@@ -3,7 +3,7 @@ import type { CollectionKind } from "../../lib/collection";
 
 /** The collection's cover: a fixed art for the built-in kinds, the covers of its tracks for a playlist. */
 export default function CoverArt({ kind, mosaic, hero }: { kind: CollectionKind; mosaic: string[]; hero: string | null }) {
-  const box = "flex h-32 w-32 min-[720px]:h-48 min-[720px]:w-48 shrink-0 items-center justify-center overflow-hidden rounded-md shadow-2xl shadow-black/50 min-[1280px]:h-[232px] min-[1280px]:w-[232px]";
+  const box = "flex h-32 w-32 min-[960px]:h-48 min-[960px]:w-48 shrink-0 items-center justify-center overflow-hidden rounded-md shadow-2xl shadow-black/50 min-[1280px]:h-[232px] min-[1280px]:w-[232px]";
   if (kind === "liked") {
     return (
       <div className={`${box} bg-gradient-to-br from-[#450af5] to-[#c4efd9]`}>
