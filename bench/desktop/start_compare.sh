@@ -44,17 +44,30 @@ measure() {  # measure <name> <program>: prints "ms kib"
   echo "$ms $kib"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 : >"$work/morvanta" ; : >"$work/bare"
 for ((r = 1; r <= rounds; r++)); do
   measure bare "$bare" >>"$work/bare"
   measure morvanta "$morvanta" >>"$work/morvanta"
 done
-for name in bare morvanta; do
-  read -r ms kib < <(paste <(cut -d' ' -f1 "$work/$name" | median) <(cut -d' ' -f2 "$work/$name" | median))
-  printf '%-9s start-to-painted %8.1f ms   PSS %8d KiB\n' "$name" "$ms" "$kib"
-  eval "${name}_ms=$ms ${name}_kib=$kib"
-done
-awk -v a="$morvanta_ms" -v b="$bare_ms" -v c="$morvanta_kib" -v d="$bare_kib" 'BEGIN {
-  printf "ratio     time %.3fx (goal <= 1.15x)   memory %.3fx (goal <= 1.10x)\n", a / b, c / d }'
+load_after=$(cut -d' ' -f1 /proc/loadavg)
+
+# Medians with the lowest and highest round; each round's ratio compares the two runs of that
+# round, next to each other in time, so a change of the machine's load or of the memory other
+# processes share with WebKit weighs on both.
+paste -d' ' "$work/bare" "$work/morvanta" | awk -v load="$load_before to $load_after" '
+function sorted_median(v, n,   i, j, t) {
+  for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+  lo = v[1]; hi = v[n]
+  return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+{ n++; bms[n] = $1; bkib[n] = $2; mms[n] = $3; mkib[n] = $4; tr[n] = $3 / $1; mr[n] = $4 / $2 }
+END {
+  m = sorted_median(bms, n); printf "bare      start-to-painted %7.1f ms (%.1f to %.1f)", m, lo, hi
+  m = sorted_median(bkib, n); printf "   PSS %7d KiB (%d to %d)\n", m, lo, hi
+  m = sorted_median(mms, n); printf "morvanta  start-to-painted %7.1f ms (%.1f to %.1f)", m, lo, hi
+  m = sorted_median(mkib, n); printf "   PSS %7d KiB (%d to %d)\n", m, lo, hi
+  m = sorted_median(tr, n); printf "ratio     time %.3fx (rounds %.2fx to %.2fx, goal <= 1.15x)", m, lo, hi
+  m = sorted_median(mr, n); printf "   memory %.3fx (rounds %.3fx to %.3fx, goal <= 1.10x)\n", m, lo, hi
+  printf "%d rounds, load average %s\n", n, load
+}'
