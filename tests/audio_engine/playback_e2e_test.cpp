@@ -158,7 +158,9 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   HeadlessProcess app(MORVANTA_HEADLESS, dir.path() / "data");
   EventStream stream(app);
   ASSERT_TRUE(stream.wait_open()) << "the event stream did not open";
-  EXPECT_FALSE(maps_library(app.pid(), "/libavcodec.so")) << "FFmpeg was loaded before anything was decoded";
+  // libavformat: ALSA's a52 plugin, which PortAudio loads while it lists the devices as the
+  // output opens, brings libavcodec along, but nothing but our own decoding needs libavformat.
+  EXPECT_FALSE(maps_library(app.pid(), "/libavformat.so")) << "FFmpeg was loaded before anything was decoded";
 
   auto [status, body] = app.invoke("play_track", R"({"track":)" + local_track("local_e2e", flac) + "}");
   ASSERT_EQ(status, 200) << body;
@@ -171,7 +173,7 @@ TEST(PlaybackEndToEnd, PlaysAGeneratedFlacToItsEndAndRecordsThePlay) {
   auto playing = stream.wait_for(*loading, is_playing);
   ASSERT_TRUE(playing) << "the output never started: " << app.invoke("get_playback_state", "{}").second;
   EXPECT_EQ(field(stream.events()[*playing], "durationMs"), 12000u);
-  EXPECT_TRUE(maps_library(app.pid(), "/libavcodec.so"));
+  EXPECT_TRUE(maps_library(app.pid(), "/libavformat.so"));
 
   // A seek to 10.5 s counts as 10.5 s played: the history row follows at once, and
   // the rest of the file plays out to its end.
