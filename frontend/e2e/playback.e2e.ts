@@ -58,13 +58,14 @@ describe("playback from the page", () => {
         }),
       ),
     );
-    const frames = ["0 scaleY(0.25) ease-in-out", "0.5 scaleY(1) ease-in-out", "1 scaleY(0.25) ease-in-out"];
+    // Ten rises and falls an iteration, each eased on its own: a rise and fall every tenth of the duration.
+    const frames = Array.from({ length: 21 }, (_, i) => `${i / 20} scaleY(${i % 2 === 0 ? "0.25" : "1"}) ease-in-out`);
     expect(motions).toEqual(
       [
         [700, 0],
         [550, 150],
         [800, 300],
-      ].map(([duration, delay]) => [{ name: "eq-bar", duration, delay, endless: true, frames }]),
+      ].map(([period, delay]) => [{ name: "eq-bar", duration: 10 * period, delay, endless: true, frames }]),
     );
   });
 
