@@ -25,8 +25,8 @@ beforeEach(() => {
 
 afterEach(() => vi.useRealTimers());
 
-async function controller() {
-  const hook = renderHook(() => usePlaybackController(() => undefined));
+async function controller(showToast: (text: string) => void = () => undefined) {
+  const hook = renderHook(() => usePlaybackController(showToast));
   await flush();
   return hook.result;
 }
@@ -152,5 +152,53 @@ describe("a command's answer and the engine's events", () => {
     expect(result.current.playback.isLoading).toBe(false);
     expect(result.current.playback.isPlaying).toBe(true);
     expect(result.current.positionStore.get()).toBe(300);
+  });
+});
+
+describe("a failure the engine reports", () => {
+  const failed = "Unsupported audio container: Invalid data found when processing input";
+  const state = (fields: Partial<PlaybackState> = {}): PlaybackState => ({
+    currentTrack: track("a"),
+    isPlaying: false,
+    positionMs: 0,
+    durationMs: 10000,
+    volume: 0.85,
+    isLoading: false,
+    error: null,
+    ...fields,
+  });
+  const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
+
+  it.each([
+    ["a file that does not open after the play was answered", () => bridge.answer("play_track", state({ isLoading: true }))],
+    // The back end emits the failure and fails the call with the same text.
+    ["a play whose call fails with the event's text", () => bridge.answer("play_track", () => Promise.reject(failed))],
+  ])("shows once as a toast: %s", async (_name, answerPlay) => {
+    const showToast = vi.fn();
+    const result = await controller(showToast);
+    answerPlay();
+    act(() => result.current.requestPlay(track("a"), [track("a")]));
+    report(state({ isLoading: true }));
+    report(state({ error: failed }));
+    await flush();
+    report(state({ error: failed }));
+    expect(showToast.mock.calls).toEqual([[`Playback failed: ${failed}`]]);
+    expect(result.current.playback.error).toBe(failed);
+  });
+
+  it("shows when a playing track stops on a damaged part", async () => {
+    const showToast = vi.fn();
+    await controller(showToast);
+    report(state({ isPlaying: true, positionMs: 4000 }));
+    report(state({ positionMs: 4100, error: "Decoding failed" }));
+    expect(showToast).toHaveBeenCalledWith("Playback failed: Decoding failed");
+  });
+
+  it("does not show again in a page that opens on it (a reload, a second tab)", async () => {
+    const showToast = vi.fn();
+    const result = await controller(showToast);
+    report(state({ error: failed }));
+    expect(showToast).not.toHaveBeenCalled();
+    expect(result.current.playback.error).toBe(failed);
   });
 });

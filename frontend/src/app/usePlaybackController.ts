@@ -60,6 +60,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
   const shuffleRef = useMirror(shuffle);
   const repeatRef = useMirror(repeat);
   const onPlayedRef = useMirror(onPlayed);
+  const showToastRef = useMirror(showToast);
   const playRequestId = useRef(0);
   const pendingPlay = useRef<number | null>(null);
   // The track of the play waiting out its delay: skips move on from it, though the engine's ticks
@@ -146,7 +147,8 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
           },
           (error) => {
             if (!isLatest()) return;
-            showToast(`Playback failed: ${error}`);
+            // The engine's event of the failure may have shown it already.
+            if (playbackRef.current.error !== String(error)) showToast(`Playback failed: ${error}`);
             setPlayback((current) => ({ ...current, isLoading: false, isPlaying: false }));
           },
         );
@@ -247,6 +249,11 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
     const keep = (unlisten: () => void) => (active ? unlisteners.push(unlisten) : unlisten());
     onPlaybackState((state) => {
       eventsHeard.current += 1;
+      const previous = playbackRef.current;
+      // The engine could not start or go on with the track (its file, its decoder, the device).
+      if (state.error && state.error !== previous.error && (previous.isLoading || previous.isPlaying)) {
+        showToastRef.current(`Playback failed: ${state.error}`);
+      }
       setPlayback(() => state);
     }).then(keep);
     onTrackEnded(() => playNextRef.current()).then(keep);
@@ -254,7 +261,7 @@ export function usePlaybackController(showToast: (text: string) => void, onPlaye
       active = false;
       unlisteners.forEach((unlisten) => unlisten());
     };
-  }, [playNextRef, setPlayback]);
+  }, [playNextRef, setPlayback, showToastRef]);
 
   const currentId = playback.currentTrack?.id;
   useEffect(() => {
