@@ -98,8 +98,8 @@ class EventStream {
 
 json::Value payload(const RecordedEvent& e) { return test_support::parse_payload(e); }
 
-// The engine sends a playing position only when it strays from the clock it moves by; the
-// state answers it at any time. Asks for the state until it satisfies the test.
+// Asks for the state until it satisfies the test: the answer is the state at that moment,
+// wherever the event stream's reader has got to.
 template <class Pred>
 bool wait_for_state(HeadlessProcess& app, Pred pred, std::chrono::milliseconds timeout = 20s) {
   const auto until = std::chrono::steady_clock::now() + timeout;
