@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "common/ascii_text.h"
+#include "common/http_header.h"
 #include "common/text_lines.h"
 #include "common/utf8_text.h"
 
@@ -206,12 +207,6 @@ HeadRead read_request_head(PendingConnection& c, std::string& head) {
   }
 }
 
-std::string_view trim_field_space(std::string_view value) {
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  return value;
-}
-
 // A browser marks its visit of a page in a tab "navigate" and "document"; a frame's visit
 // "navigate" and the frame's kind; anything else a page asks for with another mode.
 OAuthRequester requester_of(std::optional<std::string_view> mode, std::optional<std::string_view> dest) {
@@ -259,7 +254,7 @@ std::optional<OAuthRequest> oauth_read_request(std::string_view head) {
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    std::string_view name = line.substr(0, colon), value = trim_field_space(line.substr(colon + 1));
+    std::string_view name = line.substr(0, colon), value = http::trim_field_space(line.substr(colon + 1));
     if (equals_ascii_nocase(name, "Sec-Fetch-Mode")) keep(mode, value, "navigate");
     if (equals_ascii_nocase(name, "Sec-Fetch-Dest")) keep(dest, value, "document");
   });

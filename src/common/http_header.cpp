@@ -11,4 +11,10 @@ bool is_visible_ascii(std::string_view value) {
   });
 }
 
+std::string_view trim_field_space(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return value;
+}
+
 }  // namespace morvanta::http

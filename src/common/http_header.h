@@ -15,4 +15,7 @@ struct Header {
 // A header value is sendable when it holds only tabs and visible ASCII (32..126).
 bool is_visible_ascii(std::string_view value);
 
+// A field's value without the spaces and tabs that may stand around it.
+std::string_view trim_field_space(std::string_view value);
+
 }  // namespace morvanta::http

@@ -27,9 +27,7 @@ void read_header_line(Response& response, std::string_view line) {
   }
   auto colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  const std::string_view value = trim_field_space(line.substr(colon + 1));
   response.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
 }
 
