@@ -5,17 +5,18 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <regex>
 #include <thread>
 
+#include "eventually.h"
 #include "headless_process.h"
 #include "process_memory.h"
 #include "raw_http.h"
 #include "temp_dir.h"
 
 using namespace morvanta;
+using morvanta::test_support::eventually;
 using morvanta::test_support::HeadlessProcess;
 using morvanta::test_support::RawConnection;
 using morvanta::test_support::TempDir;
@@ -67,13 +68,6 @@ std::string page_script_path(const HeadlessProcess& app) {
   std::smatch script;
   if (!index || !std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)"))) return {};
   return script.str();
-}
-
-// Waits until `condition` holds or a generous bound passes; answers whether it held.
-bool eventually(const std::function<bool()>& condition) {
-  for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(50ms))
-    if (condition()) return true;
-  return condition();
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
 
+#include "eventually.h"
 #include "raw_http.h"
 #include "shell/http_server.h"
 #include "shell/request_reader.h"
 
 using namespace morvanta;
+using morvanta::test_support::eventually;
 using morvanta::test_support::RawConnection;
 using namespace std::chrono_literals;
 
@@ -105,15 +106,6 @@ std::vector<std::unique_ptr<RawConnection>> stall_large_answers(int port, int co
     stalled.back()->send("GET /large HTTP/1.1\r\nHost: x\r\n" + std::string(headers) + "\r\n");
   }
   return stalled;
-}
-
-// True once `condition` holds, checked until a generous bound passes.
-bool eventually(const std::function<bool()>& condition) {
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return condition();
 }
 
 // Sends a call on a new connection until one is answered, or the bound passes; answers what came last.
