@@ -17,7 +17,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,7 +40,9 @@
 using namespace morvanta;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test_support::page_script_path;
 using test_support::RawConnection;
+using test_support::start_with_descriptor_limit;
 
 namespace {
 
@@ -169,27 +169,6 @@ double calls_per_second_new(int port, const std::string& request, int count) {
     ::close(fd);
   }
   return count / (ms_since(start) / 1000);
-}
-
-// The program started under a descriptor limit of `limit` (so with half as many places).
-std::unique_ptr<test_support::HeadlessProcess> start_with_descriptor_limit(const char* program,
-                                                                           const std::filesystem::path& data,
-                                                                           rlim_t limit) {
-  rlimit own{};
-  ::getrlimit(RLIMIT_NOFILE, &own);
-  rlimit lowered = own;
-  lowered.rlim_cur = limit;
-  ::setrlimit(RLIMIT_NOFILE, &lowered);
-  auto app = std::make_unique<test_support::HeadlessProcess>(program, data);
-  ::setrlimit(RLIMIT_NOFILE, &own);
-  return app;
-}
-
-std::string page_script_path(const test_support::HeadlessProcess& app) {
-  auto index = app.client().Get("/");
-  std::smatch script;
-  if (!index || !std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)"))) return {};
-  return script.str();
 }
 
 // The CPU time the process has used, in seconds.

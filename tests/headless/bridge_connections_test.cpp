@@ -2,11 +2,9 @@
 // malformed framing, closed event streams and large calls.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include "eventually.h"
@@ -18,6 +16,8 @@
 using namespace morvanta;
 using morvanta::test_support::eventually;
 using morvanta::test_support::HeadlessProcess;
+using morvanta::test_support::page_script_path;
+using morvanta::test_support::start_with_descriptor_limit;
 using morvanta::test_support::RawConnection;
 using morvanta::test_support::TempDir;
 using namespace std::chrono_literals;
@@ -51,25 +51,6 @@ class Bridge : public ::testing::Test {
   HeadlessProcess app_{MORVANTA_HEADLESS, data_.path()};
 };
 
-// The program started under a descriptor limit of `limit` (so with half as many places).
-std::unique_ptr<HeadlessProcess> start_with_descriptor_limit(const std::filesystem::path& data, rlim_t limit) {
-  rlimit own{};
-  ::getrlimit(RLIMIT_NOFILE, &own);
-  rlimit lowered = own;
-  lowered.rlim_cur = limit;
-  ::setrlimit(RLIMIT_NOFILE, &lowered);
-  auto app = std::make_unique<HeadlessProcess>(MORVANTA_HEADLESS, data);
-  ::setrlimit(RLIMIT_NOFILE, &own);
-  return app;
-}
-
-std::string page_script_path(const HeadlessProcess& app) {
-  auto index = app.client().Get("/");
-  std::smatch script;
-  if (!index || !std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)"))) return {};
-  return script.str();
-}
-
 }  // namespace
 
 // A closed connection's memory goes back to the system, as a large call's does.
@@ -94,7 +75,7 @@ TEST_F(Bridge, GivesClosedConnectionsMemoryBack) {
 // reads it; they hold no copy of it, and give way to keyed calls.
 TEST(BridgeUnderStalledReaders, AnswersKeyedCallsAndHoldsEachFileOnce) {
   TempDir data;
-  auto app = start_with_descriptor_limit(data.path(), 256);  // 128 places
+  auto app = start_with_descriptor_limit(MORVANTA_HEADLESS, data.path(), 256);  // 128 places
   const std::string script = page_script_path(*app);
   ASSERT_FALSE(script.empty());
   ASSERT_EQ(app->invoke("get_playlists", "{}").first, 200);

@@ -2,13 +2,16 @@
 // Starts morvanta-headless in a temporary data folder and talks to its bridge.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -115,5 +118,28 @@ class HeadlessProcess {
   std::string key_;
   int port_ = 0;
 };
+
+// The program started under a descriptor limit of `limit`, which it inherits (its bridge then
+// has half as many places).
+inline std::unique_ptr<HeadlessProcess> start_with_descriptor_limit(const std::filesystem::path& program,
+                                                                    const std::filesystem::path& data,
+                                                                    rlim_t limit) {
+  rlimit own{};
+  ::getrlimit(RLIMIT_NOFILE, &own);
+  rlimit lowered = own;
+  lowered.rlim_cur = limit;
+  ::setrlimit(RLIMIT_NOFILE, &lowered);
+  auto app = std::make_unique<HeadlessProcess>(program, data);
+  ::setrlimit(RLIMIT_NOFILE, &own);
+  return app;
+}
+
+// The path of the page's script as its index names it; empty when the index names none.
+inline std::string page_script_path(const HeadlessProcess& app) {
+  auto index = app.client().Get("/");
+  std::smatch script;
+  if (!index || !std::regex_search(index->body, script, std::regex(R"(/assets/[^"]+\.js)"))) return {};
+  return script.str();
+}
 
 }  // namespace morvanta::test_support
