@@ -402,6 +402,19 @@ describe("library actions", () => {
     expect(toast()).toBe('Downloading "Many 11"...');
   });
 
+  it("offers a download again once it has failed after its start", async () => {
+    const download = deferred();
+    bridge.answer("download_track", () => download.promise);
+    await openLikedSongs();
+    fireEvent.click(within(rows()[0]).getByTitle("Download for Offline Playback"));
+    act(() => bridge.emit("download-progress", { trackId: "a", progress: 18, status: "downloading", localPath: null, error: null }));
+    expect(within(rows()[0]).getByTitle("Downloading 18%")).toBeTruthy();
+    await act(async () => download.reject("yt-dlp failed"));
+    expect(toast()).toBe("Download failed: yt-dlp failed");
+    fireEvent.click(within(rows()[0]).getByTitle("Download for Offline Playback"));
+    expect(bridge.callsOf("download_track")).toHaveLength(2);
+  });
+
   it("likes and unlikes the playing track from the player bar, whatever the engine's payload says", async () => {
     const liked = new Set<string>();
     bridge.answer("get_library_tracks", ({ filter }: Record<string, unknown>) =>

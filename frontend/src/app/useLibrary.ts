@@ -204,7 +204,11 @@ export function useLibrary({ showToast, navigate, currentView, setPlayback, onTr
     (track: Track) => {
       if (!isShell || isOffline(track)) return;
       showToast(`Downloading "${track.title}"...`);
-      shell.downloadTrack(track).catch((error) => showToast(`Download failed: ${error}`));
+      shell.downloadTrack(track).catch((error) => {
+        // The start's progress no longer stands: the row offers the download again.
+        setDownloadProgress(({ [track.id]: _failed, ...others }) => others);
+        showToast(`Download failed: ${error}`);
+      });
     },
     [showToast],
   );
