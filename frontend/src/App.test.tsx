@@ -479,10 +479,11 @@ function cleanupAndAnswerProfile() {
 }
 
 describe("the engine's ticks", () => {
-  it("render nothing of the page unless they change what it shows: a repeated state, or a position within the shown second", async () => {
-    let commits = 0;
+  // Counts every commit of the page while the second row's track plays.
+  async function playCounted() {
+    const counted = { commits: 0 };
     render(
-      <Profiler id="page" onRender={() => (commits += 1)}>
+      <Profiler id="page" onRender={() => (counted.commits += 1)}>
         <App />
       </Profiler>,
     );
@@ -491,19 +492,47 @@ describe("the engine's ticks", () => {
     await flush(500);
     fireEvent.doubleClick(rows()[1]);
     await act(async () => plays[0].answer.resolve(stateOf(tracks[1])));
-    const tick = (fields: Partial<PlaybackState>) => act(() => bridge.emit("playback-state", structuredClone(stateOf(tracks[1], fields))));
+    return counted;
+  }
+  const tick = (fields: Partial<PlaybackState>) => act(() => bridge.emit("playback-state", structuredClone(stateOf(tracks[1], fields))));
+
+  it("render nothing of the page unless they change what it shows: a repeated state, or a position within the shown second", async () => {
+    const counted = await playCounted();
     tick({ positionMs: 1000 });
     await flush(1000);
-    const settled = commits;
+    const settled = counted.commits;
     for (let i = 0; i < 4; i++) tick({ positionMs: 1000 });
     [1120, 1240, 1360, 1480, 1999].forEach((positionMs) => tick({ positionMs }));
-    expect(commits).toBe(settled);
+    expect(counted.commits).toBe(settled);
     tick({ positionMs: 2000 });
-    expect(commits).toBe(settled + 1);
+    expect(counted.commits).toBe(settled + 1);
     expect(screen.getByTestId("player-position").textContent).toBe("0:02");
     tick({ positionMs: 2000, isPlaying: false });
-    const paused = commits;
+    const paused = counted.commits;
     for (let i = 0; i < 4; i++) tick({ positionMs: 2000, isPlaying: false });
-    expect(commits).toBe(paused);
+    expect(counted.commits).toBe(paused);
+  });
+
+  it("render the lyrics view only when the lit line changes", async () => {
+    bridge.answer("get_lyrics", {
+      synced: true,
+      lines: [
+        { timeMs: 0, text: "one" },
+        { timeMs: 1700, text: "two" },
+      ],
+      plain: null,
+    });
+    const counted = await playCounted();
+    fireEvent.click(screen.getByTitle("Lyrics"));
+    tick({ positionMs: 1000 });
+    await flush(1000);
+    const lit = () => screen.getAllByTestId("lyric-line").map((line) => line.hasAttribute("data-active"));
+    expect(lit()).toEqual([true, false]);
+    const settled = counted.commits;
+    [1120, 1240, 1360, 1499].forEach((positionMs) => tick({ positionMs }));
+    expect(counted.commits).toBe(settled);
+    // Lit a little before its time.
+    tick({ positionMs: 1600 });
+    expect(lit()).toEqual([false, true]);
   });
 });

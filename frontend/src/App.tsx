@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type ComponentProps, type MouseEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from "react";
 import { AnimatePresence, motion } from "framer-motion";
 import { PanelRightOpen } from "lucide-react";
 import type { ContextMenuState, Playlist, Track, UserProfile, View, WrappedStats } from "./lib/types";
@@ -10,7 +10,7 @@ import { firstArtist } from "./lib/format";
 import { emptyWrappedStats } from "./lib/wrapped";
 import { applyAccentColor, DEFAULT_ACCENT, extractAccentColor } from "./lib/accent";
 import { usePlaybackController } from "./app/usePlaybackController";
-import { PositionContext, usePositionMs } from "./app/playbackPosition";
+import { PositionContext } from "./app/playbackPosition";
 import { useLibrary } from "./app/useLibrary";
 import { useNavigation } from "./app/useNavigation";
 import { usePanelWidths } from "./app/usePanelWidths";
@@ -50,11 +50,6 @@ function viewKey(view: View): string {
   if (view.type === "playlist") return `playlist:${view.playlist.id}`;
   if (view.type === "artist") return `artist:${view.name}`;
   return view.type;
-}
-
-/** The lyrics view follows the position on its own, without the rest of the page. */
-function LyricsAtPosition(props: Omit<ComponentProps<typeof LyricsView>, "positionMs">) {
-  return <LyricsView {...props} positionMs={usePositionMs(0)} />;
 }
 
 export default function App() {
@@ -215,7 +210,13 @@ export default function App() {
     const currentTrackId = playback.currentTrack?.id;
     if (type === "lyrics") {
       return (
-        <LyricsAtPosition track={playback.currentTrack} lyrics={lyrics} loading={lyricsLoading} onSeek={player.seek} />
+        <LyricsView
+          track={playback.currentTrack}
+          lyrics={lyrics}
+          loading={lyricsLoading}
+          positionMs={playback.positionMs}
+          onSeek={player.seek}
+        />
       );
     }
     if (type === "home") {

@@ -1,5 +1,6 @@
 // The playing position changes with every engine event; only the few parts that show it follow
-// it, through this store, so an event re-renders the bar's time and progress, not the whole page.
+// it, through this store, so an event re-renders what it changes there (the bar's time and
+// progress, the lit lyric line), not the whole page.
 
 import { createContext, useContext, useSyncExternalStore } from "react";
 
@@ -41,6 +42,3 @@ export function usePositionValue<T>(fallbackMs: number, derive: (positionMs: num
   const derived = useSyncExternalStore(source.subscribe, () => derive(source.get()));
   return store ? derived : derive(fallbackMs);
 }
-
-/** The current position from the page's store; outside one, `fallbackMs`. */
-export const usePositionMs = (fallbackMs: number): number => usePositionValue(fallbackMs, (positionMs) => positionMs);

@@ -3,11 +3,13 @@ import { AArrowDown, AArrowUp, Loader2, MicVocal } from "lucide-react";
 import type { Lyrics, Track } from "../lib/types";
 import { activeLyricLine, largerLyrics, LYRICS_LINE_PX, smallerLyrics, type LyricsSize } from "../lib/lyrics";
 import { useWindowWidth } from "../app/useWindowWidth";
+import { usePositionValue } from "../app/playbackPosition";
 
 interface LyricsViewProps {
   track: Track | null;
   lyrics: Lyrics | null;
   loading: boolean;
+  /** The position outside the page's position store, as when the view is shown on its own. */
   positionMs: number;
   onSeek: (positionMs: number) => void;
 }
@@ -21,7 +23,8 @@ export default function LyricsView({ track, lyrics, loading, positionMs, onSeek 
   const lineRefs = useRef<(HTMLElement | null)[]>([]);
   const wide = useWindowWidth() >= 768;
   const synced = !!lyrics?.synced;
-  const active = activeLyricLine(lyrics, positionMs);
+  // Follows the position only as far as the lit line: the engine's ticks render no more.
+  const active = usePositionValue(positionMs, (position) => activeLyricLine(lyrics, position));
 
   // A new track follows its lyrics again.
   useEffect(() => setFollow(true), [track?.id]);
