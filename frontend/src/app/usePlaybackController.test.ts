@@ -25,6 +25,19 @@ beforeEach(() => {
 
 afterEach(() => vi.useRealTimers());
 
+/** A state the engine reports of track "a", ten seconds long. */
+const engineState = (fields: Partial<PlaybackState> = {}): PlaybackState => ({
+  currentTrack: track("a"),
+  isPlaying: true,
+  positionMs: 0,
+  durationMs: 10000,
+  volume: 0.85,
+  isLoading: false,
+  error: null,
+  ...fields,
+});
+const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
+
 async function controller(showToast: (text: string) => void = () => undefined) {
   const hook = renderHook(() => usePlaybackController(showToast));
   await flush();
@@ -65,16 +78,6 @@ describe("a radio overtaken by a newer track", () => {
 });
 
 describe("the engine's events", () => {
-  const state = (positionMs: number, isPlaying = true): PlaybackState => ({
-    currentTrack: track("a"),
-    isPlaying,
-    positionMs,
-    durationMs: 10000,
-    volume: 0.85,
-    isLoading: false,
-    error: null,
-  });
-  const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
   const setVisibility = (value: DocumentVisibilityState) => {
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => value });
     act(() => void document.dispatchEvent(new Event("visibilitychange")));
@@ -85,7 +88,7 @@ describe("the engine's events", () => {
 
   it("are all a fresh or shown-again page learns the state from: it asks the back end for none", async () => {
     const result = await controller();
-    report(state(4000));
+    report(engineState({ positionMs: 4000 }));
     expect(result.current.playback.currentTrack?.id).toBe("a");
     expect(result.current.playback.isPlaying).toBe(true);
     expect(result.current.positionStore.get()).toBe(4000);
@@ -93,7 +96,7 @@ describe("the engine's events", () => {
     setVisibility("visible");
     await flush(1000);
     expect(result.current.positionStore.get()).toBe(4000);
-    report(state(5200, false));
+    report(engineState({ positionMs: 5200, isPlaying: false }));
     expect(result.current.positionStore.get()).toBe(5200);
     expect(result.current.playback.isPlaying).toBe(false);
     expect(bridge.calls.map((c) => c.command)).not.toContain("get_playback_state");
@@ -101,17 +104,7 @@ describe("the engine's events", () => {
 });
 
 describe("a command's answer and the engine's events", () => {
-  const state = (fields: Partial<PlaybackState> = {}): PlaybackState => ({
-    currentTrack: track("a"),
-    isPlaying: true,
-    positionMs: 4000,
-    durationMs: 10000,
-    volume: 0.85,
-    isLoading: false,
-    error: null,
-    ...fields,
-  });
-  const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
+  const state = (fields: Partial<PlaybackState> = {}) => engineState({ positionMs: 4000, ...fields });
   const answerLater = (command: string) => {
     const answer = deferred<PlaybackState>();
     bridge.answer(command, () => answer.promise);
@@ -157,17 +150,7 @@ describe("a command's answer and the engine's events", () => {
 
 describe("a failure the engine reports", () => {
   const failed = "Unsupported audio container: Invalid data found when processing input";
-  const state = (fields: Partial<PlaybackState> = {}): PlaybackState => ({
-    currentTrack: track("a"),
-    isPlaying: false,
-    positionMs: 0,
-    durationMs: 10000,
-    volume: 0.85,
-    isLoading: false,
-    error: null,
-    ...fields,
-  });
-  const report = (s: PlaybackState) => act(() => bridge.emit("playback-state", s));
+  const state = (fields: Partial<PlaybackState> = {}) => engineState({ isPlaying: false, ...fields });
 
   it.each([
     ["a file that does not open after the play was answered", () => bridge.answer("play_track", state({ isLoading: true }))],
