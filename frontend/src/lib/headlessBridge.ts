@@ -87,13 +87,15 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
   const reachWatchers = new Set<(reach: Reach) => void>();
   let reach: Reach = "answering";
   let retry: ReturnType<typeof setTimeout> | null = null;
+  // A call made only for what its outcome tells of the reach: its answer is dropped unread.
+  const probe = () => void post("get_profiles", {}).then((r) => r.body?.cancel(), () => undefined);
 
   const openEvents = () => {
     const source = new EventSource(`/events?key=${encodeURIComponent(key)}`);
     // A closed stream (the key refused) stays closed; one that waits to reconnect has lost the program.
     source.addEventListener("error", () => {
       if (source !== events) return;
-      if (source.readyState === STREAM_CLOSED) void post("get_profiles", {}).then((r) => r.body?.cancel(), () => undefined);
+      if (source.readyState === STREAM_CLOSED) probe();
       else setReach("unreachable");
     });
     for (const [event, set] of listeners) for (const listener of set) source.addEventListener(event, listener);
@@ -106,7 +108,7 @@ export function headlessBridge(key: string, askFolder: FolderAsker): MorvantaBri
     if (next !== "answering" && retry === null) {
       retry = setTimeout(() => {
         retry = null;
-        void post("get_profiles", {}).then((r) => r.body?.cancel(), () => undefined);
+        probe();
       }, REACH_RETRY_MS);
     }
     if (next === reach) return;
