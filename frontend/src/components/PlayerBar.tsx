@@ -99,7 +99,7 @@ const VOLUME_KEY_STEP = 5;
 function SeekRow({ playing, positionMs, durationMs, onSeek }: { playing: boolean; positionMs: number; durationMs: number; onSeek: (positionMs: number) => void }) {
   const shownTime = usePositionValue(positionMs, formatDuration);
   // With the shown time, once a second, and in steps of about a pixel of the bar: a repaint of
-  // the bar apart from the playing bars' would cost a frame of its own.
+  // the fill apart from the time's would cost a frame of its own.
   const filled = usePositionValue(positionMs, (position) =>
     durationMs > 0 ? Math.round(Math.min(1, wholeSeconds(position) / durationMs) * FILL_STEPS) / FILL_STEPS : 0,
   );
