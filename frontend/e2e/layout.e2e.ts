@@ -313,23 +313,24 @@ describe("the home background", () => {
     await page.mouse.move(0, 0);
     const tile = page.getByTestId("quick-tile").nth(2);
     await tile.waitFor();
-    // The hovered tint's layer, read on every frame from before the hover until after its end.
+    // The hovered tint's layer, read on every frame from before the hover until it shows whole.
+    type Fade = { __FADE__: number[]; __FADED__: boolean };
     await page.evaluate(() => {
-      const seen: number[] = [];
-      (window as unknown as { __FADE__: number[] }).__FADE__ = seen;
-      const start = performance.now();
+      const w = window as unknown as Fade;
+      w.__FADE__ = [];
+      w.__FADED__ = false;
       const frame = () => {
         const layer = document.querySelector("[data-testid=home-top-layer][data-shown]:not([data-default])");
-        if (layer) seen.push(Number(getComputedStyle(layer).opacity));
-        if (performance.now() - start < 1500) requestAnimationFrame(frame);
+        if (layer) w.__FADE__.push(Number(getComputedStyle(layer).opacity));
+        if (w.__FADE__.at(-1) === 1) w.__FADED__ = true;
+        else requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
     });
     await tile.hover();
-    await page.waitForTimeout(1600);
-    const seen = await page.evaluate(() => (window as unknown as { __FADE__: number[] }).__FADE__);
+    await expect.poll(() => page.evaluate(() => (window as unknown as Fade).__FADED__)).toBe(true);
+    const seen = await page.evaluate(() => (window as unknown as Fade).__FADE__);
     expect(seen.some((opacity) => opacity > 0 && opacity < 1)).toBe(true);
-    expect(seen.at(-1)).toBe(1);
     const layer = page.locator("[data-testid=home-top-layer][data-shown]:not([data-default])").first();
     expect(await layer.evaluate((e) => getComputedStyle(e).transitionDuration)).toBe("0.5s");
   });
