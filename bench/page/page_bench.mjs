@@ -3,8 +3,10 @@
 // tracks (first rows after the click, rows kept in the document, scrolling frame times,
 // find-in-view), then the CPU of the page, the back end and `ffplay -nodisp` playing the same
 // file, all in one run in Debian's chromium at 1320x840; beside them the page with its playing
-// bars still and the event stream alone in a bare page. Goals: the first rows of the early click
-// within 300 ms at 100,000 tracks; the page at most 4% of a core while a track plays and 1% paused.
+// bars still and the event stream alone in a bare page; while it plays, how soon a tab opened or
+// reloaded shows the pause button. Goals: the first rows of the early click within 300 ms at
+// 100,000 tracks; a joining tab's pause button within 500 ms; the page at most 4% of a core
+// while a track plays and 1% paused.
 // Run through bench/page/run.sh (it provides the PulseAudio null sink).
 //   node bench/page/page_bench.mjs BUILD_DIR [TRACKS] [CPU_SECONDS]
 
@@ -222,6 +224,31 @@ try {
   const stillBars = await page.addStyleTag({ content: ".eq-bar { animation: none !important; }" });
   const playingStill = await cpuPercent(groups, cpuSeconds);
   await stillBars.evaluate((element) => element.remove());
+  // A tab opened from the printed address while the track plays, then reloaded: how long after
+  // its play button first shows it says "Pause", from the engine's ticks alone.
+  const joinContext = await newPageContext(browser, null);
+  await joinContext.addInitScript(() => {
+    const seen = {};
+    window.__PLAY_BUTTON__ = seen;
+    new MutationObserver(() => {
+      const button = document.querySelector('[data-testid="player-play"]');
+      if (button && seen.shown === undefined) seen.shown = performance.now();
+      if (button?.getAttribute("title") === "Pause" && seen.pause === undefined) seen.pause = performance.now();
+    }).observe(document, { subtree: true, childList: true, attributes: true });
+  });
+  const joinTab = await joinContext.newPage();
+  const joinedMs = async () => {
+    await joinTab.waitForFunction(() => window.__PLAY_BUTTON__?.pause !== undefined);
+    return joinTab.evaluate(() => window.__PLAY_BUTTON__.pause - window.__PLAY_BUTTON__.shown);
+  };
+  await joinTab.goto(started.ready.address);
+  const joinedOpened = await joinedMs();
+  await joinTab.reload();
+  const joinedReloaded = await joinedMs();
+  await joinContext.close();
+  console.log(
+    `a tab opened while the track plays: "Pause" ${fixed(joinedOpened)} ms after its play button showed; reloaded: ${fixed(joinedReloaded)} ms (goal: within 500 ms)`,
+  );
   await page.getByTestId("player-play").click();
   await page.waitForFunction(() => document.querySelector('[data-testid="player-play"]')?.getAttribute("title") === "Play");
   const paused = await cpuPercent(groups, cpuSeconds);
