@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { act, fireEvent, screen } from "@testing-library/react";
-import { askFolderPath } from "./FolderPathPrompt";
+import { askFolderPath, normalFolderPath } from "./FolderPathPrompt";
 
 // Wrapped, since an async function would wait for the answer it returns.
 async function open(title = "Select Local Hi-Res / Lossless Music Folder") {
@@ -23,6 +23,7 @@ describe("folder path prompt", () => {
   it.each([
     ["the typed path, trimmed, on Enter", (input: HTMLElement) => fireEvent.submit(input), "  /home/me/Music  ", "/home/me/Music"],
     ["the typed path on Open", () => fireEvent.click(screen.getByRole("button", { name: "Open" })), "/srv/flac", "/srv/flac"],
+    ["another spelling of a path as its one spelling", (input: HTMLElement) => fireEvent.submit(input), "/srv//x/./../flac/", "/srv/flac"],
     ["nothing on Cancel", () => fireEvent.click(screen.getByRole("button", { name: "Cancel" })), "/srv/flac", null],
     ["nothing on Escape", () => fireEvent.keyDown(window, { key: "Escape" }), "/srv/flac", null],
     ["nothing on a click beside it", () => pressAndRelease(screen.getByRole("dialog").parentElement!), "/srv/flac", null],
@@ -56,5 +57,18 @@ describe("folder path prompt", () => {
     expect((screen.getByRole("button", { name: "Open" }) as HTMLButtonElement).disabled).toBe(true);
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Cancel" })));
     await expect(answer).resolves.toBeNull();
+  });
+
+  it.each([
+    ["/tmp/qa//music", "/tmp/qa/music"],
+    ["/tmp/qa/./music/", "/tmp/qa/music"],
+    ["/tmp/qa/x/../music", "/tmp/qa/music"],
+    ["/../srv/flac", "/srv/flac"],
+    ["/", "/"],
+    ["music/../../flac", "../flac"],
+    ["./music", "music"],
+    ["Música/Año 2024", "Música/Año 2024"],
+  ])("gives %s as %s", (typed, spelled) => {
+    expect(normalFolderPath(typed)).toBe(spelled);
   });
 });

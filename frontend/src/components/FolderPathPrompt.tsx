@@ -7,6 +7,22 @@ interface FolderPathPromptProps {
   onDone: (path: string | null) => void;
 }
 
+/**
+ * The typed path without empty and "." parts and with ".." taken back, as a folder dialog would
+ * answer it: a scanned file's id comes from its path, so one folder must have one spelling.
+ */
+export function normalFolderPath(typed: string): string {
+  const absolute = typed.startsWith("/");
+  const parts: string[] = [];
+  for (const part of typed.split("/")) {
+    if (part === "" || part === ".") continue;
+    if (part === ".." && parts.length > 0 && parts[parts.length - 1] !== "..") parts.pop();
+    else if (part !== ".." || !absolute) parts.push(part);
+  }
+  const joined = parts.join("/");
+  return absolute ? `/${joined}` : joined || ".";
+}
+
 /** A folder choice where no native dialog is: the user types the folder's path. */
 export function FolderPathPrompt({ title, onDone }: FolderPathPromptProps) {
   const [text, setText] = useState("");
@@ -26,7 +42,7 @@ export function FolderPathPrompt({ title, onDone }: FolderPathPromptProps) {
         <form
           onSubmit={(event) => {
             event.preventDefault();
-            if (trimmed) onDone(trimmed);
+            if (trimmed) onDone(normalFolderPath(trimmed));
           }}
         >
           <label className="mb-1 block text-xs font-bold text-ui-subdued" htmlFor="folder-path">
