@@ -53,22 +53,39 @@ class Bridge : public ::testing::Test {
 
 }  // namespace
 
-// A closed connection's memory goes back to the system, as a large call's does.
+// A closed connection's memory goes back to the system, as a large call's does, and round after
+// round of them keeps no more than the first. Measured without the pages of the program's
+// libraries, which it may still be reading in while it starts: those are not the connections'.
 TEST_F(Bridge, GivesClosedConnectionsMemoryBack) {
   app_.invoke("get_playlists", "{}");
-  const long before = test_support::resident_kib(app_.pid());
-  long with = 0;
-  {
-    auto held = open(3000, keyed_post("get_playlists", "Content-Length: 2\r\n\r\n{}"));
-    for (auto& c : held) ASSERT_NE(c->receive(5s, "[]").find("[]"), std::string::npos);
-    with = test_support::resident_kib(app_.pid());
-    ASSERT_GT(with - before, 6 * 1024) << "3,000 kept connections cost less than they do";
+  const auto own = [&] { return test_support::anonymous_resident_kib(app_.pid()); };
+  long first_after = 0;
+  long first_growth = 0;
+  for (int round = 0; round < 3; ++round) {
+    const long before = own();
+    long with = 0;
+    {
+      auto held = open(3000, keyed_post("get_playlists", "Content-Length: 2\r\n\r\n{}"));
+      for (auto& c : held) ASSERT_NE(c->receive(5s, "[]").find("[]"), std::string::npos);
+      with = own();
+      ASSERT_GT(with - before, 6 * 1024) << "3,000 kept connections cost less than they do";
+    }
+    long after = 0;
+    EXPECT_TRUE(eventually([&] {
+      after = own();
+      return with - after > (with - before) / 2;  // at least half of what they took
+    })) << "round " << round << ": KiB before " << before << ", with the connections " << with
+        << ", after they closed " << after;
+    if (round == 0) {
+      first_after = after;
+      first_growth = with - before;
+      continue;
+    }
+    EXPECT_TRUE(eventually([&] {
+      after = own();
+      return after - first_after < first_growth / 10;
+    })) << "round " << round << " kept " << after - first_after << " KiB more than the first";
   }
-  long after = 0;
-  EXPECT_TRUE(eventually([&] {
-    after = test_support::resident_kib(app_.pid());
-    return with - after > (with - before) / 2;  // at least half of what they took
-  })) << "resident KiB before " << before << ", with the connections " << with << ", after they closed " << after;
 }
 
 // Each asks for the page's script (eight times over, more than the socket buffers take) and never
