@@ -212,16 +212,19 @@ TEST_F(Bridge, GivesAClosedEventStreamsPlaceBackAtOnce) {
   EXPECT_TRUE(got.starts_with("HTTP/1.1 200 OK\r\n")) << got.substr(0, 60);
 }
 
+// The program's own memory: the pages of its libraries that a start still reads in are none of
+// the calls' doing.
 TEST_F(Bridge, GivesMemoryBackAfterLargeCalls) {
   app_.invoke("get_playlists", "{}");
-  std::this_thread::sleep_for(500ms);
-  const long before = test_support::resident_kib(app_.pid());
+  const long before = test_support::anonymous_resident_kib(app_.pid());
   const std::string padding(kLargestBody - 64, 'p');
   for (int i = 0; i < 10; ++i) {
     auto [status, body] = app_.invoke("get_recently_played", R"({"limit":8,"padding":")" + padding + R"("})");
     ASSERT_EQ(status, 200) << body;
   }
-  std::this_thread::sleep_for(500ms);
-  const long after = test_support::resident_kib(app_.pid());
-  EXPECT_LT(after - before, 24 * 1024) << "resident KiB before " << before << ", after " << after;
+  long after = 0;
+  EXPECT_TRUE(eventually([&] {
+    after = test_support::anonymous_resident_kib(app_.pid());
+    return after - before < 24 * 1024;
+  })) << "own resident KiB before " << before << ", after " << after;
 }
