@@ -69,6 +69,22 @@ describe("playback from the page", () => {
     );
   });
 
+  it("holds the playing row's bars still when the system asks for reduced motion", async () => {
+    const running = () =>
+      page.evaluate(() =>
+        Array.from(document.querySelectorAll('[data-testid="track-row"] .eq-bar'), (bar) =>
+          bar.getAnimations().filter((animation) => animation.playState === "running").length,
+        ),
+      );
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    try {
+      await expect.poll(running).toEqual([0, 0, 0]);
+    } finally {
+      await page.emulateMedia({ reducedMotion: null });
+    }
+    await expect.poll(running).toEqual([1, 1, 1]);
+  });
+
   it("pauses and resumes", async () => {
     await playButton().click();
     await expect.poll(() => playButton().getAttribute("title")).toBe("Play");
