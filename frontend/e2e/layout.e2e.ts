@@ -269,14 +269,16 @@ describe.each(SIZES)("at %ix%i", (width, height) => {
   });
 
   it("shows a toast without covering the main area", async () => {
-    // Every toast's timer clears whatever toast shows when it fires: past the last one's, this
-    // toast stays its full time.
-    await expect.poll(() => page.getByTestId("toast-strip").count()).toBe(0);
-    await page.waitForTimeout(3300);
-    await page.getByRole("button", { name: "Start Artist Radio" }).click();
     const toast = page.getByRole("status");
-    await expect.poll(() => toast.textContent()).toBe(`Starting ${LONG_ARTIST} Radio...`);
-    await expect.poll(async () => (await box(page.getByTestId("toast-strip"))).height).toBe(48);
+    const strip = page.getByTestId("toast-strip");
+    // Every toast's timer clears whatever toast shows when it fires, so an earlier toast's timer
+    // may take this one away early: it is asked for again until it stands its whole height.
+    const shown = async () => {
+      if ((await strip.count()) === 0) await page.getByRole("button", { name: "Start Artist Radio" }).click();
+      const standing = await strip.boundingBox();
+      return { text: await toast.textContent({ timeout: 1000 }).catch(() => null), height: standing?.height ?? 0 };
+    };
+    await expect.poll(shown).toEqual({ text: `Starting ${LONG_ARTIST} Radio...`, height: 48 });
     expect(overlaps(await box(toast), await box(main()))).toBe(false);
     await page.screenshot({ path: join(SHOTS, `toast-${width}x${height}.png`) });
   });
