@@ -158,8 +158,7 @@ int run(int argc, char** argv) {
                             .dataDir = resolve_app_folders().data,
                             .icons = ctx.windowIcons,
                             .invokeKey = key,
-                            .assets = load_asset,
-                            .stateEvents = {std::string(kPlaybackStateEvent)}},
+                            .assets = load_asset},
       [&](std::string command, json::Value args, InvokeResponder respond) {
         route_page_call(
             [&](std::string c, json::Value a, InvokeResponder r) {

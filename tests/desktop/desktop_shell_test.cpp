@@ -177,9 +177,8 @@ class WindowManager {
   GPid pid_ = 0;
 };
 
-// Closed to the tray or minimised, the page gets the latest playback state only before
-// another event and when it shows again.
-TEST(DesktopBridge, AHiddenPageGetsOnlyTheLatestPlaybackState) {
+// Closed to the tray or minimised, the page still gets every event as it comes.
+TEST(DesktopBridge, AHiddenPageGetsEveryEvent) {
   WindowManager wm;
   TempDir data;
   TestPageShell t(data.path(), page_with_script(R"JS(
@@ -220,11 +219,10 @@ TEST(DesktopBridge, AHiddenPageGetsOnlyTheLatestPlaybackState) {
     ASSERT_TRUE(t.run_until(way.hidden));
     ASSERT_TRUE(emit_all({{"playback-state", "1"}, {"playback-state", "2"}, {"track-ended", "null"},
                           {"playback-state", "3"}, {"playback-state", "4"}}));
-    EXPECT_EQ(seen(), R"([2,"ended"])");
+    EXPECT_TRUE(t.run_until([&] { return seen() == R"([1,2,"ended",3,4])"; })) << seen();
     way.show();
-    EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4])"; })) << seen();
     ASSERT_TRUE(emit_all({{"playback-state", "5"}, {"playback-state", "6"}}));
-    EXPECT_TRUE(t.run_until([&] { return seen() == R"([2,"ended",4,5,6])"; })) << seen();
+    EXPECT_TRUE(t.run_until([&] { return seen() == R"([1,2,"ended",3,4,5,6])"; })) << seen();
   }
 }
 

@@ -54,8 +54,7 @@ class TestPageShell {
                               .dataDir = data_dir,
                               .icons = {},
                               .invokeKey = key_,
-                              .assets = [this](std::string_view path) { return assets_(path); },
-                              .stateEvents = {std::string(kPlaybackStateEvent)}},
+                              .assets = [this](std::string_view path) { return assets_(path); }},
         [this](std::string command, json::Value args, InvokeResponder respond) {
           if (command == "report") {
             const json::Value* v = args.find("value");

@@ -21,7 +21,6 @@ struct DesktopShell::State {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<EdgeResize> edges;
-  std::vector<std::pair<std::string, std::string>> heldEvents;  // name, payload; in the order first held
 };
 
 namespace {
@@ -184,42 +183,6 @@ void deliver_event(DesktopShell::State& state, const std::string& name, const st
                                                  nullptr);
 }
 
-void deliver_held_events(DesktopShell::State& state) {
-  auto held = std::move(state.heldEvents);
-  state.heldEvents.clear();
-  for (const auto& [name, payload] : held) deliver_event(state, name, payload);
-}
-
-// Hidden to the tray (the view unmapped) or minimised.
-bool page_hidden(const DesktopShell::State& state) {
-  if (!gtk_widget_get_mapped(GTK_WIDGET(state.view))) return true;
-  GdkWindow* window = gtk_widget_get_window(state.window);
-  return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
-}
-
-// A hidden page does no work for a state it cannot show: it gets the latest when it shows.
-void deliver_or_hold(DesktopShell::State& state, std::string name, std::string payload) {
-  const auto& stateEvents = state.options.stateEvents;
-  if (page_hidden(state) &&
-      std::find(stateEvents.begin(), stateEvents.end(), name) != stateEvents.end()) {
-    auto held = std::find_if(state.heldEvents.begin(), state.heldEvents.end(),
-                             [&](const auto& event) { return event.first == name; });
-    if (held != state.heldEvents.end()) held->second = std::move(payload);
-    else state.heldEvents.emplace_back(std::move(name), std::move(payload));
-    return;
-  }
-  deliver_held_events(state);
-  deliver_event(state, name, payload);
-}
-
-void on_view_mapped(GtkWidget*, gpointer data) { deliver_held_events(*static_cast<DesktopShell::State*>(data)); }
-
-gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
-    deliver_held_events(*static_cast<DesktopShell::State*>(data));
-  return FALSE;
-}
-
 }  // namespace
 
 void post_to_main(std::function<void()> fn) {
@@ -274,8 +237,6 @@ DesktopShell::DesktopShell(ShellOptions options, BridgeHandler handler) : state_
   g_signal_connect(s.window, "delete-event", G_CALLBACK(on_delete_event), &s);
   g_signal_connect(s.view, "button-press-event", G_CALLBACK(on_button_press), &s);
   g_signal_connect(s.view, "script-dialog", G_CALLBACK(on_script_dialog), &s);
-  g_signal_connect(s.view, "map", G_CALLBACK(on_view_mapped), &s);
-  g_signal_connect(s.window, "window-state-event", G_CALLBACK(on_window_state), &s);
   if (!cfg.decorations && cfg.resizable) s.edges = std::make_unique<EdgeResize>(window, GTK_WIDGET(s.view));
 
   std::string url = std::string(kPageOrigin) + cfg.url;
@@ -297,7 +258,7 @@ const WindowConfig& DesktopShell::config() const { return state_->options.window
 void DesktopShell::emit(std::string_view event, std::string payload_json) {
   std::weak_ptr<State> weak = state_;
   post_to_main([weak, name = std::string(event), payload = std::move(payload_json)]() mutable {
-    if (auto state = weak.lock()) deliver_or_hold(*state, std::move(name), std::move(payload));
+    if (auto state = weak.lock()) deliver_event(*state, name, payload);
   });
 }
 

@@ -32,10 +32,6 @@ struct ShellOptions {
   std::vector<std::span<const unsigned char>> icons;  // PNG, every size of the window icon
   std::string invokeKey;
   AssetSource assets;
-  // Events whose latest payload holds the whole state: while the window is hidden or
-  // minimised only the latest of each waits, delivered when the window shows again or
-  // before any other event.
-  std::vector<std::string> stateEvents;
 };
 
 // One page call that passed the key check: called on the main thread; the responder
